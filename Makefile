@@ -1,0 +1,22 @@
+# The two set-up commands. Both install what is missing (Debian packages),
+# configure and build; `run` then starts the program, `test` runs every test
+# headless.
+BUILD ?= build
+
+.PHONY: run test build deps clean
+
+run: build
+	$(BUILD)/savu
+
+test: build
+	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2
+
+build: deps
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD)
+
+deps:
+	@bash scripts/install-deps.sh
+
+clean:
+	rm -rf $(BUILD)

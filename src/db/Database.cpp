@@ -1,0 +1,473 @@
+#include "db/Database.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlField>
+#include <QStandardPaths>
+#include <QUuid>
+#include <cmath>
+
+namespace savu {
+
+namespace {
+
+qint64 pow10(int n)
+{
+    qint64 p = 1;
+    while (n-- > 0)
+        p *= 10;
+    return p;
+}
+
+QString key(const QString& name)
+{
+    return name.startsWith(QLatin1Char(':')) ? name : QLatin1Char(':') + name;
+}
+
+[[noreturn]] void invalid(const Column& c, const QString& what)
+{
+    throw AppError(QStringLiteral("\"%1\" alanına %2").arg(c.displayName(), what), c.name);
+}
+
+} // namespace
+
+QString ConnectionSettings::sqliteFile() const
+{
+    QString folder = dataFolder;
+    if (folder.isEmpty())
+        folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    return QDir(folder).filePath(companyName + QStringLiteral(".sqlite"));
+}
+
+Database::Database(const QString& connectionName) : m_name(connectionName), m_dialect(std::make_unique<SqliteDialect>())
+{
+}
+
+Database::~Database()
+{
+    close();
+}
+
+Database& Database::shared()
+{
+    static Database db(QStringLiteral("savu"));
+    return db;
+}
+
+void Database::open(const ConnectionSettings& settings)
+{
+    m_dialect = Dialect::forEngine(settings.engine);
+    const QString file = settings.sqliteFile();
+    m_companyName = settings.companyName;
+    openFile(file);
+}
+
+void Database::openFile(const QString& file)
+{
+    close();
+    if (!QFileInfo(file).isFile())
+        throw NotFound(QStringLiteral("Firma veri tabanı bulunamadı: %1").arg(file));
+    openConnection(file);
+    if (m_companyName.isEmpty())
+        m_companyName = QFileInfo(file).completeBaseName();
+    try {
+        const int version = schemaVersion();
+        if (version > Schema::Version)
+            throw AppError(QStringLiteral("Bu firma veri tabanı programın daha yeni bir sürümüyle oluşturulmuş. "
+                                          "Lütfen programı güncelleyin."),
+                           QStringLiteral("schema %1 > %2").arg(version).arg(Schema::Version));
+    } catch (...) {
+        close();
+        throw;
+    }
+}
+
+void Database::openConnection(const QString& file)
+{
+    QSqlDatabase db = QSqlDatabase::contains(m_name) ? QSqlDatabase::database(m_name, false)
+                                                     : QSqlDatabase::addDatabase(m_dialect->driverName(), m_name);
+    db.setDatabaseName(file);
+    if (!db.open())
+        throw AppError(QStringLiteral("Firma veri tabanı açılamadı: %1").arg(file), db.lastError().text());
+    try {
+        m_dialect->prepareConnection(db);
+    } catch (...) {
+        db.close();
+        throw;
+    }
+    m_filePath = file;
+    m_depth = 0;
+}
+
+void Database::createCompany(const ConnectionSettings& settings)
+{
+    Dialect::forEngine(settings.engine); // refuses an unknown engine before touching anything
+    createFile(settings.sqliteFile());
+}
+
+void Database::createFile(const QString& file, std::function<void(const QString&)> hook)
+{
+    if (QFileInfo::exists(file))
+        throw AppError(QStringLiteral("Firma veri tabanı zaten var: %1").arg(file));
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    const QString name = QStringLiteral("savu-create-") + QUuid::createUuid().toString(QUuid::Id128);
+    try {
+        Database db(name);
+        db.openConnection(file);
+        db.setStatementHook(std::move(hook));
+        Transaction tx(db);
+        for (const QString& statement : db.dialect().schemaScript())
+            db.exec(statement);
+        tx.commit();
+    } catch (...) {
+        QSqlDatabase::removeDatabase(name);
+        QFile::remove(file);
+        QFile::remove(file + QStringLiteral("-journal"));
+        throw;
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+void Database::close()
+{
+    if (!QSqlDatabase::contains(m_name))
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_name, false);
+        if (db.isOpen())
+            db.close();
+    }
+    QSqlDatabase::removeDatabase(m_name);
+    m_depth = 0;
+}
+
+bool Database::isOpen() const
+{
+    return QSqlDatabase::contains(m_name) && QSqlDatabase::database(m_name, false).isOpen();
+}
+
+QSqlDatabase Database::connection() const
+{
+    return QSqlDatabase::database(m_name, false);
+}
+
+const Dialect& Database::dialect() const
+{
+    return *m_dialect;
+}
+
+int Database::schemaVersion()
+{
+    return scalar(QStringLiteral("SELECT MAX(Surum) FROM TBLSurum")).toInt();
+}
+
+// ---- statements -------------------------------------------------------------
+
+void Database::run(QSqlQuery& q, const QString& sql)
+{
+    if (m_hook)
+        m_hook(sql);
+    ++m_statements;
+    if (!q.exec())
+        throw AppError(QStringLiteral("Veri tabanı hatası: %1").arg(q.lastError().databaseText().isEmpty()
+                                                                       ? q.lastError().text()
+                                                                       : q.lastError().databaseText()),
+                       sql);
+}
+
+QSqlQuery Database::prepare(const QString& sql)
+{
+    if (!isOpen())
+        throw AppError(QStringLiteral("Veri tabanı bağlantısı açık değil."));
+    QSqlQuery q(connection());
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        throw AppError(QStringLiteral("Veri tabanı hatası: %1").arg(q.lastError().text()), sql);
+    return q;
+}
+
+void Database::execPrepared(QSqlQuery& q, const QVariantMap& params)
+{
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        q.bindValue(key(it.key()), encodeParam(it.value()));
+    run(q, q.lastQuery());
+}
+
+QSqlQuery Database::exec(const QString& sql, const QVariantMap& params)
+{
+    QSqlQuery q = prepare(sql);
+    execPrepared(q, params);
+    return q;
+}
+
+QVariant Database::scalar(const QString& sql, const QVariantMap& params)
+{
+    QSqlQuery q = exec(sql, params);
+    return q.next() ? q.value(0) : QVariant();
+}
+
+QVariant Database::encodeParam(const QVariant& v) const
+{
+    if (v.metaType() == QMetaType::fromType<Money>())
+        return QVariant(qlonglong(v.value<Money>().count()));
+    switch (v.metaType().id()) {
+    case QMetaType::QDate:
+        return v.isNull() ? QVariant() : m_dialect->encodeDateTime(v.toDate().startOfDay());
+    case QMetaType::QDateTime:
+        return v.isNull() ? QVariant() : m_dialect->encodeDateTime(v.toDateTime());
+    case QMetaType::Bool:
+        return QVariant(v.toBool() ? 1 : 0);
+    default:
+        return v;
+    }
+}
+
+// ---- conversion ---------------------------------------------------------------
+
+QVariant Database::encode(const Column& c, const QVariant& v) const
+{
+    const bool empty = !v.isValid() || v.isNull();
+    switch (c.type) {
+    case ColumnType::Identity:
+        throw AppError(QStringLiteral("\"%1\" alanı program tarafından değiştirilemez.").arg(c.displayName()),
+                       c.name);
+    case ColumnType::Text: {
+        if (empty)
+            return QVariant(QMetaType::fromType<QString>());
+        QString s = v.toString();
+        if (c.fixed) {
+            // The padding of fixed-width columns was a storage artefact.
+            qsizetype n = s.size();
+            while (n > 0 && s.at(n - 1) == QLatin1Char(' '))
+                --n;
+            s.truncate(n);
+        }
+        if (s.size() > c.size)
+            throw AppError(QStringLiteral("\"%1\" alanı en fazla %2 karakter olabilir (girilen: %3 karakter).")
+                               .arg(c.displayName())
+                               .arg(c.size)
+                               .arg(s.size()),
+                           c.name);
+        return s;
+    }
+    case ColumnType::Int: {
+        if (empty || (v.metaType().id() == QMetaType::QString && v.toString().trimmed().isEmpty()))
+            return QVariant(QMetaType::fromType<qlonglong>());
+        bool ok = false;
+        const qlonglong n = v.metaType().id() == QMetaType::QString ? v.toString().trimmed().toLongLong(&ok)
+                                                                     : v.toLongLong(&ok);
+        if (!ok || n < std::numeric_limits<qint32>::min() || n > std::numeric_limits<qint32>::max())
+            invalid(c, QStringLiteral("geçerli bir tam sayı girin."));
+        return n;
+    }
+    case ColumnType::Money:
+    case ColumnType::Decimal: {
+        if (empty)
+            return QVariant(QMetaType::fromType<qlonglong>());
+        Money m;
+        if (v.metaType() == QMetaType::fromType<Money>()) {
+            m = v.value<Money>();
+        } else if (v.metaType().id() == QMetaType::QString) {
+            const auto parsed = Money::parse(v.toString());
+            if (!parsed)
+                invalid(c, QStringLiteral("geçerli bir tutar girin."));
+            m = *parsed;
+        } else {
+            bool ok = false;
+            const double d = v.toDouble(&ok);
+            if (!ok || !std::isfinite(d))
+                invalid(c, QStringLiteral("geçerli bir tutar girin."));
+            try {
+                m = Money::fromDouble(d);
+            } catch (const AppError&) {
+                invalid(c, QStringLiteral("sığmayan bir tutar girildi."));
+            }
+        }
+        const int scale = c.storedScale();
+        const qint64 stored = m.rounded(scale).count() / pow10(4 - scale);
+        if (c.type == ColumnType::Decimal && c.size < 19 && std::llabs(stored) >= pow10(c.size))
+            invalid(c, QStringLiteral("sığmayan bir tutar girildi."));
+        return qlonglong(stored);
+    }
+    case ColumnType::Float: {
+        if (empty)
+            return QVariant(QMetaType::fromType<double>());
+        if (v.metaType() == QMetaType::fromType<Money>())
+            return v.value<Money>().toDouble();
+        bool ok = false;
+        double d = v.toDouble(&ok);
+        if (!ok && v.metaType().id() == QMetaType::QString) {
+            const auto parsed = Money::parse(v.toString());
+            ok = parsed.has_value();
+            d = ok ? parsed->toDouble() : 0;
+        }
+        if (!ok || !std::isfinite(d))
+            invalid(c, QStringLiteral("geçerli bir sayı girin."));
+        return d;
+    }
+    case ColumnType::Bit:
+        if (empty)
+            return QVariant(QMetaType::fromType<int>());
+        return QVariant(v.toBool() ? 1 : 0);
+    case ColumnType::DateTime: {
+        if (empty)
+            return QVariant(QMetaType::fromType<QString>());
+        QDateTime dt;
+        if (v.metaType().id() == QMetaType::QDate)
+            dt = v.toDate().startOfDay();
+        else
+            dt = m_dialect->decodeDateTime(v);
+        if (!dt.isValid())
+            invalid(c, QStringLiteral("geçerli bir tarih girin."));
+        return m_dialect->encodeDateTime(dt);
+    }
+    case ColumnType::Image:
+        if (empty)
+            return QVariant(QMetaType::fromType<QByteArray>());
+        return v.toByteArray();
+    }
+    return v;
+}
+
+QVariant Database::decode(const Column& c, const QVariant& v) const
+{
+    if (!v.isValid() || v.isNull())
+        return QVariant();
+    switch (c.type) {
+    case ColumnType::Identity:
+    case ColumnType::Int:
+        return v.toInt();
+    case ColumnType::Money:
+    case ColumnType::Decimal:
+        return QVariant::fromValue(Money::fromCount(v.toLongLong() * pow10(4 - c.storedScale())));
+    case ColumnType::Float:
+        return v.toDouble();
+    case ColumnType::Bit:
+        return v.toBool();
+    case ColumnType::DateTime:
+        return m_dialect->decodeDateTime(v);
+    case ColumnType::Image:
+        return v.toByteArray();
+    case ColumnType::Text:
+        return v.toString();
+    }
+    return v;
+}
+
+QVariantMap Database::decodeRecord(const Table& table, const QSqlRecord& record) const
+{
+    QVariantMap out;
+    for (int i = 0; i < record.count(); ++i) {
+        const QString name = record.fieldName(i);
+        const Column* c = table.find(name);
+        out.insert(c ? c->name : name, c ? decode(*c, record.value(i)) : record.value(i));
+    }
+    return out;
+}
+
+// ---- schema-checked writes -------------------------------------------------------
+
+qint64 Database::insert(const QString& tableName, const QVariantMap& values)
+{
+    const Table& t = Schema::table(tableName);
+    QStringList cols, marks;
+    QVariantMap params;
+    int i = 0;
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        const Column& c = t.column(it.key());
+        const QString p = QStringLiteral(":v%1").arg(i++);
+        cols << QStringLiteral("\"%1\"").arg(c.name);
+        marks << p;
+        params.insert(p, encode(c, it.value()));
+    }
+    const QString sql = cols.isEmpty() ? QStringLiteral("INSERT INTO \"%1\" DEFAULT VALUES").arg(t.name)
+                                       : QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
+                                             .arg(t.name, cols.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+    QSqlQuery q = exec(sql, params);
+    return q.lastInsertId().toLongLong();
+}
+
+void Database::update(const QString& tableName, qint64 id, const QVariantMap& values)
+{
+    const Table& t = Schema::table(tableName);
+    const Column* key = t.identity();
+    if (!key)
+        throw AppError(QStringLiteral("%1 tablosunun anahtarı yok.").arg(t.name));
+    if (values.isEmpty())
+        return;
+    QStringList sets;
+    QVariantMap params;
+    int i = 0;
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        const Column& c = t.column(it.key());
+        const QString p = QStringLiteral(":v%1").arg(i++);
+        sets << QStringLiteral("\"%1\"=%2").arg(c.name, p);
+        params.insert(p, encode(c, it.value()));
+    }
+    params.insert(QStringLiteral(":id"), id);
+    exec(QStringLiteral("UPDATE \"%1\" SET %2 WHERE \"%3\"=:id").arg(t.name, sets.join(QLatin1Char(',')), key->name),
+         params);
+}
+
+void Database::remove(const QString& tableName, qint64 id)
+{
+    const Table& t = Schema::table(tableName);
+    const Column* key = t.identity();
+    if (!key)
+        throw AppError(QStringLiteral("%1 tablosunun anahtarı yok.").arg(t.name));
+    exec(QStringLiteral("DELETE FROM \"%1\" WHERE \"%2\"=:id").arg(t.name, key->name), {{"id", id}});
+}
+
+QVariantMap Database::fetch(const QString& tableName, qint64 id)
+{
+    const Table& t = Schema::table(tableName);
+    const Column* key = t.identity();
+    if (!key)
+        throw AppError(QStringLiteral("%1 tablosunun anahtarı yok.").arg(t.name));
+    QSqlQuery q = exec(QStringLiteral("SELECT * FROM \"%1\" WHERE \"%2\"=:id").arg(t.name, key->name), {{"id", id}});
+    if (!q.next())
+        return {};
+    return decodeRecord(t, q.record());
+}
+
+// ---- transactions ---------------------------------------------------------------
+
+void Database::begin()
+{
+    if (m_depth == 0)
+        exec(QStringLiteral("BEGIN"));
+    else
+        exec(QStringLiteral("SAVEPOINT sp%1").arg(m_depth));
+    ++m_depth;
+}
+
+void Database::commit()
+{
+    if (m_depth <= 0)
+        throw AppError(QStringLiteral("Açık bir işlem yok."));
+    --m_depth;
+    if (m_depth == 0)
+        exec(QStringLiteral("COMMIT"));
+    else
+        exec(QStringLiteral("RELEASE sp%1").arg(m_depth));
+}
+
+void Database::rollback()
+{
+    if (m_depth <= 0)
+        return;
+    --m_depth;
+    // The statement hook is bypassed: a rollback must run even when a test
+    // makes every statement fail.
+    QSqlQuery q(connection());
+    if (m_depth == 0) {
+        q.exec(QStringLiteral("ROLLBACK"));
+    } else {
+        q.exec(QStringLiteral("ROLLBACK TO sp%1").arg(m_depth));
+        q.exec(QStringLiteral("RELEASE sp%1").arg(m_depth));
+    }
+}
+
+} // namespace savu

@@ -1,0 +1,67 @@
+// The company database, described once: every table and column with its type,
+// size and scale. The schema script for a new company, the conversion of
+// values between the program and the engine, and the input checks (an
+// over-long text, a number that does not fit) are all derived from this.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace savu {
+
+enum class ColumnType {
+    Identity, // int identity key, filled by the engine
+    Int,
+    Text,     // varchar/char/nvarchar/nchar; `size` characters
+    Money,    // money: four decimals
+    Decimal,  // decimal(precision, scale)
+    Float,    // 8-byte floating point
+    Bit,
+    DateTime,
+    Image,    // picture bytes
+};
+
+struct Column {
+    QString name;
+    ColumnType type = ColumnType::Text;
+    int size = 0;      // text: characters; decimal: precision
+    int scale = 0;     // decimal: digits after the point; money: 4
+    bool fixed = false;   // char/nchar in the original; kept without padding
+    bool unicode = false; // nvarchar/nchar in the original
+    QString caption;   // the field's name as the user knows it, for messages
+
+    bool isMoneyLike() const { return type == ColumnType::Money || type == ColumnType::Decimal; }
+    // How many decimals the stored integer carries (money: 4).
+    int storedScale() const { return type == ColumnType::Money ? 4 : scale; }
+    QString displayName() const { return caption.isEmpty() ? name : caption; }
+};
+
+struct Table {
+    QString name;
+    QList<Column> columns;
+
+    const Column* find(const QString& column) const; // case-insensitive, as SQL names are
+    const Column& column(const QString& column) const; // throws AppError when unknown
+    const Column* identity() const;
+    QStringList columnNames() const;
+};
+
+struct Index {
+    QString name;
+    QString table;
+    QStringList columns;
+};
+
+class Schema {
+public:
+    // Bumped whenever a release changes the tables; stamped into every company.
+    static constexpr int Version = 1;
+
+    static const QList<Table>& tables();
+    static const QList<Index>& indexes();
+    static const Table* find(const QString& table);
+    static const Table& table(const QString& table); // throws AppError when unknown
+};
+
+} // namespace savu

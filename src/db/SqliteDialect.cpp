@@ -1,0 +1,163 @@
+#include "db/AppError.h"
+#include "db/Dialect.h"
+#include "db/TurkishText.h"
+
+#include <QSqlDriver>
+#include <sqlite3.h>
+
+namespace savu {
+
+namespace {
+
+constexpr const char* Collation = "Turkish_CI_AS";
+constexpr const char* DateFormat = "yyyy-MM-dd HH:mm:ss";
+
+int collate(void*, int alen, const void* a, int blen, const void* b)
+{
+    return TurkishText::compareUtf8(static_cast<const char*>(a), alen, static_cast<const char*>(b), blen);
+}
+
+QString textArg(sqlite3_value* v)
+{
+    const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+    return p ? QString::fromUtf8(p, sqlite3_value_bytes(v)) : QString();
+}
+
+// LIKE, replaced on every connection so that it folds case the Turkish way.
+void likeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    QChar escape;
+    if (argc == 3) {
+        const QString e = textArg(argv[2]);
+        if (e.size() != 1) {
+            sqlite3_result_error(ctx, "ESCAPE expression must be a single character", -1);
+            return;
+        }
+        escape = e.at(0);
+    }
+    // like(X, Y) is "Y LIKE X": the pattern comes first.
+    sqlite3_result_int(ctx, TurkishText::like(textArg(argv[0]), textArg(argv[1]), escape) ? 1 : 0);
+}
+
+sqlite3* handleOf(QSqlDatabase& db)
+{
+    const QVariant v = db.driver()->handle();
+    if (v.isValid() && qstrcmp(v.typeName(), "sqlite3*") == 0)
+        return *static_cast<sqlite3* const*>(v.data());
+    return nullptr;
+}
+
+} // namespace
+
+QString SqliteDialect::columnDefinition(const Column& c)
+{
+    const QString q = QStringLiteral("\"%1\"").arg(c.name);
+    switch (c.type) {
+    case ColumnType::Identity:
+        return q + " INTEGER PRIMARY KEY AUTOINCREMENT";
+    case ColumnType::Int:
+    case ColumnType::Bit:
+        return q + " INTEGER";
+    case ColumnType::Money:
+    case ColumnType::Decimal:
+        // Scaled integers: exact sums at any size.
+        return q + " INTEGER";
+    case ColumnType::Float:
+        return q + " REAL";
+    case ColumnType::DateTime:
+        return q + " TEXT";
+    case ColumnType::Image:
+        return q + " BLOB";
+    case ColumnType::Text:
+        return QStringLiteral("%1 TEXT COLLATE %2 CHECK (length(%1) <= %3)").arg(q, Collation).arg(c.size);
+    }
+    return q;
+}
+
+QStringList SqliteDialect::schemaScript() const
+{
+    QStringList script;
+    for (const Table& t : Schema::tables()) {
+        QStringList cols;
+        for (const Column& c : t.columns)
+            cols << "  " + columnDefinition(c);
+        script << QStringLiteral("CREATE TABLE \"%1\" (\n%2\n)").arg(t.name, cols.join(",\n"));
+    }
+    for (const Index& i : Schema::indexes())
+        script << QStringLiteral("CREATE INDEX \"%1\" ON \"%2\" (%3)").arg(i.name, i.table, i.columns.join(", "));
+    script << QStringLiteral("CREATE TABLE \"TBLSurum\" (\"Surum\" INTEGER NOT NULL)");
+    script << QStringLiteral("INSERT INTO \"TBLSurum\" (\"Surum\") VALUES (%1)").arg(Schema::Version);
+    return script;
+}
+
+void SqliteDialect::prepareConnection(QSqlDatabase& db) const
+{
+    sqlite3* h = handleOf(db);
+    if (!h)
+        throw AppError(QStringLiteral("Veri tabanı sürücüsü beklenen türde değil."), db.driverName());
+    int rc = sqlite3_create_collation_v2(h, Collation, SQLITE_UTF8, nullptr, collate, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_create_function(h, "like", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, likeFunction,
+                                     nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_create_function(h, "like", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, likeFunction,
+                                     nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        throw AppError(QStringLiteral("Türkçe karşılaştırma kuralları yüklenemedi."), sqlite3_errmsg(h));
+    sqlite3_busy_timeout(h, 5000);
+    sqlite3_exec(h, "PRAGMA cache_size=-65536", nullptr, nullptr, nullptr);
+}
+
+QVariant SqliteDialect::encodeDateTime(const QDateTime& dt) const
+{
+    return dt.toString(QLatin1String(DateFormat));
+}
+
+QDateTime SqliteDialect::decodeDateTime(const QVariant& v) const
+{
+    if (v.isNull())
+        return {};
+    if (v.metaType().id() == QMetaType::QDateTime)
+        return v.toDateTime();
+    if (v.metaType().id() == QMetaType::QDate)
+        return v.toDate().startOfDay();
+    const QString s = v.toString();
+    QDateTime dt = QDateTime::fromString(s, QLatin1String(DateFormat));
+    if (!dt.isValid())
+        dt = QDateTime::fromString(s, Qt::ISODate);
+    if (!dt.isValid())
+        dt = QDate::fromString(s, Qt::ISODate).startOfDay();
+    return dt;
+}
+
+void SqliteDialect::backup(QSqlDatabase& db, const QString& file) const
+{
+    sqlite3* src = handleOf(db);
+    sqlite3* dst = nullptr;
+    if (sqlite3_open(file.toUtf8().constData(), &dst) != SQLITE_OK) {
+        const QString err = dst ? sqlite3_errmsg(dst) : QString();
+        sqlite3_close(dst);
+        throw AppError(QStringLiteral("Yedek dosyası açılamadı: %1").arg(file), err);
+    }
+    sqlite3_backup* b = sqlite3_backup_init(dst, "main", src, "main");
+    int rc = b ? sqlite3_backup_step(b, -1) : SQLITE_ERROR;
+    if (b)
+        sqlite3_backup_finish(b);
+    const QString err = sqlite3_errmsg(dst);
+    sqlite3_close(dst);
+    if (rc != SQLITE_DONE)
+        throw AppError(QStringLiteral("Yedekleme yapılamadı."), err);
+}
+
+std::unique_ptr<Dialect> Dialect::forEngine(const QString& engine)
+{
+    if (engine.isEmpty() || engine.compare(QLatin1String("sqlite"), Qt::CaseInsensitive) == 0)
+        return std::make_unique<SqliteDialect>();
+    throw AppError(QStringLiteral("Desteklenmeyen veri tabanı türü: %1").arg(engine));
+}
+
+} // namespace savu

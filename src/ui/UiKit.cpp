@@ -1,0 +1,1 @@
+// The shared UI kit: grid, editors, message boxes, shared look-up lists.

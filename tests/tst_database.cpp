@@ -1,0 +1,225 @@
+#include "db/Database.h"
+#include "db/Schema.h"
+#include "db/TurkishText.h"
+#include "support/TestCompany.h"
+
+#include <QFile>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace savu;
+using savu::test::TestCompany;
+
+class TestDatabase : public QObject {
+    Q_OBJECT
+private slots:
+    void newCompanyHasEveryTableAndColumn()
+    {
+        TestCompany c;
+        for (const Table& t : Schema::tables()) {
+            const QSqlRecord rec = c.db().connection().record(t.name);
+            QVERIFY2(!rec.isEmpty(), qPrintable(t.name));
+            for (const Column& col : t.columns)
+                QVERIFY2(rec.contains(col.name), qPrintable(t.name + "." + col.name));
+        }
+        QCOMPARE(c.db().schemaVersion(), Schema::Version);
+        // The voucher has ten complete legs.
+        QVERIFY(c.db().connection().record("TBLGunluk").contains("BelgeNo10"));
+        QVERIFY(c.db().connection().record("TBLGunluk").contains("KdvDahil10"));
+    }
+
+    void failedSchemaScriptLeavesNoFile()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("Yarim.sqlite");
+        // A statement in the middle of the script fails: nothing may remain.
+        int n = 0;
+        QVERIFY_THROWS_EXCEPTION(AppError, Database::createFile(file, [&](const QString&) {
+            if (++n == 6)
+                throw AppError("yapay hata");
+        }));
+        QVERIFY(n >= 6);
+        QVERIFY(!QFile::exists(file));
+        QVERIFY(!QFile::exists(file + "-journal"));
+
+        // An existing company is refused and never touched.
+        Database::createFile(file);
+        QVERIFY_THROWS_EXCEPTION(AppError, Database::createFile(file));
+        QVERIFY(QFile::exists(file));
+    }
+
+    void turkishCollationAndLike()
+    {
+        TestCompany c;
+        for (const char* title : {"İSTANBUL NAKLİYAT", "ILGAZ PETROL", "Cem Lojistik", "Çelik Taşımacılık",
+                                  "Demir Gıda", "ıslak zemin", "Işık Ltd", "İnce Tekstil", "Şahin", "Sarı"})
+            c.addCustomer(QString::number(c.count("TBLCari") + 1), QString::fromUtf8(title));
+        auto titles = [&](const QString& sql, const QVariantMap& p) {
+            QStringList out;
+            QSqlQuery q = c.db().exec(sql, p);
+            while (q.next())
+                out << q.value(0).toString();
+            return out;
+        };
+        QCOMPARE(titles("SELECT CariUnv FROM TBLCari WHERE CariUnv LIKE :p", {{"p", "istanbul%"}}),
+                 QStringList{"İSTANBUL NAKLİYAT"});
+        QCOMPARE(titles("SELECT CariUnv FROM TBLCari WHERE CariUnv LIKE :p", {{"p", "ılgaz%"}}),
+                 QStringList{"ILGAZ PETROL"});
+        // Dotted and dotless i are different letters.
+        QCOMPARE(titles("SELECT CariUnv FROM TBLCari WHERE CariUnv LIKE :p ORDER BY CariUnv", {{"p", "ı%"}}),
+                 (QStringList{"ILGAZ PETROL", "ıslak zemin", "Işık Ltd"}));
+        QCOMPARE(titles("SELECT CariUnv FROM TBLCari WHERE CariUnv = :p", {{"p", "işık ltd"}}), QStringList{});
+        QCOMPARE(titles("SELECT CariUnv FROM TBLCari WHERE CariUnv = :p", {{"p", "ışık ltd"}}), QStringList{"Işık Ltd"});
+        const QStringList ordered = titles("SELECT CariUnv FROM TBLCari WHERE CariUnv LIKE 'c%' OR CariUnv LIKE 'ç%' "
+                                           "OR CariUnv LIKE 'd%' OR CariUnv LIKE 's%' OR CariUnv LIKE 'ş%' "
+                                           "ORDER BY CariUnv",
+                                           {});
+        QCOMPARE(ordered, (QStringList{"Cem Lojistik", "Çelik Taşımacılık", "Demir Gıda", "Sarı", "Şahin"}));
+        // Texts with quotes and wildcards are data, not syntax.
+        c.addCustomer("99", "O'Neil %50 İndirim_Ltd");
+        QCOMPARE(titles("SELECT CariUnv FROM TBLCari WHERE CariUnv LIKE :p ESCAPE '\\'",
+                        {{"p", TurkishText::likePrefix("o'neil %50")}}),
+                 QStringList{"O'Neil %50 İndirim_Ltd"});
+        QCOMPARE(titles("SELECT CariUnv FROM TBLCari WHERE CariUnv LIKE :p ESCAPE '\\'",
+                        {{"p", TurkishText::likePrefix("o'neil %5_")}}),
+                 QStringList{});
+        QCOMPARE(TurkishText::upper(u"istanbul ılgaz"), QString("İSTANBUL ILGAZ"));
+        QCOMPARE(TurkishText::lower(u"İSTANBUL ILGAZ"), QString("istanbul ılgaz"));
+    }
+
+    void moneyIsExactOverManyRows()
+    {
+        TestCompany c;
+        Transaction tx(c.db());
+        QSqlQuery ins = c.db().prepare("INSERT INTO TBLHesap (CariKod, Borc, Alacak) VALUES ('1', :b, :a)");
+        // 0.1 and 0.7 are not exact in binary floating point.
+        for (int i = 0; i < 200000; ++i)
+            c.db().execPrepared(ins, {{"b", QVariant::fromValue(Money::fromDouble(0.1))},
+                                      {"a", QVariant::fromValue(Money::fromDouble(i % 2 ? 0.7 : 0.0001))}});
+        tx.commit();
+        const Money borc = Money::fromVariant(c.db().scalar("SELECT SUM(Borc) FROM TBLHesap"));
+        const Money alacak = Money::fromVariant(c.db().scalar("SELECT SUM(Alacak) FROM TBLHesap"));
+        QCOMPARE(borc.count(), qint64(200000) * 1000);
+        QCOMPARE(alacak.count(), qint64(100000) * 7000 + qint64(100000) * 1);
+        QCOMPARE((borc - alacak).toString(4), QString("-50.010,0000"));
+    }
+
+    void valuesRoundTripThroughTheSchema()
+    {
+        TestCompany c;
+        const qint64 id = c.db().insert("TBLGunluk", {{"Tarih", QDate(2026, 3, 7)},
+                                                       {"Plaka", "34 ABC 1234"},
+                                                       {"Basla1", "Ankara    "},
+                                                       {"Miktar1", QVariant::fromValue(Money::fromDouble(2.5))},
+                                                       {"Fiyat1", 59.123456},
+                                                       {"Tutar1", QVariant::fromValue(Money::fromDouble(147.8086))},
+                                                       {"Onay", true}});
+        const QVariantMap row = c.db().fetch("TBLGunluk", id);
+        QCOMPARE(row["Plaka"].toString(), QString("34 ABC 1234"));
+        QCOMPARE(row["Basla1"].toString(), QString("Ankara")); // no padding blanks
+        QCOMPARE(row["Miktar1"].value<Money>(), Money::fromDouble(2.5));
+        QCOMPARE(row["Fiyat1"].toDouble(), 59.123456);
+        QCOMPARE(row["Tutar1"].value<Money>().count(), qint64(1478086));
+        QCOMPARE(row["Tarih"].toDateTime(), QDate(2026, 3, 7).startOfDay());
+        QCOMPARE(row["Onay"].toBool(), true);
+        QVERIFY(row["Yakit"].isNull());
+        // A date written as a date and one written with midnight time are the same day.
+        QCOMPARE(c.count("TBLGunluk", "Tarih = :d", {{"d", QDate(2026, 3, 7)}}), qint64(1));
+        QCOMPARE(c.count("TBLGunluk", "Tarih = :d", {{"d", QDateTime(QDate(2026, 3, 7), QTime(0, 0))}}), qint64(1));
+        // decimal(18,2) keeps two decimals.
+        const qint64 k = c.db().insert("TBLKartHareket", {{"Tutar", QVariant::fromValue(Money::fromDouble(10.005))}});
+        QCOMPARE(c.db().fetch("TBLKartHareket", k)["Tutar"].value<Money>(), Money::fromDouble(10.01));
+    }
+
+    void badInputIsRefusedAndNothingWritten_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("long driver") << "TBLArac" << "ArcSurucu" << QVariant(QString(51, 'x')) << "\"Sürücü\" alanı en fazla 50 karakter";
+        QTest::newRow("long tax no") << "TBLCari" << "CariVN" << QVariant(QString(16, '1')) << "\"V.No\" alanı en fazla 15 karakter";
+        QTest::newRow("bad amount") << "TBLCari" << "CariBorc" << QVariant("on iki") << "\"Borç\" alanına geçerli bir tutar";
+        QTest::newRow("bad number") << "TBLArac" << "ArcYagKM" << QVariant("çok") << "\"Bakım KM\" alanına geçerli bir tam sayı";
+        QTest::newRow("bad date") << "TBLPersonel" << "GirisTar" << QVariant("31.02.x") << "\"Giriş Tarihi\" alanına geçerli bir tarih";
+    }
+    void badInputIsRefusedAndNothingWritten()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, column);
+        QFETCH(QVariant, value);
+        QFETCH(QString, message);
+        TestCompany c;
+        try {
+            c.db().insert(table, {{column, value}});
+            QFAIL("accepted");
+        } catch (const AppError& e) {
+            QVERIFY2(e.message().startsWith(message), qPrintable(e.message()));
+        }
+        QCOMPARE(c.count(table), qint64(0));
+    }
+
+    void plateOfElevenCharactersPosts()
+    {
+        TestCompany c;
+        c.db().insert("TBLHesap", {{"Plaka", "34 ABC 1234"}, {"Borc", QVariant::fromValue(Money::fromInt(5))}});
+        QCOMPARE(c.count("TBLHesap", "Plaka = :p", {{"p", "34 abc 1234"}}), qint64(1));
+    }
+
+    void engineErrorsReachTheCaller()
+    {
+        TestCompany c;
+        try {
+            c.db().exec("SELECT NoSuchColumn FROM TBLCari");
+            QFAIL("no error");
+        } catch (const AppError& e) {
+            QVERIFY2(e.message().contains("NoSuchColumn"), qPrintable(e.message()));
+        }
+        // The check constraint guards writes that bypass the data layer too.
+        QVERIFY_THROWS_EXCEPTION(AppError, c.db().exec("INSERT INTO TBLCari (CariVN) VALUES (:v)", {{"v", QString(16, '9')}}));
+    }
+
+    void transactionRollsBackEverything()
+    {
+        TestCompany c;
+        c.db().setStatementHook([](const QString& sql) {
+            if (sql.contains("TBLArac"))
+                throw AppError("yapay hata");
+        });
+        try {
+            Transaction tx(c.db());
+            c.addCustomer("1", "A");
+            {
+                Transaction inner(c.db());
+                c.addCustomer("2", "B");
+                inner.commit();
+            }
+            c.db().insert("TBLArac", {{"ArcPlaka", "06 A 1"}});
+            tx.commit();
+            QFAIL("no error");
+        } catch (const AppError&) {
+        }
+        c.db().setStatementHook({});
+        QCOMPARE(c.count("TBLCari"), qint64(0));
+        QCOMPARE(c.db().transactionDepth(), 0);
+    }
+
+    void openMissingCompanyIsNotFound()
+    {
+        QTemporaryDir dir;
+        ConnectionSettings s;
+        s.dataFolder = dir.path();
+        s.companyName = "Yok";
+        Database db("missing");
+        QVERIFY_THROWS_EXCEPTION(Database::NotFound, db.open(s));
+        QVERIFY(!QFile::exists(s.sqliteFile())); // opening never creates a file
+        Database::createCompany(s);
+        db.open(s);
+        QVERIFY(db.isOpen());
+        QCOMPARE(db.companyName(), QString("Yok"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDatabase)
+#include "tst_database.moc"

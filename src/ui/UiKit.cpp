@@ -1,1 +1,0 @@
-// The shared UI kit: grid, editors, message boxes, shared look-up lists.

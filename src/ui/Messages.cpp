@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace savu {
 
@@ -16,7 +17,7 @@ struct Script {
     int unanswered = 0;
 };
 
-Script& script()
+Script& state()
 {
     static Script s;
     return s;
@@ -38,7 +39,7 @@ void box(QWidget* parent, QMessageBox::Icon icon, const QString& text)
 
 bool Messages::ask(QWidget* parent, const QString& text, const QString& caption)
 {
-    Script& s = script();
+    Script& s = state();
     if (s.active) {
         s.shown << Shown{Shown::Question, caption, text};
         if (s.answers.isEmpty()) {
@@ -47,16 +48,17 @@ bool Messages::ask(QWidget* parent, const QString& text, const QString& caption)
         }
         return s.answers.takeFirst();
     }
-    QMessageBox b(QMessageBox::NoIcon, caption, text, QMessageBox::Yes | QMessageBox::No, parent);
-    b.setButtonText(QMessageBox::Yes, QStringLiteral("Evet"));
-    b.setButtonText(QMessageBox::No, QStringLiteral("Hayır"));
-    b.setDefaultButton(QMessageBox::Yes);
-    return b.exec() == QMessageBox::Yes;
+    QMessageBox b(QMessageBox::NoIcon, caption, text, QMessageBox::NoButton, parent);
+    QPushButton* yes = b.addButton(QStringLiteral("Evet"), QMessageBox::YesRole);
+    b.addButton(QStringLiteral("Hayır"), QMessageBox::NoRole);
+    b.setDefaultButton(yes);
+    b.exec();
+    return b.clickedButton() == yes;
 }
 
 void Messages::notice(QWidget* parent, const QString& text)
 {
-    Script& s = script();
+    Script& s = state();
     if (s.active) {
         s.shown << Shown{Shown::Notice, title(), text};
         return;
@@ -66,7 +68,7 @@ void Messages::notice(QWidget* parent, const QString& text)
 
 void Messages::error(QWidget* parent, const QString& text)
 {
-    Script& s = script();
+    Script& s = state();
     if (s.active) {
         s.shown << Shown{Shown::Error, title(), text};
         return;
@@ -81,7 +83,7 @@ void Messages::error(QWidget* parent, const AppError& e)
 
 void Messages::script(const QList<bool>& answers)
 {
-    Script& s = script();
+    Script& s = state();
     s.active = true;
     s.answers = answers;
     s.shown.clear();
@@ -90,40 +92,40 @@ void Messages::script(const QList<bool>& answers)
 
 void Messages::addAnswers(const QList<bool>& answers)
 {
-    script().answers << answers;
+    state().answers << answers;
 }
 
 void Messages::stopScript()
 {
-    script() = Script{};
+    state() = Script{};
 }
 
 bool Messages::scripted()
 {
-    return script().active;
+    return state().active;
 }
 
 const QList<Messages::Shown>& Messages::shown()
 {
-    return script().shown;
+    return state().shown;
 }
 
 QStringList Messages::shownTexts()
 {
     QStringList out;
-    for (const Shown& s : script().shown)
+    for (const Shown& s : state().shown)
         out << s.text;
     return out;
 }
 
 void Messages::clearShown()
 {
-    script().shown.clear();
+    state().shown.clear();
 }
 
 int Messages::unansweredQuestions()
 {
-    return script().unanswered;
+    return state().unanswered;
 }
 
 } // namespace savu

@@ -1,0 +1,52 @@
+// The program's long-lived windows, created once on first use and kept, so
+// they keep their state between showings and any window can reach another by
+// its instance name ("CariKart", "AracKart1", ...). main() registers a factory
+// per window; a command whose window is not registered stays disabled.
+//
+// It also keeps the after-connect steps: what each window opens when the
+// company connection is made, with the label its failure box shows.
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+namespace savu {
+
+class WindowRegistry {
+public:
+    using Factory = std::function<QWidget*()>;
+
+    static WindowRegistry& instance();
+
+    void registerWindow(const QString& name, Factory factory);
+    bool has(const QString& name) const;
+    // The window, created on first call; nullptr when not registered.
+    QWidget* window(const QString& name);
+    template <class T>
+    T* window(const QString& name) { return qobject_cast<T*>(window(name)); }
+    // Modeless show, raised and activated.
+    QWidget* show(const QString& name);
+    // Modal show; returns the dialog's result (0 when not a dialog).
+    int showModal(const QString& name);
+
+    struct AfterConnectStep {
+        QString label; // e.g. "TBLCari \r"; empty: a failure stops the connection
+        std::function<void()> run;
+    };
+    void addAfterConnect(const QString& label, std::function<void()> step);
+    const QList<AfterConnectStep>& afterConnectSteps() const { return m_steps; }
+
+    // Drops every window (tests start clean).
+    void clear();
+
+private:
+    QHash<QString, Factory> m_factories;
+    QHash<QString, QPointer<QWidget>> m_windows;
+    QList<AfterConnectStep> m_steps;
+};
+
+} // namespace savu

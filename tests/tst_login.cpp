@@ -9,7 +9,9 @@
 
 #include <QComboBox>
 #include <QDate>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
@@ -29,7 +31,7 @@ class TestLogin : public QObject {
     std::unique_ptr<QTemporaryDir> m_home;
 
     QString path(const QString& name) const { return m_home->filePath(name); }
-    QString configFile() const { return path(QStringLiteral("savu.ini")); }
+    QString configFile() const { return path(QStringLiteral("ayar/savu.ini")); }
     AppConfig config() const { return AppConfig(configFile()); }
     QString fileText() const
     {
@@ -38,6 +40,7 @@ class TestLogin : public QObject {
     }
     void writeConfig(const QString& text) const
     {
+        QDir().mkpath(QFileInfo(configFile()).absolutePath());
         QFile f(configFile());
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(("[MSSQL]\n" + text).toUtf8());

@@ -242,6 +242,29 @@ private slots:
         QVERIFY(!text.contains(QStringLiteral("Parola")));
     }
 
+    void withoutKeyChainThePasswordIsNotStored()
+    {
+        // No session bus, as on a headless machine: the key chain does not
+        // answer and nothing falls back to a file.
+        const QByteArray bus = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+        const QByteArray display = qgetenv("DISPLAY");
+        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+        qunsetenv("DISPLAY");
+        PasswordStore::setEnabled(true);
+        const QString account
+            = PasswordStore::account(QStringLiteral("mssql"), QStringLiteral("test"), QStringLiteral("sa"));
+        const bool stored = PasswordStore::write(account, QStringLiteral("gizli"));
+        const QString read = PasswordStore::read(account);
+        PasswordStore::setEnabled(false);
+        if (!bus.isEmpty())
+            qputenv("DBUS_SESSION_BUS_ADDRESS", bus);
+        if (!display.isEmpty())
+            qputenv("DISPLAY", display);
+        QVERIFY(!stored);
+        QCOMPARE(read, QString());
+        QVERIFY(QDir(m_home->path()).entryList(QDir::Files | QDir::NoDotAndDotDot).isEmpty());
+    }
+
     void serverNameFromThePage_data()
     {
         QTest::addColumn<QByteArray>("status");

@@ -2,6 +2,7 @@
 // windows by instance name (and stay disabled without one), errors in a
 // command, the fixed notices, the backup and remembered window positions.
 #include "app/gui/AppConfig.h"
+#include "app/gui/Application.h"
 #include "app/gui/IniFormat.h"
 #include "app/gui/MainCommands.h"
 #include "app/gui/TMenuler1.h"
@@ -248,6 +249,13 @@ private slots:
         QVERIFY(QApplication::overrideCursor() == nullptr);
     }
 
+    void errorEscapingAnEventIsShown()
+    {
+        QTimer::singleShot(0, [] { throw AppError(QStringLiteral("Beklenmeyen kayıt")); });
+        QTRY_COMPARE(Messages::shownTexts(), QStringList { QStringLiteral("Beklenmeyen kayıt") });
+        QCOMPARE(Messages::shown().first().kind, Messages::Shown::Error);
+    }
+
     void exitCommands()
     {
         TMenuler1 w(config());
@@ -328,5 +336,12 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMainWindow)
+// The program's own application object, which catches what escapes an event.
+int main(int argc, char** argv)
+{
+    Application app(argc, argv);
+    TestMainWindow test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_mainwindow.moc"

@@ -5,6 +5,7 @@
 #include "app/gui/Application.h"
 #include "app/gui/IniFormat.h"
 #include "app/gui/MainCommands.h"
+#include "app/gui/TLogin1.h"
 #include "app/gui/TMenuler1.h"
 #include "support/TestCompany.h"
 #include "ui/Messages.h"
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -272,6 +274,40 @@ private slots:
 
         action(w, "RzToolButton9")->trigger();
         QVERIFY(!w.isVisible());
+    }
+
+    void loginAtStartUp_data()
+    {
+        QTest::addColumn<bool>("kapat");
+        QTest::newRow("Kapat programı bitirir") << true;
+        QTest::newRow("kapatma kutusu ana pencereyi bırakır") << false;
+    }
+
+    void loginAtStartUp()
+    {
+        QFETCH(bool, kapat);
+        TMenuler1 w(config());
+        w.show();
+        WindowRegistry::instance().registerWindow(QStringLiteral("Login1"), [&] { return new TLogin1(config(), &w); });
+        bool mainWindowAfterLogin = false;
+        // As main() does: the login runs inside the event loop.
+        QTimer::singleShot(0, &w, &TMenuler1::showLogin);
+        whenModal([&](QWidget* login) {
+            QCOMPARE(login->objectName(), QStringLiteral("Login1"));
+            if (kapat) {
+                QTest::mouseClick(login->findChild<QPushButton*>(QStringLiteral("suiButton2")), Qt::LeftButton);
+                return;
+            }
+            login->close();
+            QTimer::singleShot(0, &w, [&] {
+                mainWindowAfterLogin = w.isVisible();
+                w.findChild<QAction*>(QStringLiteral("RzToolButton9"))->trigger();
+            });
+        });
+        // A safety net only: a loop that does not end fails the test.
+        QTimer::singleShot(20000, [] { QCoreApplication::exit(99); });
+        QCOMPARE(QCoreApplication::exec(), 0);
+        QCOMPARE(mainWindowAfterLogin, !kapat);
     }
 
     void designItemsCallTheDesigner()

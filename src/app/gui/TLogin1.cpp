@@ -1,5 +1,6 @@
 #include "app/gui/TLogin1.h"
 
+#include "app/gui/MarqueeLabel.h"
 #include "app/gui/PasswordStore.h"
 #include "app/gui/WaitCursor.h"
 #include "ui/Messages.h"
@@ -126,9 +127,10 @@ void TLogin1::build()
     auto* status = new QStatusBar(this);
     status->setObjectName(QStringLiteral("RzStatusBar1"));
     status->setSizeGripEnabled(false);
-    auto* marquee = new QLabel(QStringLiteral("Bilgileri girerek Bağlan yapın. [MSSQL Sunucu ile Bağlantı kuruldukdan "
-                                              "sonra Program açılacaktır.]     Orvek Yazılım"),
-        status);
+    auto* marquee
+        = new MarqueeLabel(QStringLiteral("Bilgileri girerek Bağlan yapın. [MSSQL Sunucu ile Bağlantı kuruldukdan "
+                                          "sonra Program açılacaktır.]     Orvek Yazılım"),
+            status);
     marquee->setObjectName(QStringLiteral("RzMarqueeStatus1"));
     marquee->setStyleSheet(QStringLiteral("color: #c00000;"));
     status->addWidget(marquee, 1);

@@ -5,6 +5,7 @@
 #include "app/gui/Application.h"
 #include "app/gui/IniFormat.h"
 #include "app/gui/MainCommands.h"
+#include "app/gui/SingleInstance.h"
 #include "app/gui/TLogin1.h"
 #include "app/gui/TMenuler1.h"
 #include "support/TestCompany.h"
@@ -308,6 +309,19 @@ private slots:
         QTimer::singleShot(20000, [] { QCoreApplication::exit(99); });
         QCOMPARE(QCoreApplication::exec(), 0);
         QCOMPARE(mainWindowAfterLogin, !kapat);
+    }
+
+    void secondStartBringsTheMainWindowBack()
+    {
+        TMenuler1 w(config());
+        w.showMinimized();
+        QVERIFY(w.isMinimized());
+        SingleInstance running;
+        QVERIFY(running.listen());
+        connect(&running, &SingleInstance::activateRequested, &w, &TMenuler1::bringToFront);
+        QVERIFY(SingleInstance().activateRunning());
+        QTRY_VERIFY(!w.isMinimized());
+        QVERIFY(w.isVisible());
     }
 
     void designItemsCallTheDesigner()

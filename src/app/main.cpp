@@ -7,6 +7,7 @@
 #include "app/gui/SingleInstance.h"
 #include "app/gui/TLogin1.h"
 #include "app/gui/TMenuler1.h"
+#include "db/Database.h"
 #include "ui/Messages.h"
 #include "ui/WindowGeometry.h"
 #include "ui/WindowRegistry.h"
@@ -41,9 +42,12 @@ int main(int argc, char** argv)
         WindowGeometry::setStorage(config.file(), IniFormat::format());
 
         WindowRegistry& windows = WindowRegistry::instance();
-        TMenuler1 menu(config);
-        windows.registerWindow(QStringLiteral("Menuler1"), [&menu] { return &menu; });
-        windows.registerWindow(QStringLiteral("Login1"), [&menu, config] { return new TLogin1(config, &menu); });
+        // Every window lives in the registry and goes with it at the end,
+        // while the application object still exists.
+        auto* menu = new TMenuler1(config);
+        windows.registerWindow(QStringLiteral("Menuler1"), [menu] { return menu; });
+        windows.window(QStringLiteral("Menuler1"));
+        windows.registerWindow(QStringLiteral("Login1"), [menu, config] { return new TLogin1(config, menu); });
 
         // ---- windows of the other subsystems -------------------------------
         // Each subsystem registers its windows and after-connect steps here,
@@ -56,18 +60,21 @@ int main(int argc, char** argv)
         // registerDocNumberWindows();  // FaturaNo1
         // ---------------------------------------------------------------------
 
-        QObject::connect(&single, &SingleInstance::activateRequested, &menu, &TMenuler1::bringToFront);
+        QObject::connect(&single, &SingleInstance::activateRequested, menu, &TMenuler1::bringToFront);
         // Maximised unless the user left it otherwise last time.
-        const bool restored = WindowGeometry::restore(&menu);
-        WindowGeometry::track(&menu);
+        const bool restored = WindowGeometry::restore(menu);
+        WindowGeometry::track(menu);
         if (restored)
-            menu.show();
+            menu->show();
         else
-            menu.showMaximized();
+            menu->showMaximized();
         // The login runs inside the event loop, so that "Kapat" can end it
         // like any other quit.
-        QTimer::singleShot(0, &menu, &TMenuler1::showLogin);
-        return app.exec();
+        QTimer::singleShot(0, menu, &TMenuler1::showLogin);
+        const int rc = app.exec();
+        windows.clear();
+        Database::shared().close();
+        return rc;
     } catch (const AppError& e) {
         Messages::error(nullptr, e);
     } catch (const std::exception& e) {

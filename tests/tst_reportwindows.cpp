@@ -53,7 +53,7 @@ void TestReportWindows::voucherPrintShowsLegsTotalsAndNote()
     const QString pdf = company.folder() + "/fis.pdf";
     QVERIFY(dialog->exportPdf(pdf));
     const QString text = pdfText(pdf);
-    for (const char* s : { "Günlük Sefer Fişi", "34 ABC 123", "ARSLAN", "KOÇ", "Ankara", "1.000,00", "500,00",
+    for (const char* s : { "Günlük Sefer Fişi", "000001", "34 ABC 123", "ARSLAN", "KOÇ", "Ankara", "1.000,00", "500,00",
              "1.800,00", "750,25", "949,75", "Yükleme sabah yapıldı", "Sayfa 1 / 1" })
         QVERIFY2(text.contains(QString::fromUtf8(s)), s);
     QVERIFY(Messages::shown().isEmpty());

@@ -60,7 +60,13 @@ namespace {
                 row.insert(base, v.value(base + s));
             ds.addRow(row);
         }
-        ds.setHeader(header, v);
+        // The voucher number as the list shows it.
+        header << ReportField { QStringLiteral("FisNo"), QStringLiteral("Fiş No"), ReportFieldType::Text, 0 };
+        QVariantMap values = v;
+        if (v.contains(QStringLiteral("Id")))
+            values.insert(QStringLiteral("FisNo"),
+                QStringLiteral("%1").arg(v.value(QStringLiteral("Id")).toLongLong(), 6, 10, QLatin1Char('0')));
+        ds.setHeader(header, values);
         return ds;
     }
 

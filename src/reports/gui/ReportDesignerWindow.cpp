@@ -100,6 +100,7 @@ ReportDesignerWindow::ReportDesignerWindow(Report report, QWidget* parent)
     split->setStretchFactor(0, 1);
     split->setStretchFactor(1, 3);
     split->setStretchFactor(2, 3);
+    split->setSizes({ 240, 560, 480 });
 
     auto* buttons = new QDialogButtonBox(this);
     auto button = [&](const QString& name, const QString& text) {
@@ -190,6 +191,7 @@ void ReportDesignerWindow::refreshPreview()
     m_error->hide();
     m_printer->setPageLayout(m_document.pageLayout());
     m_preview->updatePreview();
+    m_preview->fitToWidth();
 }
 
 bool ReportDesignerWindow::save()

@@ -119,48 +119,69 @@ bool previewPersonnelList(Database& db, QWidget* parent)
     return true;
 }
 
+namespace {
+
+    std::unique_ptr<ReportDesignerWindow> designer(
+        Database& db, const QString& reportName, std::optional<ReportDataset> given, QWidget* parent)
+    {
+        const ReportKind* kind = ReportCatalog::byDesignerItem(reportName);
+        if (!kind)
+            kind = ReportCatalog::find(reportName);
+        if (!kind) // "Aylık Fiş", "Cari List": nothing to design
+            return nullptr;
+        const QString folder = ReportTemplate::folderFor(db);
+        try {
+            ReportTemplate tpl;
+            try {
+                tpl = ReportTemplate::load(folder, kind->name);
+            } catch (const TemplateProblem& p) {
+                if (p.kind() == TemplateProblem::Broken) {
+                    // The designer is where a broken template gets mended: open
+                    // it as it is; the preview names the fault.
+                    ReportTemplate::ensureFolder(folder);
+                    QFile f(p.path());
+                    f.open(QIODevice::ReadOnly);
+                    tpl = ReportTemplate(kind->name, QString::fromUtf8(f.readAll()), p.path());
+                } else {
+                    if (!Messages::ask(parent,
+                            p.message() + QStringLiteral("\n\nProgramla gelen varsayılan şablon kullanılsın mı?")))
+                        return nullptr;
+                    tpl = ReportTemplate::restoreDefault(folder, kind->name);
+                }
+            }
+            WaitCursor wait;
+            ReportDataset data = given ? std::move(*given) : RaporVerileri::sample(db, kind->name);
+            return std::make_unique<ReportDesignerWindow>(
+                Report(tpl, std::move(data), Report::infoFor(db, kind->name)), parent);
+        } catch (const AppError& e) {
+            Messages::error(parent, e);
+            return nullptr;
+        }
+    }
+
+} // namespace
+
 std::unique_ptr<ReportDesignerWindow> createTemplateDesigner(Database& db, const QString& reportName, QWidget* parent)
 {
-    const ReportKind* kind = ReportCatalog::byDesignerItem(reportName);
-    if (!kind)
-        kind = ReportCatalog::find(reportName);
-    if (!kind) // "Aylık Fiş", "Cari List": nothing to design
-        return nullptr;
-    const QString folder = ReportTemplate::folderFor(db);
-    try {
-        ReportTemplate tpl;
-        try {
-            tpl = ReportTemplate::load(folder, kind->name);
-        } catch (const TemplateProblem& p) {
-            if (p.kind() == TemplateProblem::Broken) {
-                // The designer is where a broken template gets mended: open
-                // it as it is; the preview names the fault.
-                ReportTemplate::ensureFolder(folder);
-                QFile f(p.path());
-                f.open(QIODevice::ReadOnly);
-                tpl = ReportTemplate(kind->name, QString::fromUtf8(f.readAll()), p.path());
-            } else {
-                if (!Messages::ask(
-                        parent, p.message() + QStringLiteral("\n\nProgramla gelen varsayılan şablon kullanılsın mı?")))
-                    return nullptr;
-                tpl = ReportTemplate::restoreDefault(folder, kind->name);
-            }
-        }
-        WaitCursor wait;
-        ReportDataset data = RaporVerileri::sample(db, kind->name);
-        return std::make_unique<ReportDesignerWindow>(
-            Report(tpl, std::move(data), Report::infoFor(db, kind->name)), parent);
-    } catch (const AppError& e) {
-        Messages::error(parent, e);
-        return nullptr;
-    }
+    return designer(db, reportName, std::nullopt, parent);
+}
+
+std::unique_ptr<ReportDesignerWindow> createTemplateDesigner(
+    Database& db, const QString& reportName, ReportDataset data, QWidget* parent)
+{
+    return designer(db, reportName, std::move(data), parent);
 }
 
 void openTemplateDesigner(const QString& reportName, QWidget* parent)
 {
-    std::unique_ptr<ReportDesignerWindow> designer = createTemplateDesigner(Database::shared(), reportName, parent);
-    if (designer)
-        designer->exec();
+    if (auto window = createTemplateDesigner(Database::shared(), reportName, parent))
+        window->exec();
+}
+
+void openTemplateDesigner(const QString& reportName, ReportDataset data, QWidget* parent)
+{
+    if (auto window = createTemplateDesigner(Database::shared(), reportName, std::move(data), parent))
+        window->exec();
 }
 
 } // namespace savu

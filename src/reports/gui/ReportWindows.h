@@ -44,7 +44,12 @@ bool previewPersonnelList(Database& db, QWidget* parent);
 // Fiş", "Cari List") and when the user declines the default for a missing
 // template.
 std::unique_ptr<ReportDesignerWindow> createTemplateDesigner(Database& db, const QString& reportName, QWidget* parent);
+// Same, with the rows the preview shows given by the caller (the card
+// window designs its statement with the current card's movements).
+std::unique_ptr<ReportDesignerWindow> createTemplateDesigner(
+    Database& db, const QString& reportName, ReportDataset data, QWidget* parent);
 // The menu command: on the program's shared connection, modal.
 void openTemplateDesigner(const QString& reportName, QWidget* parent);
+void openTemplateDesigner(const QString& reportName, ReportDataset data, QWidget* parent);
 
 } // namespace savu

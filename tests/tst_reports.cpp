@@ -23,6 +23,7 @@ private slots:
     void shippedTemplatePrintsRowsAndTotals_data();
     void shippedTemplatePrintsRowsAndTotals();
     void longReportPagesWithHeaderAndWholeRows();
+    void forcedPageBreakStartsANewPage();
     void spreadsheetKeepsNumbersAndDates();
     void csvUsesTurkishPlainNumbers();
     void missingOrBrokenTemplateNamesTheFile();
@@ -119,6 +120,13 @@ void TestReports::longReportPagesWithHeaderAndWholeRows()
     for (auto it = startPage.cbegin(); it != startPage.cend(); ++it)
         QVERIFY2(endPage.value(it.key()) == it.value(), qPrintable("bölünen satır: R" + it.key()));
     QVERIFY(pages.last().contains("500,00")); // the total on the last page
+}
+
+void TestReports::forcedPageBreakStartsANewPage()
+{
+    QCOMPARE(ReportDocument("<p>bir</p><p>iki</p>").pageCount(), 1);
+    QCOMPARE(ReportDocument("<p>bir</p><p style=\"page-break-before: always\">iki</p>").pageCount(), 2);
+    QCOMPARE(ReportDocument("<p style=\"page-break-after: always\">bir</p><p>iki</p>").pageCount(), 2);
 }
 
 void TestReports::spreadsheetKeepsNumbersAndDates()

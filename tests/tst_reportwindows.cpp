@@ -57,6 +57,11 @@ void TestReportWindows::voucherPrintShowsLegsTotalsAndNote()
              "1.800,00", "750,25", "949,75", "Yükleme sabah yapıldı", "Sayfa 1 / 1" })
         QVERIFY2(text.contains(QString::fromUtf8(s)), s);
     QVERIFY(Messages::shown().isEmpty());
+    // The spreadsheet: the legs as rows, the voucher's own fields on a second sheet.
+    const QString xlsx = company.folder() + "/fis.xlsx";
+    QVERIFY(dialog->exportXlsx(xlsx));
+    QVERIFY(unzipEntry(xlsx, "xl/worksheets/sheet1.xml").contains("<v>1000</v>"));
+    QVERIFY(unzipEntry(xlsx, "xl/worksheets/sheet2.xml").contains("<v>1800</v>"));
 
     // A voucher that is gone is reported, not printed empty.
     QVERIFY(!createVoucherPreview(company.db(), id + 100, nullptr));

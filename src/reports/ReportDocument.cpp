@@ -49,7 +49,18 @@ namespace {
         int table = -1; // index into the header bands, when the table has a header
         bool keepWithNext = false;
         bool isHeader = false;
+        bool breakBefore = false; // "page-break-before: always" (or after, on the one before)
     };
+
+    bool breaksBefore(const QTextFormat& f)
+    {
+        return f.intProperty(QTextFormat::PageBreakPolicy) & QTextFormat::PageBreak_AlwaysBefore;
+    }
+
+    bool breaksAfter(const QTextFormat& f)
+    {
+        return f.intProperty(QTextFormat::PageBreakPolicy) & QTextFormat::PageBreak_AlwaysAfter;
+    }
 
     struct HeaderBand {
         qreal top = 0;
@@ -79,6 +90,7 @@ namespace {
         for (int r = 1; r < rows; ++r)
             edge[r] = (bottom[r - 1] + top[r]) / 2;
 
+        const int first = int(atoms.size());
         const int headerRows = qBound(0, t->format().headerRowCount(), rows);
         int index = -1;
         if (headerRows > 0 && headerRows < rows) {
@@ -88,32 +100,41 @@ namespace {
         }
         for (int r = headerRows; r < rows; ++r)
             atoms << Atom { edge[r], edge[r + 1], index, false, false };
+        atoms[first].breakBefore = breaksBefore(t->format());
     }
 
     void collect(const QTextDocument& doc, QList<Atom>& atoms, QList<HeaderBand>& headers)
     {
         QAbstractTextDocumentLayout* layout = doc.documentLayout();
+        bool breakNext = false;
         for (auto it = doc.rootFrame()->begin(); !it.atEnd(); ++it) {
+            const int first = int(atoms.size());
+            QTextFormat format;
             if (QTextFrame* f = it.currentFrame()) {
+                format = f->frameFormat();
                 if (auto* t = qobject_cast<QTextTable*>(f)) {
                     collectTable(doc, t, atoms, headers);
                 } else {
                     const QRectF r = layout->frameBoundingRect(f);
                     atoms << Atom { r.top(), r.bottom() };
                 }
-                continue;
+            } else {
+                const QTextBlock b = it.currentBlock();
+                format = b.blockFormat();
+                const QRectF r = layout->blockBoundingRect(b);
+                const QTextLayout* tl = b.layout();
+                if (!tl || tl->lineCount() == 0)
+                    atoms << Atom { r.top(), r.bottom() };
+                for (int i = 0; tl && i < tl->lineCount(); ++i) {
+                    const QRectF line = tl->lineAt(i).rect();
+                    atoms << Atom { r.top() + line.top(), r.top() + line.bottom() };
+                }
             }
-            const QTextBlock b = it.currentBlock();
-            const QRectF r = layout->blockBoundingRect(b);
-            const QTextLayout* tl = b.layout();
-            if (!tl || tl->lineCount() == 0) {
-                atoms << Atom { r.top(), r.bottom() };
-                continue;
+            if (atoms.size() > first) {
+                atoms[first].breakBefore = atoms[first].breakBefore || breaksBefore(format) || breakNext;
+                breakNext = false;
             }
-            for (int i = 0; i < tl->lineCount(); ++i) {
-                const QRectF line = tl->lineAt(i).rect();
-                atoms << Atom { r.top() + line.top(), r.top() + line.bottom() };
-            }
+            breakNext = breakNext || breaksAfter(format);
         }
     }
 
@@ -141,7 +162,7 @@ QList<ReportPage> ReportDocument::paginate(const QTextDocument& doc, qreal pageH
         qreal bottom = a.bottom;
         for (int j = i; j + 1 < atoms.size() && atoms[j].keepWithNext; ++j)
             bottom = atoms[j + 1].bottom;
-        if (bottom - page.top + headerHeight() > pageHeight && a.top > page.top) {
+        if ((a.breakBefore || bottom - page.top + headerHeight() > pageHeight) && a.top > page.top) {
             page.bottom = a.top;
             pages << page;
             page = ReportPage { a.top, 0, 0, 0 };

@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
+#include <QHash>
 #include <QSaveFile>
 #include <xlsxwriter.h>
 
@@ -37,70 +38,102 @@ namespace {
 
 } // namespace
 
+namespace {
+
+    // One format object per look; the workbook owns them.
+    struct Formats {
+        lxw_workbook* wb;
+        lxw_format* bold = nullptr;
+        lxw_format* date = nullptr;
+        lxw_format* dateTime = nullptr;
+        QHash<int, lxw_format*> numbers;
+
+        explicit Formats(lxw_workbook* w)
+            : wb(w)
+        {
+            bold = workbook_add_format(wb);
+            format_set_bold(bold);
+            date = workbook_add_format(wb);
+            format_set_num_format(date, "dd.mm.yyyy");
+            dateTime = workbook_add_format(wb);
+            format_set_num_format(dateTime, "dd.mm.yyyy hh:mm");
+        }
+
+        lxw_format* number(int decimals)
+        {
+            if (!numbers.contains(decimals)) {
+                lxw_format* f = workbook_add_format(wb);
+                format_set_num_format(f, numberFormat(decimals).toLatin1().constData());
+                numbers.insert(decimals, f);
+            }
+            return numbers.value(decimals);
+        }
+    };
+
+    void writeCell(
+        lxw_worksheet* ws, lxw_row_t row, lxw_col_t col, const ReportField& f, const QVariant& v, Formats& formats)
+    {
+        if (!v.isValid() || v.isNull())
+            return;
+        switch (f.type) {
+        case ReportFieldType::Money:
+        case ReportFieldType::Number:
+            // A cell holds a double; this is the value's last stop.
+            worksheet_write_number(ws, row, col,
+                v.metaType() == QMetaType::fromType<Money>() ? v.value<Money>().toDouble() : v.toDouble(),
+                formats.number(f.decimals));
+            break;
+        case ReportFieldType::Integer:
+            worksheet_write_number(ws, row, col, double(v.toLongLong()), nullptr);
+            break;
+        case ReportFieldType::Date:
+        case ReportFieldType::DateTime: {
+            const QDateTime dt = v.toDateTime();
+            lxw_datetime x { dt.date().year(), dt.date().month(), dt.date().day(), dt.time().hour(), dt.time().minute(),
+                double(dt.time().second()) };
+            worksheet_write_datetime(
+                ws, row, col, &x, f.type == ReportFieldType::Date ? formats.date : formats.dateTime);
+            break;
+        }
+        case ReportFieldType::Bool:
+        case ReportFieldType::Text:
+            worksheet_write_string(ws, row, col, ReportDataset::format(f, v).toStdString().c_str(), nullptr);
+            break;
+        }
+    }
+
+} // namespace
+
 void ReportExport::writeXlsx(const ReportDataset& ds, const QString& path, const QString& sheetName)
 {
     const QByteArray file = QDir::toNativeSeparators(path).toLocal8Bit();
     lxw_workbook* wb = workbook_new(file.constData());
     if (!wb)
         throw writeError(path);
+    Formats formats(wb);
     const std::string title = sheetTitle(sheetName);
     lxw_worksheet* ws = workbook_add_worksheet(wb, title.c_str());
-    lxw_format* bold = workbook_add_format(wb);
-    format_set_bold(bold);
-    lxw_format* date = workbook_add_format(wb);
-    format_set_num_format(date, "dd.mm.yyyy");
-    lxw_format* dateTime = workbook_add_format(wb);
-    format_set_num_format(dateTime, "dd.mm.yyyy hh:mm");
 
     const QList<ReportField>& fields = ds.fields();
-    QList<lxw_format*> formats;
     for (int c = 0; c < fields.size(); ++c) {
         const ReportField& f = fields[c];
-        lxw_format* fmt = nullptr;
-        if (f.type == ReportFieldType::Money || f.type == ReportFieldType::Number) {
-            fmt = workbook_add_format(wb);
-            format_set_num_format(fmt, numberFormat(f.decimals).toLatin1().constData());
-        } else if (f.type == ReportFieldType::Date) {
-            fmt = date;
-        } else if (f.type == ReportFieldType::DateTime) {
-            fmt = dateTime;
-        }
-        formats << fmt;
-        worksheet_write_string(ws, 0, lxw_col_t(c), f.caption.toStdString().c_str(), bold);
+        worksheet_write_string(ws, 0, lxw_col_t(c), f.caption.toStdString().c_str(), formats.bold);
         worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), f.type == ReportFieldType::Text ? 24 : 14, nullptr);
     }
-    for (int r = 0; r < ds.rowCount(); ++r) {
-        const QVariantList& row = ds.row(r);
-        const auto xr = lxw_row_t(r + 1);
-        for (int c = 0; c < fields.size(); ++c) {
-            const QVariant v = row.value(c);
-            if (!v.isValid() || v.isNull())
-                continue;
-            const auto xc = lxw_col_t(c);
-            switch (fields[c].type) {
-            case ReportFieldType::Money:
-            case ReportFieldType::Number:
-                // A cell holds a double; this is the value's last stop.
-                worksheet_write_number(ws, xr, xc,
-                    v.metaType() == QMetaType::fromType<Money>() ? v.value<Money>().toDouble() : v.toDouble(),
-                    formats[c]);
-                break;
-            case ReportFieldType::Integer:
-                worksheet_write_number(ws, xr, xc, double(v.toLongLong()), nullptr);
-                break;
-            case ReportFieldType::Date:
-            case ReportFieldType::DateTime: {
-                const QDateTime dt = v.toDateTime();
-                lxw_datetime x { dt.date().year(), dt.date().month(), dt.date().day(), dt.time().hour(),
-                    dt.time().minute(), double(dt.time().second()) };
-                worksheet_write_datetime(ws, xr, xc, &x, formats[c]);
-                break;
-            }
-            case ReportFieldType::Bool:
-            case ReportFieldType::Text:
-                worksheet_write_string(ws, xr, xc, ReportDataset::format(fields[c], v).toStdString().c_str(), nullptr);
-                break;
-            }
+    for (int r = 0; r < ds.rowCount(); ++r)
+        for (int c = 0; c < fields.size(); ++c)
+            writeCell(ws, lxw_row_t(r + 1), lxw_col_t(c), fields[c], ds.row(r).value(c), formats);
+
+    // A voucher's or a card's own fields: a second sheet, caption and value.
+    if (!ds.headerFields().isEmpty()) {
+        lxw_worksheet* info = workbook_add_worksheet(wb, "Bilgiler");
+        worksheet_set_column(info, 0, 0, 24, nullptr);
+        worksheet_set_column(info, 1, 1, 30, nullptr);
+        int r = 0;
+        for (const ReportField& f : ds.headerFields()) {
+            worksheet_write_string(info, lxw_row_t(r), 0, f.caption.toStdString().c_str(), formats.bold);
+            writeCell(info, lxw_row_t(r), 1, f, ds.headerValues().value(f.name), formats);
+            ++r;
         }
     }
     const lxw_error rc = workbook_close(wb);

@@ -81,7 +81,7 @@ ReportDataset RaporVerileri::gunlukFis(Database& db, qint64 voucherId)
     return voucher(v);
 }
 
-ReportDataset RaporVerileri::gunlukRapor(Database& db, const QDate& from, const QDate& to)
+ReportDataset RaporVerileri::gunlukRapor(Database& db, const QDate& from, const QDate& to, int maxRows)
 {
     QString where;
     QVariantMap params;
@@ -97,10 +97,10 @@ ReportDataset RaporVerileri::gunlukRapor(Database& db, const QDate& from, const 
         QStringLiteral("SELECT Id, Tarih, Plaka, BelgeNo, Toplam, Kalan, AraToplam, "
                        "KdvToplam, GenToplam, DovizTipi, Onay FROM TBLGunluk WHERE 1=1")
             + where + QStringLiteral(" ORDER BY Tarih, Id"),
-        params, { QStringLiteral("TBLGunluk") });
+        params, { QStringLiteral("TBLGunluk") }, {}, maxRows);
 }
 
-ReportDataset RaporVerileri::hesapRaporu(Database& db)
+ReportDataset RaporVerileri::hesapRaporu(Database& db, int maxRows)
 {
     // The balance runs in the order the rows are listed, so each row's
     // balance follows from the one above it.
@@ -110,7 +110,7 @@ ReportDataset RaporVerileri::hesapRaporu(Database& db)
                        "SUM(COALESCE(Borc,0)-COALESCE(Alacak,0)) OVER (ORDER BY Tarih, Id ROWS UNBOUNDED PRECEDING) "
                        "AS Bakiye, Tipi, DovizTipi FROM TBLHesap WHERE (CariUnv<>'' OR CariUnv IS NULL) "
                        "ORDER BY Tarih, Id"),
-        {}, { QStringLiteral("TBLHesap") }, { money(QStringLiteral("Bakiye"), QStringLiteral("Bakiye")) });
+        {}, { QStringLiteral("TBLHesap") }, { money(QStringLiteral("Bakiye"), QStringLiteral("Bakiye")) }, maxRows);
     ds.setDecimals(QStringLiteral("Miktar"), 3);
     return ds;
 }
@@ -196,7 +196,7 @@ ReportDataset RaporVerileri::kartEkstresi(Database& db, qint64 cardId, const QDa
     return ds;
 }
 
-ReportDataset RaporVerileri::sample(Database& db, const QString& reportName, qint64 id)
+ReportDataset RaporVerileri::sample(Database& db, const QString& reportName, qint64 id, int maxRows)
 {
     const ReportKind* kind = ReportCatalog::find(reportName);
     if (!kind)
@@ -208,9 +208,9 @@ ReportDataset RaporVerileri::sample(Database& db, const QString& reportName, qin
         return id == 0 ? voucher({}) : gunlukFis(db, id); // no voucher yet: the fields, without values
     }
     if (n == QLatin1String("GunlukRap"))
-        return gunlukRapor(db);
+        return gunlukRapor(db, {}, {}, maxRows);
     if (n == QLatin1String("HesapRap"))
-        return hesapRaporu(db);
+        return hesapRaporu(db, maxRows);
     if (n == QLatin1String("BARap"))
         return borcAlacak(db);
     if (n == QLatin1String("PerList"))

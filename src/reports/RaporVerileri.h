@@ -19,9 +19,9 @@ public:
     // there is no such voucher.
     static ReportDataset gunlukFis(Database& db, qint64 voucherId);
     // The vouchers of a period (empty dates: no bound), with stored totals.
-    static ReportDataset gunlukRapor(Database& db, const QDate& from = {}, const QDate& to = {});
+    static ReportDataset gunlukRapor(Database& db, const QDate& from = {}, const QDate& to = {}, int maxRows = -1);
     // Every ledger row with a title, and the running balance (Bakiye).
-    static ReportDataset hesapRaporu(Database& db);
+    static ReportDataset hesapRaporu(Database& db, int maxRows = -1);
     // Customers whose ledger balance is not zero: debtors, creditors or both,
     // whose title begins with `titlePrefix`.
     static ReportDataset borcAlacak(
@@ -36,7 +36,9 @@ public:
     // Data for a report by template name when no window supplies it: the
     // latest voucher, the latest monthly sheet, the first card, all rows.
     // `id` picks the voucher or card when not 0.
-    static ReportDataset sample(Database& db, const QString& reportName, qint64 id = 0);
+    // `maxRows` bounds the long lists (ledger, vouchers): the designer needs a
+    // page or two to show, not a million rows.
+    static ReportDataset sample(Database& db, const QString& reportName, qint64 id = 0, int maxRows = -1);
 };
 
 } // namespace savu

@@ -78,7 +78,7 @@ ReportField ReportDataset::fieldFor(const Column& column)
 }
 
 ReportDataset ReportDataset::fromQuery(Database& db, const QString& sql, const QVariantMap& params,
-    const QStringList& tables, const QList<ReportField>& computed)
+    const QStringList& tables, const QList<ReportField>& computed, int maxRows)
 {
     QSqlQuery q = db.exec(sql, params);
     const QSqlRecord rec = q.record();
@@ -113,7 +113,7 @@ ReportDataset ReportDataset::fromQuery(Database& db, const QString& sql, const Q
         }
     }
     ReportDataset ds(fields);
-    while (q.next()) {
+    while ((maxRows < 0 || ds.m_rows.size() < maxRows) && q.next()) {
         QVariantList row;
         row.reserve(sources.size());
         for (int k = 0; k < sources.size(); ++k) {

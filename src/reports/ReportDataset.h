@@ -42,9 +42,9 @@ public:
     // type from the first of `tables` that has a column of that name (money
     // columns decode to Money, dates to dates); `computed` gives the types of
     // the columns no table has (a running balance, a sum). Picture columns are
-    // left out.
+    // left out. With `maxRows` >= 0 reading stops after that many rows.
     static ReportDataset fromQuery(Database& db, const QString& sql, const QVariantMap& params = {},
-        const QStringList& tables = {}, const QList<ReportField>& computed = {});
+        const QStringList& tables = {}, const QList<ReportField>& computed = {}, int maxRows = -1);
 
     // The report type of a table column (money as Money, dates as dates).
     static ReportField fieldFor(const Column& column);

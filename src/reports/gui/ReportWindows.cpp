@@ -121,6 +121,9 @@ bool previewPersonnelList(Database& db, QWidget* parent)
 
 namespace {
 
+    // Enough rows for the live preview to show a few pages.
+    constexpr int DesignerRows = 200;
+
     std::unique_ptr<ReportDesignerWindow> designer(
         Database& db, const QString& reportName, std::optional<ReportDataset> given, QWidget* parent)
     {
@@ -150,7 +153,7 @@ namespace {
                 }
             }
             WaitCursor wait;
-            ReportDataset data = given ? std::move(*given) : RaporVerileri::sample(db, kind->name);
+            ReportDataset data = given ? std::move(*given) : RaporVerileri::sample(db, kind->name, 0, DesignerRows);
             return std::make_unique<ReportDesignerWindow>(
                 Report(tpl, std::move(data), Report::infoFor(db, kind->name)), parent);
         } catch (const AppError& e) {

@@ -94,7 +94,9 @@ int main(int argc, char** argv)
 {
     // Laying out report pages needs fonts, hence a GUI application, but
     // without a display: only the report command gets one, offscreen.
-    const bool reportCommand = argc > 1 && std::strcmp(argv[1], "report") == 0;
+    bool reportCommand = false;
+    for (int i = 1; i < argc; ++i)
+        reportCommand = reportCommand || std::strcmp(argv[i], "report") == 0;
     if (reportCommand && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     std::unique_ptr<QCoreApplication> application(

@@ -122,7 +122,7 @@ bool previewPersonnelList(Database& db, QWidget* parent)
 namespace {
 
     // Enough rows for the live preview to show a few pages.
-    constexpr int DesignerRows = 200;
+    constexpr int DesignerRows = 60;
 
     std::unique_ptr<ReportDesignerWindow> designer(
         Database& db, const QString& reportName, std::optional<ReportDataset> given, QWidget* parent)

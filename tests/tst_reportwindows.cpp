@@ -135,6 +135,11 @@ void TestReportWindows::missingTemplateAsksAndNeverShowsAnotherReport()
     QVERIFY(Messages::shown().first().text.contains("HesapRap.html"));
     QVERIFY(Messages::shown().first().text.contains("bulunamadı"));
     QVERIFY(!QFile::exists(path));
+    // The designer asks the same and opens nothing when refused.
+    Messages::script({ false });
+    QVERIFY(!createTemplateDesigner(db, "Hesap Raporu", nullptr));
+    QCOMPARE(Messages::shown().size(), 1);
+    QVERIFY(Messages::shown().first().text.contains("HesapRap.html"));
 
     Messages::script({ true });
     auto dialog = createReportPreview(db, "HesapRap", RaporVerileri::hesapRaporu(db), nullptr);

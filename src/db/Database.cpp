@@ -13,23 +13,23 @@ namespace savu {
 
 namespace {
 
-    qint64 pow10(int n)
-    {
-        qint64 p = 1;
-        while (n-- > 0)
-            p *= 10;
-        return p;
-    }
+qint64 pow10(int n)
+{
+    qint64 p = 1;
+    while (n-- > 0)
+        p *= 10;
+    return p;
+}
 
-    QString key(const QString& name)
-    {
-        return name.startsWith(QLatin1Char(':')) ? name : QLatin1Char(':') + name;
-    }
+QString key(const QString& name)
+{
+    return name.startsWith(QLatin1Char(':')) ? name : QLatin1Char(':') + name;
+}
 
-    [[noreturn]] void invalid(const Column& c, const QString& what)
-    {
-        throw AppError(QStringLiteral("\"%1\" alanına %2").arg(c.displayName(), what), c.name);
-    }
+[[noreturn]] void invalid(const Column& c, const QString& what)
+{
+    throw AppError(QStringLiteral("\"%1\" alanına %2").arg(c.displayName(), what), c.name);
+}
 
 } // namespace
 
@@ -41,9 +41,7 @@ QString ConnectionSettings::sqliteFile() const
     return QDir(folder).filePath(companyName + QStringLiteral(".sqlite"));
 }
 
-Database::Database(const QString& connectionName)
-    : m_name(connectionName)
-    , m_dialect(std::make_unique<SqliteDialect>())
+Database::Database(const QString& connectionName) : m_name(connectionName), m_dialect(std::make_unique<SqliteDialect>())
 {
 }
 
@@ -79,7 +77,7 @@ void Database::openFile(const QString& file)
         if (version > Schema::Version)
             throw AppError(QStringLiteral("Bu firma veri tabanı programın daha yeni bir sürümüyle oluşturulmuş. "
                                           "Lütfen programı güncelleyin."),
-                QStringLiteral("schema %1 > %2").arg(version).arg(Schema::Version));
+                           QStringLiteral("schema %1 > %2").arg(version).arg(Schema::Version));
     } catch (...) {
         close();
         throw;
@@ -173,10 +171,10 @@ void Database::run(QSqlQuery& q, const QString& sql)
         m_hook(sql);
     ++m_statements;
     if (!q.exec())
-        throw AppError(
-            QStringLiteral("Veri tabanı hatası: %1")
-                .arg(q.lastError().databaseText().isEmpty() ? q.lastError().text() : q.lastError().databaseText()),
-            sql);
+        throw AppError(QStringLiteral("Veri tabanı hatası: %1").arg(q.lastError().databaseText().isEmpty()
+                                                                       ? q.lastError().text()
+                                                                       : q.lastError().databaseText()),
+                       sql);
 }
 
 QSqlQuery Database::prepare(const QString& sql)
@@ -233,7 +231,8 @@ QVariant Database::encode(const Column& c, const QVariant& v) const
     const bool empty = !v.isValid() || v.isNull();
     switch (c.type) {
     case ColumnType::Identity:
-        throw AppError(QStringLiteral("\"%1\" alanı program tarafından değiştirilemez.").arg(c.displayName()), c.name);
+        throw AppError(QStringLiteral("\"%1\" alanı program tarafından değiştirilemez.").arg(c.displayName()),
+                       c.name);
     case ColumnType::Text: {
         if (empty)
             return QVariant(QMetaType::fromType<QString>());
@@ -250,15 +249,15 @@ QVariant Database::encode(const Column& c, const QVariant& v) const
                                .arg(c.displayName())
                                .arg(c.size)
                                .arg(s.size()),
-                c.name);
+                           c.name);
         return s;
     }
     case ColumnType::Int: {
         if (empty || (v.metaType().id() == QMetaType::QString && v.toString().trimmed().isEmpty()))
             return QVariant(QMetaType::fromType<qlonglong>());
         bool ok = false;
-        const qlonglong n
-            = v.metaType().id() == QMetaType::QString ? v.toString().trimmed().toLongLong(&ok) : v.toLongLong(&ok);
+        const qlonglong n = v.metaType().id() == QMetaType::QString ? v.toString().trimmed().toLongLong(&ok)
+                                                                     : v.toLongLong(&ok);
         if (!ok || n < std::numeric_limits<qint32>::min() || n > std::numeric_limits<qint32>::max())
             invalid(c, QStringLiteral("geçerli bir tam sayı girin."));
         return n;
@@ -409,7 +408,7 @@ void Database::update(const QString& tableName, qint64 id, const QVariantMap& va
     }
     params.insert(QStringLiteral(":id"), id);
     exec(QStringLiteral("UPDATE \"%1\" SET %2 WHERE \"%3\"=:id").arg(t.name, sets.join(QLatin1Char(',')), key->name),
-        params);
+         params);
 }
 
 void Database::remove(const QString& tableName, qint64 id)
@@ -418,7 +417,7 @@ void Database::remove(const QString& tableName, qint64 id)
     const Column* key = t.identity();
     if (!key)
         throw AppError(QStringLiteral("%1 tablosunun anahtarı yok.").arg(t.name));
-    exec(QStringLiteral("DELETE FROM \"%1\" WHERE \"%2\"=:id").arg(t.name, key->name), { { "id", id } });
+    exec(QStringLiteral("DELETE FROM \"%1\" WHERE \"%2\"=:id").arg(t.name, key->name), {{"id", id}});
 }
 
 QVariantMap Database::fetch(const QString& tableName, qint64 id)
@@ -427,8 +426,7 @@ QVariantMap Database::fetch(const QString& tableName, qint64 id)
     const Column* key = t.identity();
     if (!key)
         throw AppError(QStringLiteral("%1 tablosunun anahtarı yok.").arg(t.name));
-    QSqlQuery q
-        = exec(QStringLiteral("SELECT * FROM \"%1\" WHERE \"%2\"=:id").arg(t.name, key->name), { { "id", id } });
+    QSqlQuery q = exec(QStringLiteral("SELECT * FROM \"%1\" WHERE \"%2\"=:id").arg(t.name, key->name), {{"id", id}});
     if (!q.next())
         return {};
     return decodeRecord(t, q.record());

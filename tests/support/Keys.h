@@ -1,0 +1,21 @@
+// Typing as a user does. QTest::keyClicks trips over Turkish letters (ş, İ,
+// ğ, ı), so text is sent one character at a time as a key with that text.
+#pragma once
+
+#include <QTest>
+#include <QWidget>
+
+namespace savu::test {
+
+inline void type(QWidget* w, const QString& text)
+{
+    for (const QChar ch : text)
+        QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+}
+
+inline void key(QWidget* w, Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    QTest::keyClick(w, k, mods);
+}
+
+} // namespace savu::test

@@ -104,8 +104,9 @@ private slots:
                  "cxDBCurrencyEdit30", "cxDBCurrencyEdit44", "cxDBCurrencyEdit43", "cxDBCurrencyEdit42",
                  "cxDBCurrencyEdit41", "cxDBCurrencyEdit40" })
             QCOMPARE(child<QLineEdit>(&form, kdv)->text(), QString("18"));
-        child<QComboBox>(&form, "cxDBLookupComboBox3")->setEditText("34 ABC 123");
-
+        // A new voucher starts on the plate; Enter goes on to the first leg.
+        QCOMPARE(focusedName(), QString("cxDBLookupComboBox3"));
+        typeEnter("34 abc 123");
         QCOMPARE(focusedName(), QString("cxDBLookupComboBox1"));
         const QStringList customers = { "C4", "C2", "C1", "C2", "C1", "C2", "C1", "C2", "C1", "C2" };
         for (int n = 1; n <= 10; ++n) {
@@ -179,6 +180,7 @@ private slots:
         form.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&form));
         child<QCheckBox>(&form, "cxDBCheckBox1")->setChecked(true);
+        enter();
         typeEnter("C1");
         typeEnter("");
         typeEnter("Bolu");
@@ -210,18 +212,26 @@ private slots:
 
     void refusedRateAndUnknownCustomerAreNamed_data()
     {
+        QTest::addColumn<QString>("plate");
         QTest::addColumn<QString>("customer");
         QTest::addColumn<QString>("rate");
         QTest::addColumn<QString>("message");
-        QTest::newRow("rate -100 included") << "C1"
+        QTest::newRow("rate -100 included") << ""
+                                            << "C1"
                                             << "-100"
                                             << "1. satırın Kdv oranı 0 ile 100 arasında olmalıdır (girilen: -100).";
-        QTest::newRow("two customers match") << "ARAS"
+        QTest::newRow("two customers match") << ""
+                                             << "ARAS"
                                              << "18"
                                              << "1. satır: \"ARAS\" adında ya da kodunda tek bir firma bulunamadı.";
+        QTest::newRow("plate without a card") << "06 YOK 01"
+                                              << "C1"
+                                              << "18"
+                                              << "\"06 YOK 01\" plakalı bir araç kartı yok.";
     }
     void refusedRateAndUnknownCustomerAreNamed()
     {
+        QFETCH(QString, plate);
         QFETCH(QString, customer);
         QFETCH(QString, rate);
         QFETCH(QString, message);
@@ -233,6 +243,7 @@ private slots:
         form.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&form));
         child<QCheckBox>(&form, "cxDBCheckBox3")->setChecked(true);
+        typeEnter(plate);
         test::type(focused(), customer);
         enter();
         // An ambiguous look-up keeps the focus until it names one customer.
@@ -241,7 +252,7 @@ private slots:
         child<QLineEdit>(&form, "cxDBCurrencyEdit21")->setText("1");
         child<QLineEdit>(&form, "cxDBCurrencyEdit12")->setText("100");
         static_cast<QLineEdit*>(rateEdit)->setText(rate);
-        if (customer != "ARAS")
+        if (customer != "ARAS" && plate.isEmpty())
             QCOMPARE(child<QLabel>(&form, "lblHata")->text(), message);
         test::key(focused(), Qt::Key_F2);
         QCOMPARE(Messages::shownTexts(), QStringList { message });
@@ -257,6 +268,7 @@ private slots:
         form.show();
         form.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&form));
+        typeEnter("");
         typeEnter("");
         typeEnter("F-1");
         Messages::script({ false, true });

@@ -2,6 +2,7 @@
 
 #include "db/AppError.h"
 #include "db/Schema.h"
+#include "db/TurkishText.h"
 #include "trips/GunlukFisService.h"
 #include "trips/GunlukHesap.h"
 #include "trips/gui/CariSecici.h"
@@ -185,7 +186,10 @@ void TGunlukForm1::kur()
 
     // Header: plate with its card button, approval, date.
     auto* baslik = new QHBoxLayout;
-    baslik->addWidget(new QLabel(QStringLiteral("Plaka:")));
+    // Plate and date stay out of the Enter and Tab cycle of the legs; a new
+    // voucher starts on the plate, and Alt+P / Alt+T reach them.
+    auto* plakaEtiketi = new QLabel(QStringLiteral("&Plaka:"));
+    baslik->addWidget(plakaEtiketi);
     m_plaka = new QComboBox(this);
     m_plaka->setObjectName(QStringLiteral("cxDBLookupComboBox3"));
     m_plaka->setEditable(true);
@@ -193,6 +197,7 @@ void TGunlukForm1::kur()
     m_plaka->setFocusPolicy(Qt::ClickFocus);
     m_plaka->setMinimumContentsLength(12);
     m_plaka->lineEdit()->setMaxLength(genislik(QStringLiteral("Plaka")));
+    plakaEtiketi->setBuddy(m_plaka);
     baslik->addWidget(m_plaka);
     m_aracKartButonu = new QToolButton(this);
     m_aracKartButonu->setObjectName(QStringLiteral("SpeedButton2"));
@@ -208,13 +213,18 @@ void TGunlukForm1::kur()
     m_onay->setObjectName(QStringLiteral("cxDBCheckBox1"));
     baslik->addWidget(m_onay);
     baslik->addSpacing(20);
-    baslik->addWidget(new QLabel(QStringLiteral("Tarih:")));
+    auto* tarihEtiketi = new QLabel(QStringLiteral("&Tarih:"));
+    baslik->addWidget(tarihEtiketi);
     m_tarih = new QDateEdit(this);
     m_tarih->setObjectName(QStringLiteral("cxDBDateEdit1"));
     m_tarih->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     m_tarih->setCalendarPopup(true);
     m_tarih->setFocusPolicy(Qt::ClickFocus);
+    tarihEtiketi->setBuddy(m_tarih);
     baslik->addWidget(m_tarih);
+    for (QWidget* w :
+        { static_cast<QWidget*>(m_plaka), static_cast<QWidget*>(m_plaka->lineEdit()), static_cast<QWidget*>(m_tarih) })
+        w->installEventFilter(this);
     baslik->addStretch();
     grid->addLayout(baslik, 0, 0, 1, 11);
 
@@ -461,13 +471,16 @@ void TGunlukForm1::goster(const GunlukFis& f)
     dovizDegisti(f.dovizTipi);
     m_yukleniyor = false;
     hesapla();
-    m_satirlar[0].cari->setFocus();
+    if (f.id == 0)
+        m_plaka->setFocus(Qt::OtherFocusReason);
+    else
+        m_satirlar[0].cari->setFocus(Qt::OtherFocusReason);
 }
 
 GunlukFis TGunlukForm1::oku(QString* hata) const
 {
     GunlukFis f = m_fis;
-    f.plaka = m_plaka->currentText().trimmed();
+    f.plaka = plakaOku(hata);
     f.onay = m_onay->isChecked();
     f.tarih = m_tarih->date();
     f.nots = m_not->toPlainText();
@@ -552,6 +565,21 @@ void TGunlukForm1::hesapla()
     m_hata->setText(hata);
 }
 
+QString TGunlukForm1::plakaOku(QString* hata) const
+{
+    // The plate is one of the vehicle cards' plates, spelled as on the card:
+    // a mistyped plate would drop the day from the vehicle's monthly report.
+    const QString t = m_plaka->currentText().trimmed();
+    if (t.isEmpty() || t == m_fis.plaka)
+        return t;
+    for (int i = 0; i < m_plaka->count(); ++i)
+        if (TurkishText::compare(m_plaka->itemText(i), t) == 0)
+            return m_plaka->itemText(i);
+    if (hata->isEmpty())
+        *hata = QStringLiteral("\"%1\" plakalı bir araç kartı yok.").arg(t);
+    return t;
+}
+
 void TGunlukForm1::fiyatYazildi(int n)
 {
     // The leg's stored amount follows the typed price at once; the save
@@ -620,6 +648,12 @@ bool TGunlukForm1::eventFilter(QObject* watched, QEvent* event)
         auto* k = static_cast<QKeyEvent*>(event);
         if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && k->modifiers() == Qt::NoModifier) {
             QWidget* w = qobject_cast<QWidget*>(watched);
+            if (watched == m_plaka || watched == m_plaka->lineEdit() || watched == m_tarih) {
+                if (m_plaka->view()->isVisible())
+                    return false;
+                m_satirlar[0].cari->setFocus(Qt::TabFocusReason);
+                return true;
+            }
             if (w && !m_enterIleIlerleyen.contains(w))
                 w = w->parentWidget(); // the line edit inside a look-up
             if (auto* c = qobject_cast<CariSecici*>(w)) {

@@ -76,6 +76,7 @@ private:
     void goster(const GunlukFis& fis);
     void hesapla();
     void fiyatYazildi(int n);
+    QString plakaOku(QString* hata) const;
     void dovizDegisti(const QString& doviz);
     // Reads the editors; a field that does not read is named in `hata`.
     GunlukFis oku(QString* hata) const;

@@ -344,6 +344,10 @@ private slots:
         QCOMPARE(stored(c.db(), "C1"), tl("139,24"));
         QCOMPARE(stored(c.db(), "P1"), tl("-150,5"));
         QVERIFY_THROWS_EXCEPTION(AppError, s.oku(a.id));
+        // A window still holding the deleted voucher cannot post it again.
+        QVERIFY_THROWS_EXCEPTION(AppError, s.kaydet(a));
+        QCOMPARE(c.count("TBLGunluk"), 1);
+        QCOMPARE(c.count("TBLHesap"), 6);
     }
 };
 

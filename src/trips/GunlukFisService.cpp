@@ -128,10 +128,16 @@ GunlukHesap GunlukFisService::kaydet(GunlukFis& fis)
     hesap.fiseYaz(f);
 
     Transaction tx(m_db);
-    if (f.id == 0)
+    if (f.id == 0) {
         f.id = m_db.insert(Tablo, f.toRow());
-    else
+    } else {
+        // A voucher deleted meanwhile must not leave ledger rows behind it.
+        if (m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM TBLGunluk WHERE Id=:pId"), { { "pId", f.id } })
+                .toLongLong()
+            == 0)
+            throw AppError(QStringLiteral("%1 numaralı günlük fiş silinmiş; kaydedilemedi.").arg(f.id));
         m_db.update(Tablo, f.id, f.toRow());
+    }
 
     LedgerService defter(m_db);
     // Customers whose rows this save removes get their stored balance

@@ -8,6 +8,7 @@
 #include "ui/Messages.h"
 #include "ui/WindowRegistry.h"
 
+#include <QHeaderView>
 #include <QLabel>
 #include <QStatusBar>
 #include <QToolBar>
@@ -73,6 +74,7 @@ TGuFisler1::TGuFisler1(QWidget* parent, Database* db)
     m_grid->setQuery(QStringLiteral("SELECT Id, Tarih, Plaka, Toplam, Kalan, AraToplam, KdvToplam, GenToplam, "
                                     "DovizTipi, Onay FROM TBLGunluk"),
         {}, QStringLiteral("Tarih, Id"));
+    m_grid->view()->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     m_grid->setEmptyText(DataGrid::VeriYok);
     m_grid->setIncrementalSearchColumn(QStringLiteral("Plaka"));
     m_grid->setRowColour(

@@ -271,6 +271,9 @@ void TGunlukForm1::kur()
         s.kdvOran->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         s.kdvOran->setMaximumWidth(50);
         s.tutar = gosterge(QStringLiteral("cxDBCurrencyEdit%1").arg(TutarNo[i]));
+        s.tutar->setMinimumWidth(95);
+        s.miktar->setMinimumWidth(70);
+        s.fiyat->setMinimumWidth(90);
         s.kdvDahil = new QCheckBox(this);
         s.kdvDahil->setObjectName(QStringLiteral("cxDBCheckBox%1").arg(n + 2));
         s.doviz = new QComboBox(this);

@@ -1,0 +1,138 @@
+#include "db/LedgerService.h"
+
+#include <QMetaObject>
+#include <QSet>
+
+namespace savu {
+
+CustomerChanges& CustomerChanges::instance()
+{
+    static CustomerChanges c;
+    return c;
+}
+
+void CustomerChanges::touch()
+{
+    if (m_pending)
+        return;
+    m_pending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_pending = false;
+            emit changed();
+        },
+        Qt::QueuedConnection);
+}
+
+qint64 LedgerService::post(const QVariantMap& columns)
+{
+    return m_db.insert(QStringLiteral("TBLHesap"), columns);
+}
+
+int LedgerService::removeBySource(const QString& kaynakAdi, qint64 kaynakId)
+{
+    QSqlQuery q = m_db.exec(QStringLiteral("DELETE FROM TBLHesap WHERE KaynakAdi=:pAdi AND KaynakId=:pId"),
+                            {{"pAdi", kaynakAdi}, {"pId", kaynakId}});
+    return q.numRowsAffected();
+}
+
+void LedgerService::CariBakiyeYenile(const QString& cariKod)
+{
+    CariBakiyeYenile(QStringList{cariKod});
+}
+
+void LedgerService::CariBakiyeYenile(const QStringList& cariKodlar)
+{
+    Transaction tx(m_db);
+    QSet<QString> done;
+    for (const QString& code : cariKodlar) {
+        // A null text would bind as NULL and match nothing; an empty code is a code.
+        const QString key = code.trimmed().isEmpty() ? QStringLiteral("") : code.trimmed();
+        if (done.contains(key))
+            continue;
+        done.insert(key);
+        QSqlQuery sums = m_db.exec(QStringLiteral("SELECT COALESCE(SUM(Borc),0), COALESCE(SUM(Alacak),0) "
+                                                  "FROM TBLHesap WHERE CariKod=:pKod"),
+                                   {{"pKod", key}});
+        sums.next();
+        const Money borc = Money::fromVariant(sums.value(0));
+        const Money alacak = Money::fromVariant(sums.value(1));
+        m_db.exec(QStringLiteral(
+                      "UPDATE TBLCari SET CariBorc=:pBorc,CariAlacak=:pAlacak,CariBakiye=:pBakiye WHERE CariKod=:pKod"),
+                  {{"pKod", key},
+                   {"pBorc", QVariant::fromValue(borc)},
+                   {"pAlacak", QVariant::fromValue(alacak)},
+                   {"pBakiye", QVariant::fromValue(borc - alacak)}});
+    }
+    tx.commit();
+    CustomerChanges::instance().touch();
+}
+
+std::optional<Money> LedgerService::liveBalance(const QString& cariKod)
+{
+    const QVariant v = m_db.scalar(
+        QStringLiteral("SELECT SUM(COALESCE(Borc,0)-COALESCE(Alacak,0)) FROM TBLHesap WHERE CariKod=:pKod"),
+        {{"pKod", cariKod}});
+    if (v.isNull())
+        return std::nullopt;
+    return Money::fromVariant(v);
+}
+
+QString LedgerService::statementSql()
+{
+    return QStringLiteral("SELECT * FROM TBLHesap WHERE CariKod=:pKod ORDER BY Tarih, Id");
+}
+
+QSqlQuery LedgerService::statement(const QString& cariKod)
+{
+    return m_db.exec(statementSql(), {{"pKod", cariKod}});
+}
+
+QString LedgerService::customerListSql()
+{
+    return QStringLiteral(
+        "SELECT Cari.Id,Cari.CariKod,Cari.CariUnv,Cari.CariAdres,Cari.CariSehir,Cari.CariVD,Cari.CariVN,"
+        "Cari.CariTel,Cari.CariGsm,Cari.CariEPosta,Cari.CariBorc,Cari.CariAlacak,Cari.CariBakiye,"
+        "Cari.CariDovizTipi,"
+        "(SELECT SUM(COALESCE(H.Borc,0)-COALESCE(H.Alacak,0)) FROM TBLHesap H WHERE H.CariKod=Cari.CariKod) AS Bakiye "
+        "FROM TBLCari AS Cari");
+}
+
+void LedgerService::propagateTitle(const QString& cariKod, const QString& cariUnv)
+{
+    // Checked once against the narrowest column that receives it.
+    const QVariant title = m_db.encode(Schema::table(QStringLiteral("TBLHesap")).column(QStringLiteral("CariUnv")),
+                                       cariUnv);
+    Transaction tx(m_db);
+    m_db.exec(QStringLiteral("UPDATE TBLHesap SET CariUnv=:pUnv WHERE CariKod=:pKod"),
+              {{"pUnv", title}, {"pKod", cariKod}});
+    for (int n = 1; n <= 10; ++n)
+        m_db.exec(QStringLiteral("UPDATE TBLGunluk SET CariUnv%1=:pUnv WHERE CariKod%1=:pKod").arg(n),
+                  {{"pUnv", title}, {"pKod", cariKod}});
+    tx.commit();
+}
+
+qint64 LedgerService::saveCustomerCard(qint64 id, const QVariantMap& card)
+{
+    Transaction tx(m_db);
+    qint64 savedId = id;
+    QVariantMap values = card;
+    values.remove(QStringLiteral("Id"));
+    values.remove(QStringLiteral("Bakiye")); // computed, never stored
+    if (values.contains(QStringLiteral("CariUnv"))) {
+        const QString code = values.contains(QStringLiteral("CariKod"))
+                                 ? values.value(QStringLiteral("CariKod")).toString()
+                                 : m_db.fetch(QStringLiteral("TBLCari"), id).value(QStringLiteral("CariKod")).toString();
+        propagateTitle(code, values.value(QStringLiteral("CariUnv")).toString());
+    }
+    if (id > 0)
+        m_db.update(QStringLiteral("TBLCari"), id, values);
+    else
+        savedId = m_db.insert(QStringLiteral("TBLCari"), values);
+    tx.commit();
+    CustomerChanges::instance().touch();
+    return savedId;
+}
+
+} // namespace savu

@@ -1,0 +1,79 @@
+// The account ledger TBLHesap and everything that keeps figures in step with
+// it: the one posting function, removal of a source's rows, the stored
+// customer figures (CariBakiyeYenile), the live balance, the customer
+// statement and the copying of a customer's title into the rows that carry it.
+//
+// Every operation that runs more than one statement runs in one transaction:
+// a failure leaves the database as it was and the error reaches the caller.
+#pragma once
+
+#include "db/Database.h"
+#include "db/LedgerTerms.h"
+
+#include <QObject>
+#include <optional>
+
+namespace savu {
+
+// Tells the shared customer list that stored figures changed. Many refreshes
+// in one user action (a ten-leg voucher) reach the list as one signal, after
+// the action has returned to the event loop.
+class CustomerChanges : public QObject {
+    Q_OBJECT
+public:
+    static CustomerChanges& instance();
+    void touch();
+
+signals:
+    void changed();
+
+private:
+    bool m_pending = false;
+};
+
+class LedgerService {
+public:
+    explicit LedgerService(Database& db) : m_db(db) {}
+
+    // Writes one ledger row with exactly the columns given (names of
+    // TBLHesap; values Money, QDate, QString, int...). Columns not given stay
+    // NULL. Checked against the schema: an over-long text is refused and
+    // nothing is written. Returns the new row's Id.
+    qint64 post(const QVariantMap& columns);
+
+    // Removes every row a source posted; returns how many.
+    int removeBySource(const QString& kaynakAdi, qint64 kaynakId);
+
+    // Rewrites CariBorc, CariAlacak and CariBakiye of the cards with this code
+    // from the ledger sums (no rows: 0, 0, 0). An empty code touches only the
+    // cards whose code is empty.
+    void CariBakiyeYenile(const QString& cariKod);
+    // The same for several codes, in one transaction (duplicates are done once).
+    void CariBakiyeYenile(const QStringList& cariKodlar);
+
+    // Sum of Borc minus Alacak of the customer's rows, NULL counting as 0;
+    // nothing when the customer has no rows.
+    std::optional<Money> liveBalance(const QString& cariKod);
+
+    // The customer's rows by date, then Id. Columns as in TBLHesap.
+    QSqlQuery statement(const QString& cariKod);
+    static QString statementSql();
+
+    // Every customer card with its live balance in the column "Bakiye"
+    // (NULL for a customer without rows). Filters and order are the caller's:
+    // the text ends after the FROM clause with the table alias "Cari".
+    static QString customerListSql();
+
+    // Copies the title into the customer's ledger rows and into the trip
+    // voucher legs 1 to 10 that carry its code, in one transaction.
+    void propagateTitle(const QString& cariKod, const QString& cariUnv);
+
+    // A customer card's save: the title propagation and the card's own write
+    // in one transaction. `id` 0 inserts a new card. Returns the card's Id.
+    qint64 saveCustomerCard(qint64 id, const QVariantMap& card);
+
+private:
+    Database& m_db;
+};
+
+} // namespace savu

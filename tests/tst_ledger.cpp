@@ -1,0 +1,193 @@
+#include "db/LedgerService.h"
+#include "support/TestCompany.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace savu;
+using savu::test::TestCompany;
+
+namespace {
+
+QVariantMap row(const QString& code, const QVariant& borc, const QVariant& alacak, const QString& tipi = Ledger::Tipi::CariBorc)
+{
+    return {{"Tarih", QDate(2026, 5, 1)}, {"CariKod", code}, {"Borc", borc}, {"Alacak", alacak}, {"Tipi", tipi}};
+}
+
+QVariant tl(double v)
+{
+    return QVariant::fromValue(Money::fromDouble(v));
+}
+
+Money stored(TestCompany& c, const QString& column, const QString& code)
+{
+    return Money::fromVariant(c.db().scalar(QStringLiteral("SELECT %1 FROM TBLCari WHERE CariKod=:k").arg(column), {{"k", code}}));
+}
+
+} // namespace
+
+class TestLedger : public QObject {
+    Q_OBJECT
+private slots:
+    void storedAndLiveFiguresTreatNullAsZero()
+    {
+        TestCompany c;
+        c.addCustomer("1", "ÇELİK NAKLİYAT");
+        c.addCustomer("2", "Boş Cari");
+        LedgerService l(c.db());
+        l.post(row("1", tl(100.10), QVariant()));
+        l.post(row("1", QVariant(), tl(30.05), Ledger::Tipi::CariAlacak));
+        l.post(row("1", tl(0.0001), tl(0)));
+        l.CariBakiyeYenile("1");
+        l.CariBakiyeYenile("2");
+        QCOMPARE(stored(c, "CariBorc", "1"), Money::fromDouble(100.1001));
+        QCOMPARE(stored(c, "CariAlacak", "1"), Money::fromDouble(30.05));
+        QCOMPARE(stored(c, "CariBakiye", "1"), Money::fromDouble(70.0501));
+        QCOMPARE(l.liveBalance("1"), std::optional<Money>(Money::fromDouble(70.0501)));
+        // A customer without rows: stored 0, live nothing.
+        QCOMPARE(stored(c, "CariBakiye", "2"), Money());
+        QVERIFY(!c.db().scalar("SELECT CariBakiye FROM TBLCari WHERE CariKod='2'").isNull());
+        QCOMPARE(l.liveBalance("2"), std::nullopt);
+        QSqlQuery list = c.db().exec(LedgerService::customerListSql() + " ORDER BY Cari.CariKod");
+        QVERIFY(list.next());
+        QCOMPARE(Money::fromVariant(list.value("Bakiye")), Money::fromDouble(70.0501));
+        QVERIFY(list.next());
+        QVERIFY(list.value("Bakiye").isNull());
+    }
+
+    void emptyCodeTouchesOnlyCardsWithoutCode()
+    {
+        TestCompany c;
+        c.addCustomer("", "Kodsuz");
+        c.addCustomer("5", "Beş");
+        c.db().exec("UPDATE TBLCari SET CariBakiye=:b", {{"b", tl(9)}});
+        LedgerService l(c.db());
+        l.post(row("", tl(4), QVariant()));
+        l.CariBakiyeYenile(QString());
+        QCOMPARE(stored(c, "CariBakiye", ""), Money::fromInt(4));
+        QCOMPARE(stored(c, "CariBakiye", "5"), Money::fromInt(9));
+    }
+
+    void repostingAndRemovalBySource()
+    {
+        TestCompany c;
+        LedgerService l(c.db());
+        auto postVoucher = [&](qint64 id) {
+            for (int i = 0; i < 3; ++i) {
+                QVariantMap r = row("1", tl(10 + i), QVariant());
+                r["KaynakAdi"] = Ledger::Kaynak::GunlukHesap;
+                r["KaynakId"] = id;
+                l.post(r);
+            }
+        };
+        postVoucher(7);
+        postVoucher(70);
+        QVariantMap card = row("1", tl(5), QVariant(), Ledger::Tipi::KrediKarti);
+        card["KaynakAdi"] = Ledger::Kaynak::KrediKart;
+        card["KaynakId"] = 7;
+        l.post(card);
+        l.post(row("1", tl(1), QVariant())); // entered by hand: no source
+
+        const QString ids = "SELECT GROUP_CONCAT(Id) FROM TBLHesap WHERE KaynakAdi='GunlukHesap' AND KaynakId=7";
+        const QString before = c.db().scalar(ids).toString();
+        QCOMPARE(l.removeBySource(Ledger::Kaynak::GunlukHesap, 7), 3);
+        postVoucher(7);
+        QCOMPARE(c.count("TBLHesap", "KaynakAdi='GunlukHesap' AND KaynakId=7"), qint64(3));
+        QVERIFY(c.db().scalar(ids).toString() != before);
+        // Other sources, the same number under another source, and hand rows stay.
+        QCOMPARE(c.count("TBLHesap", "KaynakId=70"), qint64(3));
+        QCOMPARE(c.count("TBLHesap", "KaynakAdi='KrediKart'"), qint64(1));
+        QCOMPARE(c.count("TBLHesap", "KaynakAdi IS NULL"), qint64(1));
+    }
+
+    void titleReachesLedgerAndAllTenLegsOnly()
+    {
+        TestCompany c;
+        c.addCustomer("7", "ESKİ ÜNVAN");
+        LedgerService l(c.db());
+        l.post({{"CariKod", "7"}, {"CariUnv", "ESKİ ÜNVAN"}});
+        l.post({{"CariKod", "8"}, {"CariUnv", "BAŞKA"}});
+        QVariantMap voucher{{"YakitCariKod", "7"}, {"YakitUnvan", "ESKİ ÜNVAN"}};
+        for (int n = 1; n <= 10; ++n) {
+            voucher[QString("CariKod%1").arg(n)] = n % 2 ? "7" : "8";
+            voucher[QString("CariUnv%1").arg(n)] = n % 2 ? "ESKİ ÜNVAN" : "BAŞKA";
+        }
+        const qint64 v1 = c.db().insert("TBLGunluk", voucher);
+        QVariantMap swapped = voucher;
+        for (int n = 1; n <= 10; ++n) {
+            swapped[QString("CariKod%1").arg(n)] = n % 2 ? "8" : "7";
+            swapped[QString("CariUnv%1").arg(n)] = n % 2 ? "BAŞKA" : "ESKİ ÜNVAN";
+        }
+        const qint64 v2 = c.db().insert("TBLGunluk", swapped);
+
+        const qint64 id = c.db().scalar("SELECT Id FROM TBLCari WHERE CariKod='7'").toLongLong();
+        l.saveCustomerCard(id, {{"CariUnv", "YENİ ÜNVAN A.Ş."}});
+
+        QCOMPARE(c.db().scalar("SELECT CariUnv FROM TBLCari WHERE Id=:i", {{"i", id}}).toString(), QString("YENİ ÜNVAN A.Ş."));
+        QCOMPARE(c.count("TBLHesap", "CariUnv='YENİ ÜNVAN A.Ş.'"), qint64(1));
+        QCOMPARE(c.count("TBLHesap", "CariUnv='BAŞKA'"), qint64(1));
+        for (qint64 v : {v1, v2}) {
+            const QVariantMap r = c.db().fetch("TBLGunluk", v);
+            for (int n = 1; n <= 10; ++n) {
+                const bool mine = r[QString("CariKod%1").arg(n)].toString() == "7";
+                QCOMPARE(r[QString("CariUnv%1").arg(n)].toString(), QString(mine ? "YENİ ÜNVAN A.Ş." : "BAŞKA"));
+            }
+            QCOMPARE(r["YakitUnvan"].toString(), QString("ESKİ ÜNVAN")); // fuel suppliers are not propagated
+        }
+    }
+
+    void failureInTheMiddleChangesNothing()
+    {
+        TestCompany c;
+        c.addCustomer("7", "ESKİ");
+        LedgerService l(c.db());
+        l.post({{"CariKod", "7"}, {"CariUnv", "ESKİ"}});
+        c.db().insert("TBLGunluk", {{"CariKod9", "7"}, {"CariUnv9", "ESKİ"}, {"CariKod1", "7"}, {"CariUnv1", "ESKİ"}});
+        const qint64 id = c.db().scalar("SELECT Id FROM TBLCari").toLongLong();
+        c.db().setStatementHook([](const QString& sql) {
+            if (sql.contains("CariUnv9"))
+                throw AppError("yapay hata");
+        });
+        QVERIFY_THROWS_EXCEPTION(AppError, l.saveCustomerCard(id, {{"CariKod", "7"}, {"CariUnv", "YENİ"}}));
+        c.db().setStatementHook({});
+        QCOMPARE(c.count("TBLHesap", "CariUnv='ESKİ'"), qint64(1));
+        QCOMPARE(c.count("TBLGunluk", "CariUnv1='ESKİ' AND CariUnv9='ESKİ'"), qint64(1));
+        QCOMPARE(c.count("TBLCari", "CariUnv='ESKİ'"), qint64(1));
+
+        // A balance refresh over several customers is one unit too.
+        c.addCustomer("8", "SEKİZ");
+        l.post(row("7", tl(5), QVariant()));
+        l.post(row("8", tl(6), QVariant()));
+        c.db().setStatementHook([](const QString& sql) {
+            static int updates = 0;
+            if (sql.startsWith("UPDATE TBLCari") && ++updates == 2)
+                throw AppError("yapay hata");
+        });
+        QVERIFY_THROWS_EXCEPTION(AppError, l.CariBakiyeYenile(QStringList{"7", "8"}));
+        c.db().setStatementHook({});
+        QCOMPARE(stored(c, "CariBakiye", "7"), Money());
+    }
+
+    void overLongTextIsRefusedWhole()
+    {
+        TestCompany c;
+        LedgerService l(c.db());
+        QVERIFY_THROWS_EXCEPTION(AppError, l.post({{"Aciklama", QString(201, 'a')}, {"Borc", tl(1)}}));
+        QCOMPARE(c.count("TBLHesap"), qint64(0));
+    }
+
+    void customerListRefreshesOncePerAction()
+    {
+        TestCompany c;
+        LedgerService l(c.db());
+        QSignalSpy spy(&CustomerChanges::instance(), &CustomerChanges::changed);
+        for (int n = 1; n <= 10; ++n)
+            l.CariBakiyeYenile(QString::number(n));
+        QCOMPARE(spy.count(), 0); // nothing yet: the list refreshes from the event loop
+        QCoreApplication::processEvents();
+        QCOMPARE(spy.count(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLedger)
+#include "tst_ledger.moc"

@@ -254,7 +254,7 @@ void DataGrid::updateFooter()
 
 void DataGrid::onCurrentRowChanged(int row, int)
 {
-    if (m_model->state() != SqlPagedModel::State::Browse && row != m_model->editRow())
+    if (m_model->state() != SqlPagedModel::State::Browse && row != m_model->editRow() && !m_model->isDroppingNewRow())
         post();
     updatePosition();
     emit currentRowChanged(currentRow());

@@ -25,11 +25,13 @@ std::optional<Money> MoneyEdit::value() const
 void MoneyEdit::setValue(std::optional<Money> value)
 {
     if (!value)
-        setText(QString());
-    else if (m_decimals == 3)
-        setText(DisplayFormat::quantity(*value));
-    else
-        setText(value->toString(m_decimals));
+        return setText(QString());
+    // Never show fewer decimals than the amount has: tidying the text must
+    // not change the amount.
+    int d = m_decimals;
+    while (d < 4 && value->rounded(d) != *value)
+        ++d;
+    setText(m_decimals == 3 ? DisplayFormat::quantity(*value) : value->toString(d));
 }
 
 bool MoneyEdit::isAcceptable() const

@@ -415,10 +415,12 @@ QVariant SqlPagedModel::post()
 void SqlPagedModel::cancel()
 {
     if (m_state == State::Insert) {
+        m_dropping = true;
         beginRemoveRows({}, m_count, m_count);
         m_state = State::Browse;
         m_pending.clear();
         endRemoveRows();
+        m_dropping = false;
     } else if (m_state == State::Edit) {
         const int row = m_editRow;
         m_state = State::Browse;

@@ -91,6 +91,9 @@ public:
     // Writes the pending row; returns its key. Throws AppError (the row stays pending).
     QVariant post();
     void cancel();
+    // True while a cancelled new row is being taken away (views moving off
+    // it must not post it).
+    bool isDroppingNewRow() const { return m_dropping; }
     // Deletes the row from the table. Throws AppError.
     void removeAt(int row);
 
@@ -160,6 +163,7 @@ private:
     int m_editRow = -1;
     QVariantMap m_pending;
     QVariantMap m_defaults;
+    bool m_dropping = false;
 };
 
 } // namespace savu

@@ -1,14 +1,14 @@
 #include "trips/gui/CariSecici.h"
 
 #include "db/TurkishText.h"
+#include "trips/gui/CariListesi.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QStandardItemModel>
 
 namespace savu {
 
-CariSecici::CariSecici(QStandardItemModel* liste, QWidget* parent)
+CariSecici::CariSecici(CariListesi* liste, QWidget* parent)
     : QComboBox(parent)
     , m_liste(liste)
 {
@@ -23,13 +23,10 @@ CariSecici::CariSecici(QStandardItemModel* liste, QWidget* parent)
     setMinimumContentsLength(18);
     setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     connect(this, &QComboBox::activated, this, [this](int row) { sec(row); });
-}
-
-QString CariSecici::gosterim(const QString& kod, const QString& unvan)
-{
-    if (kod.isEmpty() && unvan.isEmpty())
-        return {};
-    return kod + QStringLiteral(" — ") + unvan;
+    connect(liste, &QAbstractItemModel::modelReset, this, [this] {
+        if (m_gecerli)
+            setCari(m_kod, m_unvan);
+    });
 }
 
 void CariSecici::setCari(const QString& kod, const QString& unvan)
@@ -39,20 +36,21 @@ void CariSecici::setCari(const QString& kod, const QString& unvan)
     int found = -1;
     if (!kod.isEmpty())
         for (int r = 0; r < m_liste->rowCount(); ++r)
-            if (m_liste->item(r)->data(KodRole).toString() == kod) {
+            if (m_liste->index(r, 0).data(CariListesi::KodRole).toString() == kod) {
                 found = r;
                 break;
             }
     const QSignalBlocker block(this);
     setCurrentIndex(found);
-    setEditText(gosterim(kod, unvan));
+    setEditText(CariListesi::gosterim(kod, unvan));
     isaretle(true);
 }
 
 void CariSecici::sec(int row)
 {
-    const QString kod = row < 0 ? QString() : m_liste->item(row)->data(KodRole).toString();
-    const QString unvan = row < 0 ? QString() : m_liste->item(row)->data(UnvanRole).toString();
+    const QModelIndex i = m_liste->index(row, 0);
+    const QString kod = row < 0 ? QString() : i.data(CariListesi::KodRole).toString();
+    const QString unvan = row < 0 ? QString() : i.data(CariListesi::UnvanRole).toString();
     const bool degisti = kod != m_kod || unvan != m_unvan;
     setCari(kod, unvan);
     if (degisti)
@@ -66,7 +64,7 @@ bool CariSecici::cozumle()
         sec(-1);
         return true;
     }
-    if (t == gosterim(m_kod, m_unvan)) {
+    if (t == CariListesi::gosterim(m_kod, m_unvan)) {
         isaretle(true);
         return true;
     }
@@ -74,13 +72,14 @@ bool CariSecici::cozumle()
     // only one customer has.
     QList<int> parca;
     for (int r = 0; r < m_liste->rowCount(); ++r) {
-        const QStandardItem* it = m_liste->item(r);
-        const QString kod = it->data(KodRole).toString();
-        if (TurkishText::compare(kod, t) == 0 || it->text() == t) {
+        const QModelIndex it = m_liste->index(r, 0);
+        const QString kod = it.data(CariListesi::KodRole).toString();
+        const QString yazi = it.data().toString();
+        if (TurkishText::compare(kod, t) == 0 || yazi == t) {
             sec(r);
             return true;
         }
-        if (TurkishText::like(TurkishText::likeContains(t), it->text(), QLatin1Char('\\')))
+        if (TurkishText::like(TurkishText::likeContains(t), yazi, QLatin1Char('\\')))
             parca << r;
     }
     if (parca.size() == 1) {
@@ -113,7 +112,8 @@ void CariSecici::keyPressEvent(QKeyEvent* event)
     // Delete on the whole text empties the look-up (a supplier is removed
     // this way), code and title together.
     if (event->key() == Qt::Key_Delete && lineEdit()
-        && (lineEdit()->selectedText() == lineEdit()->text() || lineEdit()->text() == gosterim(m_kod, m_unvan))) {
+        && (lineEdit()->selectedText() == lineEdit()->text()
+            || lineEdit()->text() == CariListesi::gosterim(m_kod, m_unvan))) {
         lineEdit()->clear();
         sec(-1);
         return;

@@ -8,18 +8,16 @@
 
 #include <QComboBox>
 
-class QStandardItemModel;
-
 namespace savu {
+
+class CariListesi;
 
 class CariSecici : public QComboBox {
     Q_OBJECT
 public:
-    enum Roles { KodRole = Qt::UserRole + 1, UnvanRole };
-
-    // `liste` rows: display "KOD — ÜNVAN", KodRole, UnvanRole; shared by
-    // every look-up of the window.
-    explicit CariSecici(QStandardItemModel* liste, QWidget* parent = nullptr);
+    // `liste` is shared by every look-up of the window. The chosen customer
+    // survives a refresh of the list.
+    explicit CariSecici(CariListesi* liste, QWidget* parent = nullptr);
 
     // Shows a customer. A code that is not in the list (a deleted card) is
     // kept as it is with its stored title, so reopening a voucher never
@@ -33,8 +31,6 @@ public:
     // Reads the typed text into a customer; returns gecerli().
     bool cozumle();
 
-    static QString gosterim(const QString& kod, const QString& unvan);
-
 signals:
     void cariDegisti();
 
@@ -46,7 +42,7 @@ private:
     void sec(int row);
     void isaretle(bool gecerli, const QString& ipucu = {});
 
-    QStandardItemModel* m_liste;
+    CariListesi* m_liste;
     QString m_kod;
     QString m_unvan;
     bool m_gecerli = true;

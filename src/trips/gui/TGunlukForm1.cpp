@@ -5,9 +5,12 @@
 #include "db/TurkishText.h"
 #include "trips/GunlukFisService.h"
 #include "trips/GunlukHesap.h"
+#include "trips/gui/CariListesi.h"
 #include "trips/gui/CariSecici.h"
 #include "ui/Messages.h"
 #include "ui/MoneyEdit.h"
+#include "ui/SharedLists.h"
+#include "ui/SqlListModel.h"
 #include "ui/WindowRegistry.h"
 
 #include <QAbstractItemView>
@@ -24,7 +27,6 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
-#include <QStandardItemModel>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -128,7 +130,7 @@ namespace {
 TGunlukForm1::TGunlukForm1(QWidget* parent, Database* db)
     : QDialog(parent)
     , m_db(db ? *db : Database::shared())
-    , m_cariler(new QStandardItemModel(this))
+    , m_cariler(new CariListesi(SharedLists::instance().customersByTitle(), this))
 {
     setObjectName(QStringLiteral("GunlukForm1"));
     setWindowTitle(QStringLiteral("Günlük Sefer Fişi"));
@@ -198,6 +200,7 @@ void TGunlukForm1::kur()
     m_plaka->setMinimumContentsLength(12);
     m_plaka->lineEdit()->setMaxLength(genislik(QStringLiteral("Plaka")));
     plakaEtiketi->setBuddy(m_plaka);
+    plakaListesiniBagla();
     baslik->addWidget(m_plaka);
     m_aracKartButonu = new QToolButton(this);
     m_aracKartButonu->setObjectName(QStringLiteral("SpeedButton2"));
@@ -414,22 +417,24 @@ void TGunlukForm1::sekmeSirasi()
 
 void TGunlukForm1::listeleriYukle()
 {
-    m_cariler->clear();
-    QSqlQuery q = m_db.exec(QStringLiteral("SELECT CariKod, CariUnv FROM TBLCari ORDER BY CariUnv, CariKod"));
-    while (q.next()) {
-        const QString kod = q.value(0).toString();
-        const QString unvan = q.value(1).toString();
-        auto* item = new QStandardItem(CariSecici::gosterim(kod, unvan));
-        item->setData(kod, CariSecici::KodRole);
-        item->setData(unvan, CariSecici::UnvanRole);
-        m_cariler->appendRow(item);
-    }
-    const QString plaka = m_plaka->currentText();
-    m_plaka->clear();
-    QSqlQuery a = m_db.exec(QStringLiteral("SELECT ArcPlaka FROM TBLArac ORDER BY ArcPlaka"));
-    while (a.next())
-        m_plaka->addItem(a.value(0).toString());
-    m_plaka->setEditText(plaka);
+    // The shared lists are read again on every opening: a card added in a
+    // window that forgot to refresh them is still offered.
+    SharedLists::instance().refreshCustomers();
+    SharedLists::instance().refreshVehicles();
+}
+
+void TGunlukForm1::plakaListesiniBagla()
+{
+    SqlListModel* araclar = SharedLists::instance().vehicles();
+    m_plaka->setModel(araclar);
+    m_plaka->setModelColumn(qMax(0, araclar->columnIndex(QStringLiteral("ArcPlaka"))));
+    // A refresh of the list while the window is open keeps the typed plate.
+    connect(
+        araclar, &QAbstractItemModel::modelAboutToBeReset, m_plaka, [this] { m_plakaYazisi = m_plaka->currentText(); });
+    connect(araclar, &QAbstractItemModel::modelReset, m_plaka, [this, araclar] {
+        m_plaka->setModelColumn(qMax(0, araclar->columnIndex(QStringLiteral("ArcPlaka"))));
+        m_plaka->setEditText(m_plakaYazisi);
+    });
 }
 
 void TGunlukForm1::yeniFis()

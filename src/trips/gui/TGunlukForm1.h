@@ -22,11 +22,11 @@ class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
-class QStandardItemModel;
 class QToolButton;
 
 namespace savu {
 
+class CariListesi;
 class CariSecici;
 class MoneyEdit;
 
@@ -73,6 +73,7 @@ private:
     void kur();
     void sekmeSirasi();
     void listeleriYukle();
+    void plakaListesiniBagla();
     void goster(const GunlukFis& fis);
     void hesapla();
     void fiyatYazildi(int n);
@@ -86,8 +87,9 @@ private:
     qint64 m_kaydedilen = 0;
     bool m_yukleniyor = false;
 
-    QStandardItemModel* m_cariler;
+    CariListesi* m_cariler;
     QComboBox* m_plaka;
+    QString m_plakaYazisi;
     QCheckBox* m_onay;
     QDateEdit* m_tarih;
     std::array<Satir, GunlukFis::BacakSayisi> m_satirlar;

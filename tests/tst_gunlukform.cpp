@@ -291,6 +291,23 @@ private slots:
         QCOMPARE(c.count("TBLGunluk"), 0);
     }
 
+    void cardButtonsShowTheCardWindows()
+    {
+        TestCompany c(true);
+        TGunlukForm1 form;
+        form.yeniFis();
+        form.show();
+        QVERIFY(!child<QToolButton>(&form, "SpeedButton1")->isEnabled()); // no customer card window yet
+        form.hide();
+        for (const char* name : { "CariKart", "AracKart1" })
+            WindowRegistry::instance().registerWindow(name, [] { return new QWidget; });
+        form.show();
+        child<QToolButton>(&form, "SpeedButton1")->click();
+        child<QToolButton>(&form, "SpeedButton2")->click();
+        QVERIFY(WindowRegistry::instance().window("CariKart")->isVisible());
+        QVERIFY(WindowRegistry::instance().window("AracKart1")->isVisible());
+    }
+
     void listColoursOpensAndDeletes()
     {
         TestCompany c(true);

@@ -83,7 +83,7 @@ private slots:
         Messages::script();
         Messages::clearShown();
         WindowRegistry::instance().clear();
-        registerTripWindows();
+        registerTripsWindows();
     }
 
     void tenLegVoucherTypedFromTheKeyboard()

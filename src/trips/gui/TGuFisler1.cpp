@@ -6,6 +6,7 @@
 #include "ui/DataGrid.h"
 #include "ui/GridView.h"
 #include "ui/Messages.h"
+#include "ui/WindowGeometry.h"
 #include "ui/WindowRegistry.h"
 
 #include <QHeaderView>
@@ -92,6 +93,8 @@ TGuFisler1::TGuFisler1(QWidget* parent, Database* db)
     durum->addWidget(m_konum, 1);
     connect(m_grid, &DataGrid::positionChanged, m_konum, &QLabel::setText);
     layout->addWidget(durum);
+    // Where the user left the list last time.
+    WindowGeometry::track(this);
 }
 
 void TGuFisler1::setYazdir(std::function<void(qint64)> yazdir)

@@ -6,7 +6,7 @@
 
 namespace savu {
 
-void registerTripWindows()
+void registerTripsWindows()
 {
     WindowRegistry& r = WindowRegistry::instance();
     r.registerWindow(QStringLiteral("GuFisler1"), [] { return new TGuFisler1; });

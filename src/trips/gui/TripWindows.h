@@ -5,6 +5,6 @@
 
 namespace savu {
 
-void registerTripWindows();
+void registerTripsWindows();
 
 } // namespace savu

@@ -291,6 +291,40 @@ private slots:
         QCOMPARE(c.count("TBLGunluk"), 0);
     }
 
+    void deleteClearsTheFuelSupplier()
+    {
+        TestCompany c(true);
+        fillCompany(c);
+        GunlukFis f = GunlukFisService::yeni();
+        f.onay = true;
+        f.yakit = Money::fromInt(300);
+        f.yakitCariKod = "P1";
+        f.yakitUnvan = "PETROL OFİSİ";
+        GunlukFisService(c.db()).kaydet(f);
+        QCOMPARE(c.count("TBLHesap", "CariKod='P1'"), 1);
+
+        TGunlukForm1 form;
+        form.fisAc(f.id);
+        form.show();
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        auto* supplier = child<CariSecici>(&form, "cxDBLookupComboBox12");
+        QCOMPARE(supplier->currentText(), QString("P1 — PETROL OFİSİ"));
+        supplier->setFocus();
+        test::key(focused(), Qt::Key_Delete);
+        QCOMPARE(supplier->kod(), QString());
+        QCOMPARE(supplier->unvan(), QString());
+        test::key(focused(), Qt::Key_F2);
+        QVERIFY(!form.isVisible());
+        // The fuel is still paid, to no one in particular.
+        QCOMPARE(c.count("TBLHesap", "Tipi='Cari Alacak' AND CariKod IS NULL AND Alacak=:a",
+                     { { "a", qlonglong(3000000) } }),
+            1);
+        const GunlukFis k = GunlukFisService(c.db()).oku(f.id);
+        QCOMPARE(k.yakitCariKod, QString());
+        QCOMPARE(k.yakitUnvan, QString());
+    }
+
     void cardButtonsShowTheCardWindows()
     {
         TestCompany c(true);
@@ -354,6 +388,17 @@ private slots:
         QCOMPARE(colours(0), QSet<QRgb> { QColor(255, 128, 0).rgb() });
         QCOMPARE(colours(1), QSet<QRgb> { QColor(Qt::white).rgb() });
         QCOMPARE(child<QLabel>(list, "lblKonum")->text(), QString("[1/2]"));
+
+        // A double click opens the voucher; F10 closes it unchanged.
+        const QPoint cell = grid->view()->visualRect(m->index(1, 2)).center();
+        QTest::mouseClick(grid->view()->viewport(), Qt::LeftButton, {}, cell);
+        QTest::mouseDClick(grid->view()->viewport(), Qt::LeftButton, {}, cell);
+        auto* opened = WindowRegistry::instance().window<TGunlukForm1>("GunlukForm1");
+        QVERIFY(opened->isVisible());
+        QCOMPARE(opened->fis().id, b.id);
+        opened->reject();
+        QVERIFY(!opened->isVisible());
+        grid->setCurrentRow(0);
 
         // Incremental search on the plate.
         grid->view()->setFocus();

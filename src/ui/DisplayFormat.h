@@ -1,0 +1,24 @@
+// The one place where values become the texts a user reads: amounts
+// "1.234,56", quantities "12,500", record numbers "000042", dates
+// "07.03.2026". Grids, footers, editors and status bars all format through
+// here so the same value never looks two ways.
+#pragma once
+
+#include "db/Money.h"
+#include "ui/GridColumn.h"
+
+#include <QDateTime>
+#include <QVariant>
+
+namespace savu::DisplayFormat {
+
+QString money(const Money& m); // "#,##0.00"
+QString quantity(const Money& m); // "#0.000"
+QString recordNo(qint64 n); // "000000"
+QString date(const QDateTime& dt); // "dd.MM.yyyy"; empty for an invalid date
+QString text(ColumnKind kind, const QVariant& value);
+
+// Reads a date typed as "7.3.2026" or "07.03.2026"; invalid otherwise.
+QDate parseDate(const QString& text);
+
+} // namespace savu::DisplayFormat

@@ -1,0 +1,57 @@
+#include "ui/LookupBox.h"
+
+#include "ui/SqlListModel.h"
+
+namespace savu {
+
+LookupBox::LookupBox(QWidget* parent)
+    : QComboBox(parent)
+{
+    setEditable(false);
+    setInsertPolicy(QComboBox::NoInsert);
+    connect(this, &QComboBox::activated, this, [this] {
+        m_orphan = QVariant();
+        setPlaceholderText(QString());
+        emit picked();
+    });
+}
+
+void LookupBox::setList(SqlListModel* list, const QString& displayColumn, const QString& keyColumn)
+{
+    if (m_list)
+        disconnect(m_list, nullptr, this, nullptr);
+    m_list = list;
+    m_keyColumn = keyColumn;
+    m_displayColumn = displayColumn;
+    setModel(list);
+    setModelColumn(qMax(0, list->columnIndex(displayColumn)));
+    connect(list, &QAbstractItemModel::modelAboutToBeReset, this, [this] { m_keptKey = key(); });
+    connect(list, &QAbstractItemModel::modelReset, this, [this] {
+        setModelColumn(qMax(0, m_list->columnIndex(m_displayColumn))); // known after the first read
+        setKey(m_keptKey);
+    });
+    setKey(QVariant());
+}
+
+QVariant LookupBox::key() const
+{
+    if (!m_list || currentIndex() < 0)
+        return m_orphan;
+    return m_list->value(currentIndex(), m_keyColumn);
+}
+
+void LookupBox::setKey(const QVariant& key)
+{
+    const int row = m_list ? m_list->rowOf(m_keyColumn, key) : -1;
+    setCurrentIndex(row);
+    const bool orphan = row < 0 && key.isValid() && !key.isNull() && !key.toString().isEmpty();
+    m_orphan = orphan ? key : QVariant();
+    setPlaceholderText(orphan ? key.toString() : QString());
+}
+
+QVariant LookupBox::value(const QString& column) const
+{
+    return m_list && currentIndex() >= 0 ? m_list->value(currentIndex(), column) : QVariant();
+}
+
+} // namespace savu

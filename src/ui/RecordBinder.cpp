@@ -1,0 +1,161 @@
+#include "ui/RecordBinder.h"
+
+#include "db/Money.h"
+#include "ui/DateBox.h"
+#include "ui/ImageBox.h"
+#include "ui/LookupBox.h"
+#include "ui/MoneyEdit.h"
+
+#include <QCheckBox>
+#include <QDateTime>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSet>
+
+namespace savu {
+
+RecordBinder::RecordBinder(QObject* parent)
+    : QObject(parent)
+{
+}
+
+void RecordBinder::bind(QWidget* editor, const QString& column)
+{
+    m_editors.insert(column, editor);
+    m_order << column;
+    auto changed = [this] {
+        if (!m_loading)
+            emit edited();
+    };
+    if (auto* e = qobject_cast<QLineEdit*>(editor))
+        connect(e, &QLineEdit::textEdited, this, changed);
+    else if (auto* e = qobject_cast<QPlainTextEdit*>(editor))
+        connect(e, &QPlainTextEdit::textChanged, this, changed);
+    else if (auto* e = qobject_cast<DateBox*>(editor))
+        connect(e, &QDateEdit::dateChanged, this, changed);
+    else if (auto* e = qobject_cast<QCheckBox*>(editor))
+        connect(e, &QCheckBox::toggled, this, changed);
+    else if (auto* e = qobject_cast<LookupBox*>(editor))
+        connect(e, &LookupBox::picked, this, changed);
+    else if (auto* e = qobject_cast<QComboBox*>(editor))
+        connect(e, &QComboBox::currentTextChanged, this, changed);
+    else if (auto* e = qobject_cast<ImageBox*>(editor))
+        connect(e, &ImageBox::changed, this, changed);
+}
+
+QWidget* RecordBinder::editor(const QString& column) const
+{
+    return m_editors.value(column);
+}
+
+void RecordBinder::setValue(QWidget* editor, const QVariant& v)
+{
+    const bool null = !v.isValid() || v.isNull();
+    if (auto* e = qobject_cast<MoneyEdit*>(editor))
+        e->setValue(null ? std::nullopt : std::optional(Money::fromVariant(v)));
+    else if (auto* e = qobject_cast<QLineEdit*>(editor))
+        e->setText(null ? QString() : v.toString());
+    else if (auto* e = qobject_cast<QPlainTextEdit*>(editor))
+        e->setPlainText(null ? QString() : v.toString());
+    else if (auto* e = qobject_cast<DateBox*>(editor))
+        e->setValue(null ? QDate() : v.toDateTime().date());
+    else if (auto* e = qobject_cast<QCheckBox*>(editor))
+        e->setChecked(!null && v.toBool());
+    else if (auto* e = qobject_cast<LookupBox*>(editor))
+        e->setKey(v);
+    else if (auto* e = qobject_cast<QComboBox*>(editor)) {
+        const int i = null ? -1 : e->findText(v.toString());
+        if (e->isEditable())
+            e->setEditText(null ? QString() : v.toString());
+        else
+            e->setCurrentIndex(i);
+    } else if (auto* e = qobject_cast<ImageBox*>(editor))
+        e->setBytes(null ? QByteArray() : v.toByteArray());
+}
+
+QVariant RecordBinder::valueOf(QWidget* editor) const
+{
+    if (auto* e = qobject_cast<MoneyEdit*>(editor)) {
+        if (e->text().trimmed().isEmpty())
+            return QVariant();
+        if (const auto m = e->value())
+            return QVariant::fromValue(*m);
+        return e->text();
+    }
+    if (auto* e = qobject_cast<QLineEdit*>(editor))
+        return e->text();
+    if (auto* e = qobject_cast<QPlainTextEdit*>(editor))
+        return e->toPlainText();
+    if (auto* e = qobject_cast<DateBox*>(editor))
+        return e->isEmpty() ? QVariant(QMetaType::fromType<QDate>()) : QVariant(e->value());
+    if (auto* e = qobject_cast<QCheckBox*>(editor))
+        return e->isChecked();
+    if (auto* e = qobject_cast<LookupBox*>(editor))
+        return e->key();
+    if (auto* e = qobject_cast<QComboBox*>(editor))
+        return e->currentText();
+    if (auto* e = qobject_cast<ImageBox*>(editor))
+        return e->hasPicture() ? QVariant(e->bytes()) : QVariant(QMetaType::fromType<QByteArray>());
+    return {};
+}
+
+void RecordBinder::load(const QVariantMap& row)
+{
+    m_loading = true;
+    for (auto it = m_editors.cbegin(); it != m_editors.cend(); ++it) {
+        QVariant v;
+        for (auto r = row.cbegin(); r != row.cend(); ++r)
+            if (r.key().compare(it.key(), Qt::CaseInsensitive) == 0) {
+                v = r.value();
+                break;
+            }
+        setValue(it.value(), v);
+    }
+    m_loading = false;
+}
+
+QVariantMap RecordBinder::read() const
+{
+    QVariantMap out;
+    for (const QString& c : m_order)
+        if (!m_alwaysReadOnly.contains(c))
+            out.insert(c, valueOf(m_editors.value(c)));
+    return out;
+}
+
+void RecordBinder::clear()
+{
+    load({});
+}
+
+void RecordBinder::applyReadOnly(QWidget* editor, bool ro)
+{
+    if (auto* e = qobject_cast<QLineEdit*>(editor))
+        e->setReadOnly(ro);
+    else if (auto* e = qobject_cast<QPlainTextEdit*>(editor))
+        e->setReadOnly(ro);
+    else if (auto* e = qobject_cast<QAbstractSpinBox*>(editor))
+        e->setReadOnly(ro);
+    else if (auto* e = qobject_cast<ImageBox*>(editor))
+        e->setReadOnly(ro);
+    else
+        editor->setEnabled(!ro);
+}
+
+void RecordBinder::setReadOnly(bool readOnly)
+{
+    for (auto it = m_editors.cbegin(); it != m_editors.cend(); ++it)
+        applyReadOnly(it.value(), readOnly || m_alwaysReadOnly.contains(it.key()));
+}
+
+void RecordBinder::setAlwaysReadOnly(const QString& column, bool on)
+{
+    if (on)
+        m_alwaysReadOnly.insert(column);
+    else
+        m_alwaysReadOnly.remove(column);
+    if (QWidget* e = m_editors.value(column))
+        applyReadOnly(e, on);
+}
+
+} // namespace savu

@@ -1,0 +1,562 @@
+#include "ui/SqlPagedModel.h"
+
+#include "db/TurkishText.h"
+#include "ui/DisplayFormat.h"
+
+#include <QSqlRecord>
+
+namespace savu {
+
+namespace {
+
+    QString quoted(const QString& column)
+    {
+        return QStringLiteral("q.\"%1\"").arg(column);
+    }
+
+} // namespace
+
+SqlPagedModel::SqlPagedModel(QObject* parent)
+    : QAbstractTableModel(parent)
+{
+}
+
+Database& SqlPagedModel::database() const
+{
+    return m_db ? *m_db : Database::shared();
+}
+
+void SqlPagedModel::setQuery(const QString& sql, const QVariantMap& params, const QString& orderBy)
+{
+    m_sql = sql;
+    m_params = params;
+    m_orderBy = orderBy;
+}
+
+void SqlPagedModel::setTable(const QString& table)
+{
+    Schema::table(table); // refuses an unknown table at once
+    m_table = table;
+}
+
+void SqlPagedModel::setColumns(const GridColumns& columns)
+{
+    beginResetModel();
+    m_columns = columns;
+    endResetModel();
+}
+
+int SqlPagedModel::columnIndex(const QString& name) const
+{
+    for (int i = 0; i < m_columns.size(); ++i)
+        if (m_columns[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+ColumnKind SqlPagedModel::kindOf(const QString& column) const
+{
+    const int c = columnIndex(column);
+    return c < 0 ? ColumnKind::Text : m_columns[c].kind;
+}
+
+void SqlPagedModel::setFilter(const QString& column, const QString& text)
+{
+    if (text.isEmpty())
+        m_filters.remove(column);
+    else
+        m_filters.insert(column, text);
+    select();
+}
+
+void SqlPagedModel::clearFilters()
+{
+    m_filters.clear();
+}
+
+QVariant SqlPagedModel::storedFilterValue(const QString& column, const QVariant& v) const
+{
+    if (!m_table.isEmpty())
+        if (const Column* c = Schema::table(m_table).find(column))
+            return database().encode(*c, v);
+    return database().encodeParam(v);
+}
+
+SqlPagedModel::Where SqlPagedModel::where() const
+{
+    Where w;
+    w.params = m_params;
+    QStringList parts;
+    int n = 0;
+    for (auto it = m_filters.cbegin(); it != m_filters.cend(); ++it) {
+        const QString p = QStringLiteral(":gf%1").arg(n++);
+        const QString col = quoted(it.key());
+        const QString text = it.value().trimmed();
+        switch (kindOf(it.key())) {
+        case ColumnKind::Text:
+            parts << col + QStringLiteral(" LIKE ") + p + QStringLiteral(" ESCAPE '\\'");
+            w.params.insert(p, TurkishText::likePrefix(it.value()));
+            break;
+        case ColumnKind::Int:
+        case ColumnKind::RecordNo: {
+            bool ok = false;
+            const qlonglong v = text.toLongLong(&ok);
+            parts << (ok ? col + QStringLiteral(" = ") + p : QStringLiteral("0=1"));
+            w.params.insert(p, v);
+            break;
+        }
+        case ColumnKind::Money:
+        case ColumnKind::Quantity: {
+            const auto m = Money::parse(text);
+            if (!m) {
+                parts << QStringLiteral("0=1");
+                break;
+            }
+            parts << col + QStringLiteral(" = ") + p;
+            w.params.insert(p, storedFilterValue(it.key(), QVariant::fromValue(*m)));
+            break;
+        }
+        case ColumnKind::Date: {
+            // A date still being typed filters nothing yet.
+            const QDate d = DisplayFormat::parseDate(text);
+            if (!d.isValid())
+                break;
+            parts << QStringLiteral("%1 >= %2a AND %1 < %2b").arg(col, p);
+            w.params.insert(p + QLatin1Char('a'), database().encodeParam(d.startOfDay()));
+            w.params.insert(p + QLatin1Char('b'), database().encodeParam(d.addDays(1).startOfDay()));
+            break;
+        }
+        case ColumnKind::Check: {
+            const QString t = TurkishText::lower(text);
+            const bool on = t == QLatin1String("1") || t.startsWith(QLatin1Char('e')) || t == QStringLiteral("✓");
+            parts << QStringLiteral("COALESCE(%1,0) = %2").arg(col, p);
+            w.params.insert(p, on ? 1 : 0);
+            break;
+        }
+        }
+    }
+    if (!parts.isEmpty())
+        w.sql = QStringLiteral(" WHERE ") + parts.join(QStringLiteral(" AND "));
+    return w;
+}
+
+QString SqlPagedModel::wrapped(const Where& w) const
+{
+    return QStringLiteral("(%1) AS q%2").arg(m_sql, w.sql);
+}
+
+void SqlPagedModel::loadFields()
+{
+    QSqlQuery q = database().exec(QStringLiteral("SELECT * FROM (%1) AS q LIMIT 0").arg(m_sql), m_params);
+    const QSqlRecord rec = q.record();
+    m_fields.clear();
+    m_fieldIndex.clear();
+    m_schemaColumns.clear();
+    const Table* table = m_table.isEmpty() ? nullptr : &Schema::table(m_table);
+    for (int i = 0; i < rec.count(); ++i) {
+        m_fields << rec.fieldName(i);
+        m_fieldIndex.insert(rec.fieldName(i).toLower(), i);
+        m_schemaColumns << (table ? table->find(rec.fieldName(i)) : nullptr);
+    }
+}
+
+void SqlPagedModel::select()
+{
+    if (m_sql.isEmpty())
+        return;
+    const Where w = where();
+    // Read everything that can fail before the model changes.
+    if (m_fields.isEmpty() || !m_selected)
+        loadFields();
+    const int count = database().scalar(QStringLiteral("SELECT COUNT(*) FROM ") + wrapped(w), w.params).toInt();
+    beginResetModel();
+    m_count = count;
+    m_pages.clear();
+    m_lru.clear();
+    m_selected = true;
+    if (m_state != State::Browse) {
+        m_state = State::Browse;
+        m_pending.clear();
+        emit stateChanged(m_state);
+    }
+    endResetModel();
+    refreshTotals();
+}
+
+void SqlPagedModel::clear()
+{
+    beginResetModel();
+    m_selected = false;
+    m_count = 0;
+    m_pages.clear();
+    m_lru.clear();
+    m_footer.clear();
+    m_state = State::Browse;
+    m_pending.clear();
+    endResetModel();
+    emit totalsChanged();
+}
+
+void SqlPagedModel::refreshTotals()
+{
+    m_footer.clear();
+    QStringList sums;
+    QStringList names;
+    for (const GridColumn& c : std::as_const(m_columns))
+        if (c.footerSum) {
+            sums << QStringLiteral("COALESCE(SUM(%1),0)").arg(quoted(c.name));
+            names << c.name;
+        }
+    if (!sums.isEmpty()) {
+        const Where w = where();
+        QSqlQuery q = database().exec(
+            QStringLiteral("SELECT %1 FROM %2").arg(sums.join(QLatin1Char(',')), wrapped(w)), w.params);
+        if (q.next())
+            for (int i = 0; i < names.size(); ++i)
+                m_footer.insert(names[i], decode(m_fieldIndex.value(names[i].toLower(), -1), q.value(i)));
+    }
+    emit totalsChanged();
+}
+
+QString SqlPagedModel::footerText(const QString& column) const
+{
+    return DisplayFormat::text(kindOf(column), m_footer.value(column));
+}
+
+QVariant SqlPagedModel::decode(int field, const QVariant& stored) const
+{
+    if (field >= 0 && field < m_schemaColumns.size() && m_schemaColumns[field])
+        return database().decode(*m_schemaColumns[field], stored);
+    if (stored.isNull())
+        return QVariant();
+    switch (field >= 0 && field < m_fields.size() ? kindOf(m_fields[field]) : ColumnKind::Text) {
+    case ColumnKind::Money:
+    case ColumnKind::Quantity:
+        return QVariant::fromValue(Money::fromVariant(stored));
+    case ColumnKind::Date:
+        return database().readDateTime(stored);
+    case ColumnKind::Check:
+        return stored.toBool();
+    case ColumnKind::Int:
+    case ColumnKind::RecordNo:
+        return stored.toLongLong();
+    case ColumnKind::Text:
+        break;
+    }
+    return stored;
+}
+
+const SqlPagedModel::Page* SqlPagedModel::page(int index) const
+{
+    if (auto it = m_pages.constFind(index); it != m_pages.constEnd()) {
+        m_lru.removeOne(index);
+        m_lru.append(index);
+        return &*it;
+    }
+    Page p;
+    try {
+        Where w = where();
+        w.params.insert(QStringLiteral(":glimit"), m_pageSize);
+        w.params.insert(QStringLiteral(":goffset"), qlonglong(index) * m_pageSize);
+        QSqlQuery q = database().exec(
+            QStringLiteral("SELECT * FROM %1 ORDER BY %2 LIMIT :glimit OFFSET :goffset").arg(wrapped(w), m_orderBy),
+            w.params);
+        while (q.next()) {
+            QVariantList row;
+            row.reserve(m_fields.size());
+            for (int i = 0; i < m_fields.size(); ++i)
+                row << decode(i, q.value(i));
+            if (m_rowColour) {
+                QVariantMap rec;
+                for (int i = 0; i < m_fields.size(); ++i)
+                    rec.insert(m_fields[i], row[i]);
+                p.colours << m_rowColour(rec);
+            }
+            p.rows << row;
+            ++m_rowsFetched;
+        }
+    } catch (const AppError& e) {
+        // A view asks for data while painting: nothing can be shown there,
+        // the rows stay empty and the next refresh reads them again.
+        qWarning("%s", qPrintable(e.fullText()));
+        return nullptr;
+    }
+    while (m_lru.size() >= m_maxPages)
+        m_pages.remove(m_lru.takeFirst());
+    m_lru.append(index);
+    return &*m_pages.insert(index, p);
+}
+
+QVariant SqlPagedModel::value(int row, const QString& column) const
+{
+    if (m_state != State::Browse && row == m_editRow)
+        for (auto it = m_pending.cbegin(); it != m_pending.cend(); ++it)
+            if (it.key().compare(column, Qt::CaseInsensitive) == 0)
+                return it.value();
+    if (m_state == State::Insert && row == m_count)
+        return {};
+    if (row < 0 || row >= m_count)
+        return {};
+    const int field = m_fieldIndex.value(column.toLower(), -1);
+    if (field < 0)
+        return {};
+    const Page* p = page(row / m_pageSize);
+    const int r = row % m_pageSize;
+    if (!p || r >= p->rows.size())
+        return {};
+    return p->rows[r][field];
+}
+
+QVariantMap SqlPagedModel::record(int row) const
+{
+    QVariantMap out;
+    for (const QString& f : m_fields)
+        out.insert(f, value(row, f));
+    return out;
+}
+
+int SqlPagedModel::rowOfKey(const QVariant& key) const
+{
+    if (!key.isValid() || key.isNull() || !m_selected)
+        return -1;
+    Where w = where();
+    w.params.insert(QStringLiteral(":gkey"), key);
+    const QVariant rn = database().scalar(
+        QStringLiteral("SELECT rn FROM (SELECT ROW_NUMBER() OVER (ORDER BY %1) AS rn, q.\"%2\" AS gk FROM %3) "
+                       "WHERE gk = :gkey")
+            .arg(m_orderBy, m_keyColumn, wrapped(w)),
+        w.params);
+    return rn.isValid() && !rn.isNull() ? rn.toInt() - 1 : -1;
+}
+
+int SqlPagedModel::findPrefix(const QString& column, const QString& text) const
+{
+    if (!m_selected)
+        return -1;
+    Where w = where();
+    w.params.insert(QStringLiteral(":gprefix"), TurkishText::likePrefix(text));
+    const QVariant rn = database().scalar(
+        QStringLiteral("SELECT MIN(rn) FROM (SELECT ROW_NUMBER() OVER (ORDER BY %1) AS rn, q.\"%2\" AS gv FROM %3) "
+                       "WHERE gv LIKE :gprefix ESCAPE '\\'")
+            .arg(m_orderBy, column, wrapped(w)),
+        w.params);
+    return rn.isValid() && !rn.isNull() ? rn.toInt() - 1 : -1;
+}
+
+// ---- editing ---------------------------------------------------------------------
+
+void SqlPagedModel::setState(State s)
+{
+    if (m_state == s)
+        return;
+    m_state = s;
+    emit stateChanged(s);
+}
+
+int SqlPagedModel::insertNew()
+{
+    if (m_state != State::Browse)
+        post();
+    beginInsertRows({}, m_count, m_count);
+    m_editRow = m_count;
+    m_pending = m_defaults;
+    m_state = State::Insert;
+    endInsertRows();
+    emit stateChanged(m_state);
+    return m_editRow;
+}
+
+QVariantMap SqlPagedModel::pendingValues() const
+{
+    QVariantMap out;
+    for (auto it = m_pending.cbegin(); it != m_pending.cend(); ++it)
+        if (it.key().compare(m_keyColumn, Qt::CaseInsensitive) != 0)
+            out.insert(it.key(), it.value());
+    return out;
+}
+
+QVariant SqlPagedModel::post()
+{
+    if (m_state == State::Browse)
+        return {};
+    if (m_table.isEmpty())
+        throw AppError(QStringLiteral("Bu liste değiştirilemez."));
+    QVariant key;
+    if (m_state == State::Insert) {
+        key = database().insert(m_table, pendingValues());
+    } else {
+        key = this->key(m_editRow);
+        database().update(m_table, key.toLongLong(), pendingValues());
+    }
+    const int row = m_editRow;
+    const Where w = where();
+    const int count = database().scalar(QStringLiteral("SELECT COUNT(*) FROM ") + wrapped(w), w.params).toInt();
+    m_pending.clear();
+    m_pages.clear();
+    m_lru.clear();
+    const bool inserted = m_state == State::Insert;
+    m_state = State::Browse;
+    // The new row takes the place of the row that stood for it; a row that
+    // no longer matches the filter stays in view until the next refresh.
+    if (count == m_count + (inserted ? 1 : 0)) {
+        m_count = count;
+        emit dataChanged(index(0, 0), index(qMax(0, m_count - 1), columnCount() - 1));
+    } else {
+        beginResetModel();
+        m_count = count;
+        endResetModel();
+    }
+    Q_UNUSED(row);
+    emit stateChanged(m_state);
+    refreshTotals();
+    return key;
+}
+
+void SqlPagedModel::cancel()
+{
+    if (m_state == State::Insert) {
+        m_dropping = true;
+        beginRemoveRows({}, m_count, m_count);
+        m_state = State::Browse;
+        m_pending.clear();
+        endRemoveRows();
+        m_dropping = false;
+    } else if (m_state == State::Edit) {
+        const int row = m_editRow;
+        m_state = State::Browse;
+        m_pending.clear();
+        emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+    } else {
+        return;
+    }
+    emit stateChanged(m_state);
+}
+
+void SqlPagedModel::removeAt(int row)
+{
+    if (m_state == State::Insert && row == m_count) {
+        cancel();
+        return;
+    }
+    if (row < 0 || row >= m_count)
+        return;
+    if (m_table.isEmpty())
+        throw AppError(QStringLiteral("Bu liste değiştirilemez."));
+    if (m_state == State::Edit)
+        cancel();
+    const QVariant k = key(row);
+    database().remove(m_table, k.toLongLong());
+    beginRemoveRows({}, row, row);
+    --m_count;
+    m_pages.clear();
+    m_lru.clear();
+    endRemoveRows();
+    refreshTotals();
+}
+
+// ---- QAbstractItemModel ---------------------------------------------------------------
+
+int SqlPagedModel::rowCount(const QModelIndex& parent) const
+{
+    if (parent.isValid())
+        return 0;
+    return m_count + (m_state == State::Insert ? 1 : 0);
+}
+
+int SqlPagedModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_columns.size());
+}
+
+QVariant SqlPagedModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.column() >= m_columns.size())
+        return {};
+    const GridColumn& c = m_columns[index.column()];
+    switch (role) {
+    case Qt::DisplayRole:
+        return DisplayFormat::text(c.kind, value(index.row(), c.name));
+    case Qt::EditRole:
+    case ValueRole:
+        return value(index.row(), c.name);
+    case Qt::CheckStateRole:
+        if (c.kind == ColumnKind::Check)
+            return value(index.row(), c.name).toBool() ? Qt::Checked : Qt::Unchecked;
+        return {};
+    case Qt::TextAlignmentRole:
+        switch (c.kind) {
+        case ColumnKind::Money:
+        case ColumnKind::Quantity:
+        case ColumnKind::Int:
+            return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+        default:
+            return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
+        }
+    case Qt::BackgroundRole: {
+        if (!m_rowColour || index.row() >= m_count)
+            return {};
+        const Page* p = page(index.row() / m_pageSize);
+        const int r = index.row() % m_pageSize;
+        if (!p || r >= p->colours.size() || !p->colours[r].isValid())
+            return {};
+        return p->colours[r];
+    }
+    default:
+        return {};
+    }
+}
+
+QVariant SqlPagedModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role != Qt::DisplayRole)
+        return {};
+    if (orientation == Qt::Horizontal)
+        return section < m_columns.size() ? m_columns[section].header() : QVariant();
+    // The row indicator: only the row being edited or inserted is marked.
+    if (m_state != State::Browse && section == m_editRow)
+        return m_state == State::Insert ? QStringLiteral("*") : QStringLiteral("✎");
+    return QString();
+}
+
+Qt::ItemFlags SqlPagedModel::flags(const QModelIndex& index) const
+{
+    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    if (!index.isValid() || !m_editable || index.column() >= m_columns.size())
+        return f;
+    const GridColumn& c = m_columns[index.column()];
+    if (c.readOnly || c.name.compare(m_keyColumn, Qt::CaseInsensitive) == 0)
+        return f;
+    if (c.kind == ColumnKind::Check)
+        return f | Qt::ItemIsUserCheckable;
+    return f | Qt::ItemIsEditable;
+}
+
+bool SqlPagedModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (!index.isValid() || !(flags(index) & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable)))
+        return false;
+    const GridColumn& c = m_columns[index.column()];
+    QVariant v = value;
+    if (role == Qt::CheckStateRole)
+        v = value.toInt() == Qt::Checked;
+    else if (role != Qt::EditRole)
+        return false;
+    if (m_state != State::Browse && index.row() != m_editRow) {
+        try {
+            post();
+        } catch (const AppError& e) {
+            emit failed(e); // the other row stays pending
+            return false;
+        }
+    }
+    if (m_state == State::Browse) {
+        m_editRow = index.row();
+        m_pending.clear();
+        setState(State::Edit);
+    }
+    m_pending.insert(c.name, v);
+    emit dataChanged(this->index(index.row(), 0), this->index(index.row(), columnCount() - 1));
+    return true;
+}
+
+} // namespace savu

@@ -1,0 +1,116 @@
+#include "accounts/gui/AccountsWindows.h"
+#include "accounts/gui/TCariIslemTan1.h"
+#include "support/Keys.h"
+#include "support/TestCompany.h"
+#include "ui/DataGrid.h"
+#include "ui/GridView.h"
+#include "ui/Messages.h"
+#include "ui/SharedLists.h"
+#include "ui/WindowRegistry.h"
+
+#include <QTest>
+#include <QToolButton>
+
+using namespace savu;
+using savu::test::key;
+using savu::test::TestCompany;
+using savu::test::type;
+
+class TestCariIslemTan : public QObject {
+    Q_OBJECT
+
+    // Enter in a cell editor; the view closes the editor on its next turn.
+    static void enter()
+    {
+        key(QApplication::focusWidget(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
+
+    QStringList rows(TestCompany& c)
+    {
+        QStringList out;
+        QSqlQuery q = c.db().exec("SELECT CariIslem, Secim FROM TBLCTanim ORDER BY Id");
+        while (q.next())
+            out << q.value(0).toString() + (q.value(1).toInt() ? "+" : "-");
+        return out;
+    }
+
+private slots:
+    void init()
+    {
+        WindowRegistry::instance().clear();
+        registerAccountsWindows();
+        Messages::script();
+    }
+
+    void addEditTickAndDeleteByKeys()
+    {
+        TestCompany c(true);
+        c.db().insert("TBLCTanim", { { "CariIslem", "NAKLİYE" }, { "Secim", false } });
+        SharedLists::instance().refreshDefinitions();
+        auto* w = WindowRegistry::instance().window<TCariIslemTan1>("CariIslemTan1");
+        QVERIFY(w);
+        QCOMPARE(w->windowTitle(), QString("İşlem Tanımları"));
+        w->show();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        DataGrid* grid = w->findChild<DataGrid*>("cxGrid1");
+        QCOMPARE(grid->emptyText(), QString("<Veri Yok>"));
+        QCOMPARE(grid->rowCount(), 1);
+        QWidget* view = grid->view();
+        QCOMPARE(QApplication::focusWidget(), view);
+
+        // Add: Insert, type the name, Enter, tick "Seçim", leave the row.
+        key(view, Qt::Key_Insert);
+        QCOMPARE(grid->rowCount(), 2);
+        type(nullptr, "YAKIT ŞİRKETİ ĞÜÇ ı");
+        enter();
+        key(view, Qt::Key_Right);
+        key(view, Qt::Key_Space);
+        QCOMPARE(rows(c), QStringList { "NAKLİYE-" }); // nothing written while the row is open
+        key(view, Qt::Key_Up);
+        QCOMPARE(rows(c), (QStringList { "NAKLİYE-", "YAKIT ŞİRKETİ ĞÜÇ ı+" }));
+        // The entry dialogs' shared list has it at once.
+        QCOMPARE(SharedLists::instance().definitions()->rowCount(), 2);
+        QCOMPARE(
+            SharedLists::instance().definitions()->value(1, "CariIslem").toString(), QString("YAKIT ŞİRKETİ ĞÜÇ ı"));
+
+        // Edit the first row's name and post with the navigator.
+        QCOMPARE(grid->currentRow(), 0);
+        key(view, Qt::Key_Left);
+        type(nullptr, "HARCIRAH");
+        enter();
+        w->findChild<QToolButton*>("post")->click();
+        QCOMPARE(rows(c), (QStringList { "HARCIRAH-", "YAKIT ŞİRKETİ ĞÜÇ ı+" }));
+
+        // Cancel an insert: nothing written.
+        key(view, Qt::Key_Insert);
+        type(nullptr, "VAZGEÇİLEN");
+        enter();
+        key(view, Qt::Key_Escape);
+        QCOMPARE(grid->rowCount(), 2);
+        QCOMPARE(c.count("TBLCTanim"), qint64(2));
+
+        // Delete the second row without a question.
+        grid->setCurrentRow(1);
+        key(view, Qt::Key_Delete, Qt::ControlModifier);
+        QCOMPARE(rows(c), QStringList { "HARCIRAH-" });
+        QVERIFY(Messages::shown().isEmpty());
+        QCOMPARE(SharedLists::instance().definitions()->rowCount(), 1);
+
+        // An over-long name is refused with the field's name, the row stays open.
+        key(view, Qt::Key_Insert);
+        type(nullptr, QString(51, 'x'));
+        enter();
+        w->findChild<QToolButton*>("post")->click();
+        QCOMPARE(c.count("TBLCTanim"), qint64(1));
+        QCOMPARE(Messages::shownTexts().size(), 1);
+        QVERIFY(Messages::shownTexts().first().contains("Tanım Açıklaması"));
+        key(view, Qt::Key_Escape);
+
+        w->findChild<QToolButton*>("RzToolButton1")->click();
+        QVERIFY(!w->isVisible());
+    }
+};
+
+QTEST_MAIN(TestCariIslemTan)
+#include "tst_cariislemtan.moc"

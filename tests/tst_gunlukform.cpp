@@ -444,7 +444,8 @@ private slots:
         QCOMPARE(c.count("TBLGunluk"), 1);
         QCOMPARE(c.count("TBLHesap"), 0);
         QCOMPARE(child<QLabel>(list, "lblKonum")->text(), QString("[1/1]"));
-        QVERIFY(!child<QToolButton>(list, "RzToolButton5")->isEnabled());
+        // The print is wired to the voucher template.
+        QVERIFY(child<QToolButton>(list, "RzToolButton5")->isEnabled());
     }
 };
 

@@ -10,6 +10,7 @@
 #include "app/gui/TMenuler1.h"
 #include "db/Database.h"
 #include "reports/gui/ReportWindows.h"
+#include "trips/gui/TripWindows.h"
 #include "ui/Messages.h"
 #include "ui/WindowGeometry.h"
 #include "ui/WindowRegistry.h"
@@ -54,7 +55,7 @@ int main(int argc, char** argv)
         // ---- windows of the other subsystems -------------------------------
         // Each subsystem registers its windows and after-connect steps here,
         // in the start-up order of the program:
-        // registerTripsWindows();      // GuFisler1, GunlukForm1
+        registerTripsWindows(); // GuFisler1, GunlukForm1
         // registerAccountsWindows();   // CariKart, AracKart1, HesapIslem1, ... CariIslemTan1, CariBul1
         // registerReportsWindows();    // AylikForm1, HesapRap1, CariBARap1, AylikRap1
         MainCommands::setReportDesigner(

@@ -64,7 +64,11 @@ void RecordBinder::setValue(QWidget* editor, const QVariant& v)
     else if (auto* e = qobject_cast<LookupBox*>(editor))
         e->setKey(v);
     else if (auto* e = qobject_cast<QComboBox*>(editor)) {
-        const int i = null ? -1 : e->findText(v.toString());
+        int i = null ? -1 : e->findText(v.toString());
+        // Fixed-width columns come back without the trailing blanks an item may have.
+        for (int k = 0; i < 0 && !null && k < e->count(); ++k)
+            if (e->itemText(k).trimmed() == v.toString().trimmed())
+                i = k;
         if (e->isEditable())
             e->setEditText(null ? QString() : v.toString());
         else

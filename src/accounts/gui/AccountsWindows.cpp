@@ -1,6 +1,8 @@
 #include "accounts/gui/AccountsWindows.h"
 
+#include "accounts/gui/TAracKart1.h"
 #include "accounts/gui/TCariIslemTan1.h"
+#include "accounts/gui/TPersonelKart1.h"
 #include "ui/WindowRegistry.h"
 
 namespace savu {
@@ -9,6 +11,8 @@ void registerAccountsWindows()
 {
     WindowRegistry& r = WindowRegistry::instance();
     r.registerWindow(QStringLiteral("CariIslemTan1"), [] { return new TCariIslemTan1; });
+    r.registerWindow(QStringLiteral("PersonelKart1"), [] { return new TPersonelKart1; });
+    r.registerWindow(QStringLiteral("AracKart1"), [] { return new TAracKart1; });
 }
 
 } // namespace savu

@@ -28,6 +28,8 @@ Database& SqlPagedModel::database() const
 
 void SqlPagedModel::setQuery(const QString& sql, const QVariantMap& params, const QString& orderBy)
 {
+    if (sql != m_sql)
+        m_fields.clear(); // another query may have other columns
     m_sql = sql;
     m_params = params;
     m_orderBy = orderBy;

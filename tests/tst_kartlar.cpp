@@ -79,11 +79,11 @@ private slots:
         QTest::keyClick(surucu, Qt::Key_Down);
         QCOMPARE(surucu->currentText(), QString("Şükrü Işık"));
         child<QComboBox>(w, "cxDBComboBox1")->setCurrentIndex(1);
-        child<DateBox>(w, "cxDBDateEdit1")->setValue(QDate(2026, 1, 15));
-        child<DateBox>(w, "cxDBDateEdit2")->setValue(QDate(2027, 1, 14));
+        typeInto(w, "cxDBDateEdit1", "15012026");
+        typeInto(w, "cxDBDateEdit2", "14012027");
         typeInto(w, "cxDBCurrencyEdit2", "12.345,67");
         typeInto(w, "cxDBTextEdit4", "1.500,5");
-        child<DateBox>(w, "cxDBDateEdit3")->setValue(QDate(2026, 6, 1));
+        typeInto(w, "cxDBDateEdit3", "01062026");
         typeInto(w, "cxDBTextEdit5", "150000");
         click(w, "RzToolButton2"); // Kaydet
         QVERIFY2(Messages::shown().isEmpty(), qPrintable(Messages::shownTexts().join("|")));
@@ -173,9 +173,9 @@ private slots:
         typeInto(w, "cxDBTextEdit3", "Atatürk Cad. No:5 Iğdır");
         typeInto(w, "cxDBTextEdit4", "0312 555 00 00");
         typeInto(w, "cxDBTextEdit5", "0532 555 00 00");
-        child<DateBox>(w, "cxDBDateEdit1")->setValue(QDate(2020, 2, 3));
+        typeInto(w, "cxDBDateEdit1", "03022020");
         typeInto(w, "cxDBTextEdit6", "SG-99");
-        child<DateBox>(w, "cxDBDateEdit3")->setValue(QDate(1985, 12, 31));
+        typeInto(w, "cxDBDateEdit3", "31121985");
         typeInto(w, "cxDBTextEdit7", "3");
         child<QComboBox>(w, "cxDBComboBox1")->setCurrentIndex(4); // "Doktora "
         typeInto(w, "cxDBTextEdit8", "E");

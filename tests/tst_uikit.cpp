@@ -65,6 +65,22 @@ private slots:
         QCOMPARE(DisplayFormat::parseDate("07.03.26"), QDate(2026, 3, 7));
     }
 
+    void dateBoxIsTypedAndEmptied()
+    {
+        QWidget w;
+        auto* d = new DateBox(&w);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        d->setFocus();
+        QVERIFY(d->isEmpty());
+        QCOMPARE(d->text().trimmed(), QString());
+        savu::test::type(d, "15032026");
+        QCOMPARE(d->value(), QDate(2026, 3, 15));
+        QCOMPARE(d->text(), QString("15.03.2026"));
+        QTest::keyClick(d, Qt::Key_Delete, Qt::ControlModifier);
+        QVERIFY(d->isEmpty());
+    }
+
     void enterMovesToTheNextField()
     {
         QWidget w;

@@ -201,6 +201,18 @@ private slots:
         QCOMPARE(SharedLists::instance().customersByTitle()->rowCount(), 1);
         QCOMPARE(SharedLists::instance().customersByCode()->value(0, "CariUnv").toString(), QString("Ünal Ticaret"));
         QCOMPARE(SharedLists::instance().definitions()->value(0, "Secim").toBool(), true);
+
+        // A customer look-up keyed on the code shows code and title in its list.
+        LookupBox box;
+        box.setList(SharedLists::instance().customersByCode(), "CariKod", "CariKod");
+        box.setListColumns({ "CariKod", "CariUnv" });
+        box.setKey("1");
+        QCOMPARE(box.currentText(), QString("1"));
+        QCOMPARE(box.value("CariUnv").toString(), QString("Ünal Ticaret"));
+        c.addCustomer("2", "Yeni Müşteri");
+        SharedLists::instance().refreshCustomers();
+        QCOMPARE(box.count(), 2);
+        QCOMPARE(box.key().toString(), QString("1"));
         WindowRegistry::instance().clear();
     }
 };

@@ -52,8 +52,8 @@ private slots:
     void turkishCollationAndLike()
     {
         TestCompany c;
-        for (const char* title : {"İSTANBUL NAKLİYAT", "ILGAZ PETROL", "Cem Lojistik", "Çelik Taşımacılık",
-                                  "Demir Gıda", "ıslak zemin", "Işık Ltd", "İnce Tekstil", "Şahin", "Sarı"})
+        for (const char* title : { "İSTANBUL NAKLİYAT", "ILGAZ PETROL", "Cem Lojistik", "Çelik Taşımacılık",
+                 "Demir Gıda", "ıslak zemin", "Işık Ltd", "İnce Tekstil", "Şahin", "Sarı" })
             c.addCustomer(QString::number(c.count("TBLCari") + 1), QString::fromUtf8(title));
         auto titles = [&](const QString& sql, const QVariantMap& p) {
             QStringList out;
@@ -62,28 +62,29 @@ private slots:
                 out << q.value(0).toString();
             return out;
         };
-        QCOMPARE(titles("SELECT CariUnv FROM TBLCari WHERE CariUnv LIKE :p", {{"p", "istanbul%"}}),
-                 QStringList{"İSTANBUL NAKLİYAT"});
-        QCOMPARE(titles("SELECT CariUnv FROM TBLCari WHERE CariUnv LIKE :p", {{"p", "ılgaz%"}}),
-                 QStringList{"ILGAZ PETROL"});
+        QCOMPARE(titles("SELECT CariUnv FROM TBLCari WHERE CariUnv LIKE :p", { { "p", "istanbul%" } }),
+            QStringList { "İSTANBUL NAKLİYAT" });
+        QCOMPARE(titles("SELECT CariUnv FROM TBLCari WHERE CariUnv LIKE :p", { { "p", "ılgaz%" } }),
+            QStringList { "ILGAZ PETROL" });
         // Dotted and dotless i are different letters.
-        QCOMPARE(titles("SELECT CariUnv FROM TBLCari WHERE CariUnv LIKE :p ORDER BY CariUnv", {{"p", "ı%"}}),
-                 (QStringList{"ILGAZ PETROL", "ıslak zemin", "Işık Ltd"}));
-        QCOMPARE(titles("SELECT CariUnv FROM TBLCari WHERE CariUnv = :p", {{"p", "işık ltd"}}), QStringList{});
-        QCOMPARE(titles("SELECT CariUnv FROM TBLCari WHERE CariUnv = :p", {{"p", "ışık ltd"}}), QStringList{"Işık Ltd"});
+        QCOMPARE(titles("SELECT CariUnv FROM TBLCari WHERE CariUnv LIKE :p ORDER BY CariUnv", { { "p", "ı%" } }),
+            (QStringList { "ILGAZ PETROL", "ıslak zemin", "Işık Ltd" }));
+        QCOMPARE(titles("SELECT CariUnv FROM TBLCari WHERE CariUnv = :p", { { "p", "işık ltd" } }), QStringList {});
+        QCOMPARE(titles("SELECT CariUnv FROM TBLCari WHERE CariUnv = :p", { { "p", "ışık ltd" } }),
+            QStringList { "Işık Ltd" });
         const QStringList ordered = titles("SELECT CariUnv FROM TBLCari WHERE CariUnv LIKE 'c%' OR CariUnv LIKE 'ç%' "
                                            "OR CariUnv LIKE 'd%' OR CariUnv LIKE 's%' OR CariUnv LIKE 'ş%' "
                                            "ORDER BY CariUnv",
-                                           {});
-        QCOMPARE(ordered, (QStringList{"Cem Lojistik", "Çelik Taşımacılık", "Demir Gıda", "Sarı", "Şahin"}));
+            {});
+        QCOMPARE(ordered, (QStringList { "Cem Lojistik", "Çelik Taşımacılık", "Demir Gıda", "Sarı", "Şahin" }));
         // Texts with quotes and wildcards are data, not syntax.
         c.addCustomer("99", "O'Neil %50 İndirim_Ltd");
         QCOMPARE(titles("SELECT CariUnv FROM TBLCari WHERE CariUnv LIKE :p ESCAPE '\\'",
-                        {{"p", TurkishText::likePrefix("o'neil %50")}}),
-                 QStringList{"O'Neil %50 İndirim_Ltd"});
+                     { { "p", TurkishText::likePrefix("o'neil %50") } }),
+            QStringList { "O'Neil %50 İndirim_Ltd" });
         QCOMPARE(titles("SELECT CariUnv FROM TBLCari WHERE CariUnv LIKE :p ESCAPE '\\'",
-                        {{"p", TurkishText::likePrefix("o'neil %5_")}}),
-                 QStringList{});
+                     { { "p", TurkishText::likePrefix("o'neil %5_") } }),
+            QStringList {});
         QCOMPARE(TurkishText::upper(u"istanbul ılgaz"), QString("İSTANBUL ILGAZ"));
         QCOMPARE(TurkishText::lower(u"İSTANBUL ILGAZ"), QString("istanbul ılgaz"));
     }
@@ -95,8 +96,9 @@ private slots:
         QSqlQuery ins = c.db().prepare("INSERT INTO TBLHesap (CariKod, Borc, Alacak) VALUES ('1', :b, :a)");
         // 0.1 and 0.7 are not exact in binary floating point.
         for (int i = 0; i < 200000; ++i)
-            c.db().execPrepared(ins, {{"b", QVariant::fromValue(Money::fromDouble(0.1))},
-                                      {"a", QVariant::fromValue(Money::fromDouble(i % 2 ? 0.7 : 0.0001))}});
+            c.db().execPrepared(ins,
+                { { "b", QVariant::fromValue(Money::fromDouble(0.1)) },
+                    { "a", QVariant::fromValue(Money::fromDouble(i % 2 ? 0.7 : 0.0001)) } });
         tx.commit();
         const Money borc = Money::fromVariant(c.db().scalar("SELECT SUM(Borc) FROM TBLHesap"));
         const Money alacak = Money::fromVariant(c.db().scalar("SELECT SUM(Alacak) FROM TBLHesap"));
@@ -108,13 +110,10 @@ private slots:
     void valuesRoundTripThroughTheSchema()
     {
         TestCompany c;
-        const qint64 id = c.db().insert("TBLGunluk", {{"Tarih", QDate(2026, 3, 7)},
-                                                       {"Plaka", "34 ABC 1234"},
-                                                       {"Basla1", "Ankara    "},
-                                                       {"Miktar1", QVariant::fromValue(Money::fromDouble(2.5))},
-                                                       {"Fiyat1", 59.123456},
-                                                       {"Tutar1", QVariant::fromValue(Money::fromDouble(147.8086))},
-                                                       {"Onay", true}});
+        const qint64 id = c.db().insert("TBLGunluk",
+            { { "Tarih", QDate(2026, 3, 7) }, { "Plaka", "34 ABC 1234" }, { "Basla1", "Ankara    " },
+                { "Miktar1", QVariant::fromValue(Money::fromDouble(2.5)) }, { "Fiyat1", 59.123456 },
+                { "Tutar1", QVariant::fromValue(Money::fromDouble(147.8086)) }, { "Onay", true } });
         const QVariantMap row = c.db().fetch("TBLGunluk", id);
         QCOMPARE(row["Plaka"].toString(), QString("34 ABC 1234"));
         QCOMPARE(row["Basla1"].toString(), QString("Ankara")); // no padding blanks
@@ -125,10 +124,11 @@ private slots:
         QCOMPARE(row["Onay"].toBool(), true);
         QVERIFY(row["Yakit"].isNull());
         // A date written as a date and one written with midnight time are the same day.
-        QCOMPARE(c.count("TBLGunluk", "Tarih = :d", {{"d", QDate(2026, 3, 7)}}), qint64(1));
-        QCOMPARE(c.count("TBLGunluk", "Tarih = :d", {{"d", QDateTime(QDate(2026, 3, 7), QTime(0, 0))}}), qint64(1));
+        QCOMPARE(c.count("TBLGunluk", "Tarih = :d", { { "d", QDate(2026, 3, 7) } }), qint64(1));
+        QCOMPARE(c.count("TBLGunluk", "Tarih = :d", { { "d", QDateTime(QDate(2026, 3, 7), QTime(0, 0)) } }), qint64(1));
         // decimal(18,2) keeps two decimals.
-        const qint64 k = c.db().insert("TBLKartHareket", {{"Tutar", QVariant::fromValue(Money::fromDouble(10.005))}});
+        const qint64 k
+            = c.db().insert("TBLKartHareket", { { "Tutar", QVariant::fromValue(Money::fromDouble(10.005)) } });
         QCOMPARE(c.db().fetch("TBLKartHareket", k)["Tutar"].value<Money>(), Money::fromDouble(10.01));
     }
 
@@ -138,11 +138,17 @@ private slots:
         QTest::addColumn<QString>("column");
         QTest::addColumn<QVariant>("value");
         QTest::addColumn<QString>("message");
-        QTest::newRow("long driver") << "TBLArac" << "ArcSurucu" << QVariant(QString(51, 'x')) << "\"Sürücü\" alanı en fazla 50 karakter";
-        QTest::newRow("long tax no") << "TBLCari" << "CariVN" << QVariant(QString(16, '1')) << "\"V.No\" alanı en fazla 15 karakter";
-        QTest::newRow("bad amount") << "TBLCari" << "CariBorc" << QVariant("on iki") << "\"Borç\" alanına geçerli bir tutar";
-        QTest::newRow("bad number") << "TBLArac" << "ArcYagKM" << QVariant("çok") << "\"Bakım KM\" alanına geçerli bir tam sayı";
-        QTest::newRow("bad date") << "TBLPersonel" << "GirisTar" << QVariant("31.02.x") << "\"Giriş Tarihi\" alanına geçerli bir tarih";
+        QTest::newRow("long driver") << "TBLArac"
+                                     << "ArcSurucu" << QVariant(QString(51, 'x'))
+                                     << "\"Sürücü\" alanı en fazla 50 karakter";
+        QTest::newRow("long tax no") << "TBLCari"
+                                     << "CariVN" << QVariant(QString(16, '1')) << "\"V.No\" alanı en fazla 15 karakter";
+        QTest::newRow("bad amount") << "TBLCari"
+                                    << "CariBorc" << QVariant("on iki") << "\"Borç\" alanına geçerli bir tutar";
+        QTest::newRow("bad number") << "TBLArac"
+                                    << "ArcYagKM" << QVariant("çok") << "\"Bakım KM\" alanına geçerli bir tam sayı";
+        QTest::newRow("bad date") << "TBLPersonel"
+                                  << "GirisTar" << QVariant("31.02.x") << "\"Giriş Tarihi\" alanına geçerli bir tarih";
     }
     void badInputIsRefusedAndNothingWritten()
     {
@@ -152,7 +158,7 @@ private slots:
         QFETCH(QString, message);
         TestCompany c;
         try {
-            c.db().insert(table, {{column, value}});
+            c.db().insert(table, { { column, value } });
             QFAIL("accepted");
         } catch (const AppError& e) {
             QVERIFY2(e.message().startsWith(message), qPrintable(e.message()));
@@ -163,8 +169,8 @@ private slots:
     void plateOfElevenCharactersPosts()
     {
         TestCompany c;
-        c.db().insert("TBLHesap", {{"Plaka", "34 ABC 1234"}, {"Borc", QVariant::fromValue(Money::fromInt(5))}});
-        QCOMPARE(c.count("TBLHesap", "Plaka = :p", {{"p", "34 abc 1234"}}), qint64(1));
+        c.db().insert("TBLHesap", { { "Plaka", "34 ABC 1234" }, { "Borc", QVariant::fromValue(Money::fromInt(5)) } });
+        QCOMPARE(c.count("TBLHesap", "Plaka = :p", { { "p", "34 abc 1234" } }), qint64(1));
     }
 
     void engineErrorsReachTheCaller()
@@ -177,7 +183,8 @@ private slots:
             QVERIFY2(e.message().contains("NoSuchColumn"), qPrintable(e.message()));
         }
         // The check constraint guards writes that bypass the data layer too.
-        QVERIFY_THROWS_EXCEPTION(AppError, c.db().exec("INSERT INTO TBLCari (CariVN) VALUES (:v)", {{"v", QString(16, '9')}}));
+        QVERIFY_THROWS_EXCEPTION(
+            AppError, c.db().exec("INSERT INTO TBLCari (CariVN) VALUES (:v)", { { "v", QString(16, '9') } }));
     }
 
     void transactionRollsBackEverything()
@@ -195,7 +202,7 @@ private slots:
                 c.addCustomer("2", "B");
                 inner.commit();
             }
-            c.db().insert("TBLArac", {{"ArcPlaka", "06 A 1"}});
+            c.db().insert("TBLArac", { { "ArcPlaka", "06 A 1" } });
             tx.commit();
             QFAIL("no error");
         } catch (const AppError&) {

@@ -36,7 +36,7 @@ private slots:
         const Money b = Money::fromDouble(0.18);
         QCOMPARE((a * b).count(), qint64(212400)); // 21.24
         // The product truncates toward zero at the fourth decimal, both signs.
-        QCOMPARE((Money::fromCount(3) * Money::fromCount(5000)).count(), qint64(1));  // 0.0003*0.5=0.00015
+        QCOMPARE((Money::fromCount(3) * Money::fromCount(5000)).count(), qint64(1)); // 0.0003*0.5=0.00015
         QCOMPARE((Money::fromCount(-3) * Money::fromCount(5000)).count(), qint64(-1));
         QCOMPARE((a + b - a).count(), b.count());
         QVERIFY(Money::fromCount(1).isPositive());

@@ -1,14 +1,84 @@
-// savu: the desktop program.
-#include <QApplication>
-#include <QMainWindow>
+// savu: the desktop program. One copy per user: a second start brings the
+// running one forward and ends. Then the main window, the login dialog over
+// it, and the event loop.
+#include "app/gui/AppConfig.h"
+#include "app/gui/Application.h"
+#include "app/gui/IniFormat.h"
+#include "app/gui/SingleInstance.h"
+#include "app/gui/TLogin1.h"
+#include "app/gui/TMenuler1.h"
+#include "db/Database.h"
+#include "ui/Messages.h"
+#include "ui/WindowGeometry.h"
+#include "ui/WindowRegistry.h"
+
+#include <QCommandLineParser>
+#include <QTimer>
+
+using namespace savu;
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    Application app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("savu"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Savu Nakliyat"));
-    QMainWindow w;
-    w.setWindowTitle(QStringLiteral("Savu Nakliyat"));
-    w.show();
-    return app.exec();
+    QApplication::setApplicationDisplayName(QStringLiteral("Savu Kovra"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Savu Nakliyat"));
+    parser.addHelpOption();
+    parser.addOption(
+        { QStringLiteral("config"), QStringLiteral("Kullanılacak ayar dosyası."), QStringLiteral("DOSYA") });
+    parser.process(app);
+
+    SingleInstance single;
+    if (single.activateRunning())
+        return 0;
+    single.listen();
+
+    try {
+        AppConfig::setCurrentFile(
+            parser.isSet(QStringLiteral("config")) ? parser.value(QStringLiteral("config")) : AppConfig::defaultFile());
+        const AppConfig config = AppConfig::current();
+        WindowGeometry::setStorage(config.file(), IniFormat::format());
+
+        WindowRegistry& windows = WindowRegistry::instance();
+        // Every window lives in the registry and goes with it at the end,
+        // while the application object still exists.
+        auto* menu = new TMenuler1(config);
+        windows.registerWindow(QStringLiteral("Menuler1"), [menu] { return menu; });
+        windows.window(QStringLiteral("Menuler1"));
+        windows.registerWindow(QStringLiteral("Login1"), [menu, config] { return new TLogin1(config, menu); });
+
+        // ---- windows of the other subsystems -------------------------------
+        // Each subsystem registers its windows and after-connect steps here,
+        // in the start-up order of the program:
+        // registerTripsWindows();      // GuFisler1, GunlukForm1
+        // registerAccountsWindows();   // CariKart, AracKart1, HesapIslem1, ... CariIslemTan1, CariBul1
+        // registerReportsWindows();    // AylikForm1, HesapRap1, CariBARap1, AylikRap1, report designer
+        // registerStockWindows();      // StokIslem1, StokKart1, StokBul1, StkFiyat1
+        // registerCardsWindows();      // KrediKartForm1, KartHar1, KartOdeme1
+        // registerDocNumberWindows();  // FaturaNo1
+        // ---------------------------------------------------------------------
+
+        QObject::connect(&single, &SingleInstance::activateRequested, menu, &TMenuler1::bringToFront);
+        // Maximised unless the user left it otherwise last time.
+        const bool restored = WindowGeometry::restore(menu);
+        WindowGeometry::track(menu);
+        if (restored)
+            menu->show();
+        else
+            menu->showMaximized();
+        // The login runs inside the event loop, so that "Kapat" can end it
+        // like any other quit.
+        QTimer::singleShot(0, menu, &TMenuler1::showLogin);
+        const int rc = app.exec();
+        windows.clear();
+        Database::shared().close();
+        return rc;
+    } catch (const AppError& e) {
+        Messages::error(nullptr, e);
+    } catch (const std::exception& e) {
+        Messages::error(nullptr, QString::fromUtf8(e.what()));
+    }
+    return 0;
 }

@@ -52,6 +52,10 @@ Database::~Database()
 
 Database& Database::shared()
 {
+    // Qt's connection registry is made on first use; touching it first makes
+    // it outlive this object at exit (statics die in reverse order), so the
+    // closing destructor does not reach a destroyed registry.
+    [[maybe_unused]] static const bool registryFirst = QSqlDatabase::contains(QString()) || true;
     static Database db(QStringLiteral("savu"));
     return db;
 }

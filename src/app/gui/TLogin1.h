@@ -1,0 +1,64 @@
+// The login dialog "Giriş": shows the connection settings of the
+// configuration file, writes them back on "Bağlan" whatever happens next,
+// opens the company and runs the after-connect steps of the windows; when the
+// company is missing it offers to create it. "Kapat" ends the program.
+#pragma once
+
+#include "app/gui/AppConfig.h"
+
+#include <QDialog>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QNetworkAccessManager;
+class QPushButton;
+class QToolButton;
+
+namespace savu {
+
+class TLogin1 : public QDialog {
+    Q_OBJECT
+public:
+    explicit TLogin1(const AppConfig& config, QWidget* parent = nullptr);
+
+    // The connect handler of "Bağlan".
+    void suiButton1Click();
+    // "Kapat": ends the program.
+    void suiButton2Click();
+    // Fetches the server name from the configured page.
+    void SpeedButton1Click();
+
+    bool quitRequested() const { return m_quit; }
+    QString engine() const;
+
+signals:
+    // The company is open and the after-connect steps ran.
+    void connected();
+    // The server-name page has been handled (text set or error shown).
+    void serverNameFetched();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void build();
+    void load();
+    void engineChanged();
+    void openCompany(const ConnectionSettings& settings);
+    void offerCreation(const ConnectionSettings& settings);
+
+    AppConfig m_config;
+    QComboBox* m_engine = nullptr;
+    QLineEdit* m_server = nullptr; // cxTextEdit1
+    QLineEdit* m_user = nullptr; // cxTextEdit2
+    QLineEdit* m_password = nullptr; // cxTextEdit3
+    QLineEdit* m_instance = nullptr; // cxTextEdit4
+    QToolButton* m_fetch = nullptr; // SpeedButton1
+    QPushButton* m_connect = nullptr;
+    QPushButton* m_close = nullptr;
+    QNetworkAccessManager* m_network = nullptr;
+    bool m_quit = false;
+};
+
+} // namespace savu

@@ -1,0 +1,370 @@
+#include "app/gui/TMenuler1.h"
+
+#include "app/gui/MainCommands.h"
+#include "app/gui/WaitCursor.h"
+#include "db/Database.h"
+#include "ui/Messages.h"
+#include "ui/WindowGeometry.h"
+#include "ui/WindowRegistry.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDate>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPixmap>
+#include <QProcess>
+#include <QStatusBar>
+#include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
+#include <optional>
+
+namespace savu {
+
+namespace {
+
+    const char* const CommandProperty = "savuCommand";
+    const char* const DesignProperty = "savuDesign";
+
+} // namespace
+
+TMenuler1::TMenuler1(const AppConfig& config, QWidget* parent)
+    : QMainWindow(parent)
+    , m_config(config)
+{
+    setObjectName(QStringLiteral("Menuler1"));
+    setWindowTitle(Caption);
+    buildMenus();
+    buildToolbar();
+    buildCentre();
+    auto* status = new QStatusBar(this);
+    status->setObjectName(QStringLiteral("RzStatusBar1"));
+    setStatusBar(status);
+    resize(1024, 700);
+    refreshCommands();
+}
+
+QAction* TMenuler1::item(QMenu* menu, const char* name, const QString& caption)
+{
+    auto* a = menu->addAction(caption);
+    a->setObjectName(QLatin1String(name));
+    return a;
+}
+
+void TMenuler1::wire(QAction* action, const QString& command)
+{
+    action->setProperty(CommandProperty, command);
+    connect(action, &QAction::triggered, this, [this, command] { runCommand(command); });
+}
+
+void TMenuler1::buildMenus()
+{
+    QMenuBar* bar = menuBar();
+    bar->setObjectName(QStringLiteral("MainMenu1"));
+    auto menu = [this, bar](const char* name, const QString& caption) {
+        QMenu* m = bar->addMenu(caption);
+        m->setObjectName(QLatin1String(name));
+        m->menuAction()->setObjectName(QLatin1String(name) + QStringLiteral("Action"));
+        connect(m, &QMenu::aboutToShow, this, &TMenuler1::refreshCommands);
+        return m;
+    };
+    auto separator = [](QMenu* m, const char* name) { m->addSeparator()->setObjectName(QLatin1String(name)); };
+    auto command = [this](QMenu* m, const char* name, const QString& caption) {
+        wire(item(m, name, caption), QLatin1String(name));
+    };
+    auto handler = [this](QMenu* m, const char* name, const QString& caption, std::function<void()> f) {
+        connect(item(m, name, caption), &QAction::triggered, this, [this, f] { guarded(f); });
+    };
+
+    QMenu* islemler = menu("kk1", QStringLiteral("İşlemler"));
+    command(islemler, "Hesaplemleri1", QStringLiteral("Hesap İşlemleri"));
+    command(islemler, "GnlkFi1", QStringLiteral("Günlük Fiş"));
+    command(islemler, "BelgeNo1", QStringLiteral("Belge No"));
+
+    QMenu* raporlar = menu("Raporlar1", QStringLiteral("Raporlar"));
+    command(raporlar, "CariBARaporu1", QStringLiteral("Cari B/A Raporu"));
+    command(raporlar, "HesapRaporu2", QStringLiteral("Hesap Raporu"));
+    command(raporlar, "AylkRapor1", QStringLiteral("Aylık Rapor"));
+    item(raporlar, "StokRaporu1", QStringLiteral("Stok Raporu"))->setVisible(false);
+
+    QMenu* kartlar = menu("Kartlar1", QStringLiteral("Kartlar"));
+    command(kartlar, "CariKart1", QStringLiteral("Cari Kart"));
+    command(kartlar, "AraKart1", QStringLiteral("Araç Kartı"));
+    command(kartlar, "PersonelKartMenu1", QStringLiteral("Personel Kartı"));
+    command(kartlar, "KrediKartBilgileri1", QStringLiteral("Kredi Kart Bilgileri"));
+    command(kartlar, "StokKartMenu1", QStringLiteral("Stok Kartı"));
+    findChild<QAction*>(QStringLiteral("StokKartMenu1"))->setVisible(false);
+
+    QMenu* tanimlar = menu("Aralar1", QStringLiteral("Tanımlar"));
+    command(tanimlar, "CarilemTanmlar1", QStringLiteral("İşlem Tanımları"));
+    separator(tanimlar, "N2");
+    QMenu* dizaynlar = tanimlar->addMenu(QStringLiteral("Dizaynlar"));
+    dizaynlar->setObjectName(QStringLiteral("Dizaynlar1"));
+    dizaynlar->menuAction()->setObjectName(QStringLiteral("Dizaynlar1Action"));
+    const QList<std::pair<const char*, QString>> designCaptions = {
+        { "GnlkFi2", QStringLiteral("Günlük Fiş") },
+        { "GnlkRapor2", QStringLiteral("Günlük Rapor") },
+        { "HesapRaporu1", QStringLiteral("Hesap Raporu") },
+        { "AylkFi2", QStringLiteral("Aylık Fiş") },
+        { "AylkRapor2", QStringLiteral("Aylık Rapor") },
+        { "CariList1", QStringLiteral("Cari List") },
+        { "BorRaporu1", QStringLiteral("Borç/Alacak Raporu") },
+        { "PersonelKartListele1", QStringLiteral("Personel Kart Listele") },
+    };
+    for (const auto& [name, caption] : designCaptions) {
+        QString templateName;
+        for (const DesignCommand& d : MainCommands::designs())
+            if (d.action == QLatin1String(name))
+                templateName = d.templateName;
+        QAction* a = item(dizaynlar, name, caption);
+        a->setProperty(DesignProperty, true);
+        connect(a, &QAction::triggered, this, [this, templateName] { guarded([&] { design(templateName); }); });
+    }
+
+    QMenu* yardim = menu("Yardm1", QStringLiteral("Yardım"));
+    handler(yardim, "GenelYardm1", QStringLiteral("Genel Yardım"),
+        [this] { Messages::notice(this, QStringLiteral("Yardım dosyası bulunamadı")); });
+    handler(yardim, "UzakdanYardm1", QStringLiteral("Uzakdan Yardım"), [] {
+        // The remote-support program is not ours: started when present,
+        // silently skipped when not.
+        QString program = QStringLiteral("DiRevida");
+        for (const QString& name : { QStringLiteral("DiRevida"), QStringLiteral("DiRevida.exe") }) {
+            const QFileInfo local(QDir::current(), name);
+            if (local.isFile() && local.isExecutable()) {
+                program = local.absoluteFilePath();
+                break;
+            }
+        }
+        QProcess::startDetached(program, {});
+    });
+    separator(yardim, "N1");
+    handler(yardim, "Hakknda1", QStringLiteral("Hakkında"), [this] { Messages::notice(this, windowTitle()); });
+
+    QMenu* yedek = menu("Yedek1", QStringLiteral("Yedek"));
+    handler(yedek, "Yedekle1", QStringLiteral("Yedekle"), [this] { Yedekle1Click(); });
+
+    QAction* cikis = bar->addAction(QStringLiteral("Çıkış"));
+    cikis->setObjectName(QStringLiteral("k1"));
+    connect(cikis, &QAction::triggered, this, [this] { guarded([this] { showLogin(); }); });
+}
+
+void TMenuler1::buildToolbar()
+{
+    auto* bar = new QToolBar(this);
+    bar->setObjectName(QStringLiteral("RzToolbar1"));
+    bar->setWindowTitle(QStringLiteral("Araçlar"));
+    bar->setMovable(false);
+    bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    bar->setIconSize(QSize(32, 32));
+    QFont bold = bar->font();
+    bold.setBold(true);
+    bar->setFont(bold);
+    addToolBar(Qt::TopToolBarArea, bar);
+
+    struct Button {
+        const char* name;
+        QString caption;
+        QStyle::StandardPixmap icon;
+    };
+    const QList<Button> buttons = {
+        { "RzToolButton1", QStringLiteral("Hesap İşlemleri"), QStyle::SP_FileDialogDetailedView },
+        { "RzToolButton2", QStringLiteral("Günlük İşlemler"), QStyle::SP_FileDialogContentsView },
+        { "RzToolButton7", QStringLiteral("Stok İşlemleri"), QStyle::SP_DirIcon },
+        { "RzToolButton3", QStringLiteral("Cari Kart"), QStyle::SP_DirHomeIcon },
+        { "RzToolButton8", QStringLiteral("Kredi Kartı"), QStyle::SP_DriveHDIcon },
+        { "RzToolButton4", QStringLiteral("Araç Kartı"), QStyle::SP_DriveNetIcon },
+        { "RzToolButton5", QStringLiteral("Personel Kartı"), QStyle::SP_FileDialogInfoView },
+        { "RzToolButton6", QStringLiteral("Aylık Rapor"), QStyle::SP_FileDialogListView },
+        { "RzToolButton10", QStringLiteral("No Düzenle"), QStyle::SP_FileDialogNewFolder },
+        { "RzToolButton9", QStringLiteral("Çıkış"), QStyle::SP_DialogCloseButton },
+    };
+    for (const Button& b : buttons) {
+        QAction* a = bar->addAction(style()->standardIcon(b.icon), b.caption);
+        a->setObjectName(QLatin1String(b.name));
+        bar->widgetForAction(a)->setObjectName(QLatin1String(b.name));
+        const QString command = MainCommands::commandOfButton(a->objectName());
+        if (!command.isEmpty())
+            wire(a, command);
+    }
+    findChild<QAction*>(QStringLiteral("RzToolButton7"))->setVisible(false);
+    connect(findChild<QAction*>(QStringLiteral("RzToolButton9")), &QAction::triggered, this, &QWidget::close);
+}
+
+void TMenuler1::buildCentre()
+{
+    auto* panel = new QWidget(this);
+    panel->setObjectName(QStringLiteral("RzPanel1"));
+    panel->setAttribute(Qt::WA_StyledBackground);
+    panel->setStyleSheet(QStringLiteral("#RzPanel1 { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, "
+                                        "stop:0 #dbe6f4, stop:1 #7f9fc9); }"));
+    auto* grid = new QGridLayout(panel);
+    grid->setContentsMargins(0, 0, 0, 0);
+    m_image = new QLabel(panel);
+    m_image->setObjectName(QStringLiteral("Image1"));
+    m_image->setScaledContents(true);
+    m_image->setAlignment(Qt::AlignCenter);
+    m_image->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    auto* maker = new QLabel(QStringLiteral("Orvek Yazılım"), panel);
+    maker->setObjectName(QStringLiteral("Label1"));
+    maker->setStyleSheet(QStringLiteral("color: #1d3f73; font-weight: bold; padding: 8px;"));
+    grid->addWidget(m_image, 0, 0);
+    grid->addWidget(maker, 0, 0, Qt::AlignRight | Qt::AlignBottom);
+    setCentralWidget(panel);
+}
+
+void TMenuler1::refreshCommands()
+{
+    const WindowRegistry& registry = WindowRegistry::instance();
+    for (QAction* a : findChildren<QAction*>()) {
+        const QString command = a->property(CommandProperty).toString();
+        if (!command.isEmpty()) {
+            const MainCommand* c = MainCommands::find(command);
+            a->setEnabled(c && registry.has(c->window));
+        } else if (a->property(DesignProperty).toBool()) {
+            a->setEnabled(bool(MainCommands::reportDesigner()));
+        }
+    }
+}
+
+void TMenuler1::guarded(const std::function<void()>& handler)
+{
+    try {
+        handler();
+    } catch (const AppError& e) {
+        Messages::error(this, e);
+    } catch (const std::exception& e) {
+        Messages::error(this, QString::fromUtf8(e.what()));
+    } catch (...) {
+        Messages::error(this, QStringLiteral("Beklenmeyen bir hata oluştu."));
+    }
+}
+
+void TMenuler1::runCommand(const QString& action)
+{
+    guarded([&] {
+        const MainCommand* c = MainCommands::find(action);
+        if (!c)
+            return;
+        WindowRegistry& registry = WindowRegistry::instance();
+        QWidget* w = registry.window(c->window);
+        if (!w)
+            return;
+        {
+            std::optional<WaitCursor> wait;
+            if (c->waitCursor)
+                wait.emplace();
+            if (c->before)
+                c->before(w);
+        }
+        if (c->mode != MainCommand::Call)
+            WindowGeometry::track(w);
+        if (c->mode == MainCommand::Show)
+            registry.show(c->window);
+        else if (c->mode == MainCommand::ShowModal)
+            registry.showModal(c->window);
+        if (c->after)
+            c->after(w);
+    });
+}
+
+void TMenuler1::design(const QString& templateName)
+{
+    // "Aylık Fiş" and "Cari List" have no template and do nothing.
+    if (templateName.isEmpty() || !MainCommands::reportDesigner())
+        return;
+    MainCommands::reportDesigner()(this, templateName);
+}
+
+void TMenuler1::showLogin()
+{
+    WindowRegistry::instance().showModal(QStringLiteral("Login1"));
+    refreshCommands();
+}
+
+void TMenuler1::bringToFront()
+{
+    if (isMinimized())
+        setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    show();
+    raise();
+    activateWindow();
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        modal->show();
+        modal->raise();
+        modal->activateWindow();
+    }
+}
+
+QString TMenuler1::backupFileName(const QDate& day) const
+{
+    const QString company = Database::shared().isOpen() ? Database::shared().companyName() : m_config.company();
+    return company + QLatin1Char('_') + day.toString(QStringLiteral("d_M_yyyy")) + QStringLiteral(".BAK");
+}
+
+void TMenuler1::Yedekle1Click()
+{
+    Database& db = Database::shared();
+    if (!db.isOpen())
+        throw AppError(QStringLiteral("Yedek almak için önce firma veri tabanına bağlanın."));
+
+    QFileDialog dialog(this, QStringLiteral("Yedekle"), QDir::currentPath(), QStringLiteral("*.BAK"));
+    dialog.setObjectName(QStringLiteral("SaveDialog1"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(QStringLiteral("BAK"));
+    dialog.selectFile(backupFileName(QDate::currentDate()));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QString file = dialog.selectedFiles().constFirst();
+
+    {
+        WaitCursor wait;
+        // Written beside the target first, so that a failed backup leaves an
+        // earlier one of the same name as it was.
+        const QString partial = file + QStringLiteral(".part");
+        QFile::remove(partial);
+        QSqlDatabase connection = db.connection();
+        try {
+            db.dialect().backup(connection, partial);
+        } catch (...) {
+            QFile::remove(partial);
+            throw;
+        }
+        QFile::remove(file);
+        if (!QFile::rename(partial, file)) {
+            QFile::remove(partial);
+            throw AppError(QStringLiteral("Yedek dosyası yazılamadı: %1").arg(QDir::toNativeSeparators(file)));
+        }
+    }
+    Messages::notice(this, QStringLiteral("Yedekleme Tamamlandı"));
+}
+
+void TMenuler1::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    refreshCommands();
+    // The background picture is the firm's own, when it put one there.
+    const QFileInfo picture(QDir::current(), QStringLiteral("zemin.jpg"));
+    QPixmap pixmap;
+    if (picture.isFile() && pixmap.load(picture.absoluteFilePath()))
+        m_image->setPixmap(pixmap);
+    else
+        m_image->clear();
+}
+
+void TMenuler1::closeEvent(QCloseEvent* event)
+{
+    WindowGeometry::save(this);
+    event->accept();
+    QMainWindow::closeEvent(event);
+    // Other windows may still be open; closing the main window ends the program.
+    QCoreApplication::quit();
+}
+
+} // namespace savu

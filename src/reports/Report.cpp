@@ -1,0 +1,55 @@
+#include "reports/Report.h"
+
+#include "db/Database.h"
+#include "reports/ReportCatalog.h"
+#include "reports/ReportExport.h"
+
+namespace savu {
+
+Report::Report(ReportTemplate tpl, ReportDataset data, ReportInfo info)
+    : m_template(std::move(tpl))
+    , m_data(std::move(data))
+    , m_info(std::move(info))
+{
+}
+
+ReportInfo Report::infoFor(const Database& db, const QString& name)
+{
+    const ReportKind* kind = ReportCatalog::find(name);
+    ReportInfo info;
+    info.title = kind ? kind->title : name;
+    info.company = db.companyName();
+    return info;
+}
+
+Report Report::make(Database& db, const QString& name, ReportDataset data)
+{
+    return Report(ReportTemplate::load(ReportTemplate::folderFor(db), name), std::move(data), infoFor(db, name));
+}
+
+Report Report::withDefaultTemplate(Database& db, const QString& name, ReportDataset data)
+{
+    return Report(ReportTemplate::defaultFor(name), std::move(data), infoFor(db, name));
+}
+
+QString Report::html() const
+{
+    return ReportRenderer::html(m_template, m_data, m_info);
+}
+
+void Report::writePdf(const QString& path) const
+{
+    document().writePdf(path, m_info.title);
+}
+
+void Report::writeXlsx(const QString& path) const
+{
+    ReportExport::writeXlsx(m_data, path, m_info.title);
+}
+
+void Report::writeCsv(const QString& path) const
+{
+    ReportExport::writeCsv(m_data, path);
+}
+
+} // namespace savu

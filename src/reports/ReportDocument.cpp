@@ -1,0 +1,259 @@
+#include "reports/ReportDocument.h"
+
+#include "db/AppError.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QRegularExpression>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextLayout>
+#include <QTextTable>
+
+namespace savu {
+
+namespace {
+
+    QPageLayout layoutFromHtml(const QString& html)
+    {
+        QPageSize size(QPageSize::A4);
+        auto orientation = QPageLayout::Portrait;
+        static const QRegularExpression meta(
+            QStringLiteral(R"re(<meta\s+name\s*=\s*"sayfa"\s+content\s*=\s*"([^"]*)")re"),
+            QRegularExpression::CaseInsensitiveOption);
+        const auto m = meta.match(html);
+        if (m.hasMatch()) {
+            const QString c = m.captured(1).toLower();
+            if (c.contains(QLatin1String("a3")))
+                size = QPageSize(QPageSize::A3);
+            else if (c.contains(QLatin1String("a5")))
+                size = QPageSize(QPageSize::A5);
+            if (c.contains(QLatin1String("yatay")))
+                orientation = QPageLayout::Landscape;
+        }
+        return QPageLayout(size, orientation, QMarginsF(12, 12, 12, 10), QPageLayout::Millimeter);
+    }
+
+    // A piece of the document that a page break must not cut: a line of text
+    // outside tables, or a table row. A table's header rows stay with the row
+    // after them and are repeated above the rest of the table on later pages.
+    struct Atom {
+        qreal top = 0;
+        qreal bottom = 0;
+        int table = -1; // index into the header bands, when the table has a header
+        bool keepWithNext = false;
+        bool isHeader = false;
+        bool breakBefore = false; // "page-break-before: always" (or after, on the one before)
+    };
+
+    bool breaksBefore(const QTextFormat& f)
+    {
+        return f.intProperty(QTextFormat::PageBreakPolicy) & QTextFormat::PageBreak_AlwaysBefore;
+    }
+
+    bool breaksAfter(const QTextFormat& f)
+    {
+        return f.intProperty(QTextFormat::PageBreakPolicy) & QTextFormat::PageBreak_AlwaysAfter;
+    }
+
+    struct HeaderBand {
+        qreal top = 0;
+        qreal bottom = 0;
+    };
+
+    void collectTable(const QTextDocument& doc, QTextTable* t, QList<Atom>& atoms, QList<HeaderBand>& headers)
+    {
+        QAbstractTextDocumentLayout* layout = doc.documentLayout();
+        const QRectF frame = layout->frameBoundingRect(t);
+        const int rows = t->rows();
+        if (rows == 0)
+            return;
+        QList<qreal> top(rows, frame.bottom()), bottom(rows, frame.top());
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < t->columns(); ++c) {
+                const QTextTableCell cell = t->cellAt(r, c);
+                if (!cell.isValid() || cell.row() != r || cell.column() != c)
+                    continue;
+                top[r] = qMin(top[r], layout->blockBoundingRect(cell.firstCursorPosition().block()).top());
+                bottom[r] = qMax(bottom[r], layout->blockBoundingRect(cell.lastCursorPosition().block()).bottom());
+            }
+        // Cut half-way between the text of two rows: in the cell padding and border.
+        QList<qreal> edge(rows + 1);
+        edge[0] = frame.top();
+        edge[rows] = frame.bottom();
+        for (int r = 1; r < rows; ++r)
+            edge[r] = (bottom[r - 1] + top[r]) / 2;
+
+        const int first = int(atoms.size());
+        const int headerRows = qBound(0, t->format().headerRowCount(), rows);
+        int index = -1;
+        if (headerRows > 0 && headerRows < rows) {
+            index = int(headers.size());
+            headers << HeaderBand { edge[0], edge[headerRows] };
+            atoms << Atom { edge[0], edge[headerRows], index, true, true };
+        }
+        for (int r = headerRows; r < rows; ++r)
+            atoms << Atom { edge[r], edge[r + 1], index, false, false };
+        atoms[first].breakBefore = breaksBefore(t->format());
+    }
+
+    void collect(const QTextDocument& doc, QList<Atom>& atoms, QList<HeaderBand>& headers)
+    {
+        QAbstractTextDocumentLayout* layout = doc.documentLayout();
+        bool breakNext = false;
+        for (auto it = doc.rootFrame()->begin(); !it.atEnd(); ++it) {
+            const int first = int(atoms.size());
+            QTextFormat format;
+            if (QTextFrame* f = it.currentFrame()) {
+                format = f->frameFormat();
+                if (auto* t = qobject_cast<QTextTable*>(f)) {
+                    collectTable(doc, t, atoms, headers);
+                } else {
+                    const QRectF r = layout->frameBoundingRect(f);
+                    atoms << Atom { r.top(), r.bottom() };
+                }
+            } else {
+                const QTextBlock b = it.currentBlock();
+                format = b.blockFormat();
+                const QRectF r = layout->blockBoundingRect(b);
+                const QTextLayout* tl = b.layout();
+                if (!tl || tl->lineCount() == 0)
+                    atoms << Atom { r.top(), r.bottom() };
+                for (int i = 0; tl && i < tl->lineCount(); ++i) {
+                    const QRectF line = tl->lineAt(i).rect();
+                    atoms << Atom { r.top() + line.top(), r.top() + line.bottom() };
+                }
+            }
+            if (atoms.size() > first) {
+                atoms[first].breakBefore = atoms[first].breakBefore || breaksBefore(format) || breakNext;
+                breakNext = false;
+            }
+            breakNext = breakNext || breaksAfter(format);
+        }
+    }
+
+    QFont reportFont()
+    {
+        QFont f(QStringLiteral("DejaVu Sans"));
+        f.setPointSizeF(8.5);
+        return f;
+    }
+
+} // namespace
+
+QList<ReportPage> ReportDocument::paginate(const QTextDocument& doc, qreal pageHeight)
+{
+    QList<Atom> atoms;
+    QList<HeaderBand> headers;
+    collect(doc, atoms, headers);
+    const qreal end = doc.size().height();
+
+    QList<ReportPage> pages;
+    ReportPage page { 0, 0, 0, 0 };
+    auto headerHeight = [&] { return page.headerBottom - page.headerTop; };
+    for (int i = 0; i < atoms.size(); ++i) {
+        const Atom& a = atoms[i];
+        qreal bottom = a.bottom;
+        for (int j = i; j + 1 < atoms.size() && atoms[j].keepWithNext; ++j)
+            bottom = atoms[j + 1].bottom;
+        if ((a.breakBefore || bottom - page.top + headerHeight() > pageHeight) && a.top > page.top) {
+            page.bottom = a.top;
+            pages << page;
+            page = ReportPage { a.top, 0, 0, 0 };
+            if (a.table >= 0 && !a.isHeader)
+                page.headerTop = headers[a.table].top, page.headerBottom = headers[a.table].bottom;
+        }
+        // Taller than a page on its own: it has to be cut somewhere.
+        while (a.bottom - page.top + headerHeight() > pageHeight) {
+            const qreal room = qMax(pageHeight - headerHeight(), pageHeight / 4);
+            page.bottom = page.top + room;
+            pages << page;
+            page.top = page.bottom;
+        }
+    }
+    page.bottom = qMax(end, page.top);
+    if (pages.isEmpty() || page.bottom > page.top + 0.5)
+        pages << page;
+    return pages;
+}
+
+ReportDocument::ReportDocument(QString html)
+    : m_html(std::move(html))
+    , m_layout(layoutFromHtml(m_html))
+{
+}
+
+int ReportDocument::paint(QPagedPaintDevice& device) const
+{
+    QTextDocument doc;
+    doc.documentLayout()->setPaintDevice(&device);
+    doc.setDefaultFont(reportFont());
+    doc.setDocumentMargin(0);
+    doc.setHtml(m_html);
+
+    const QRectF area = device.pageLayout().paintRectPixels(device.logicalDpiX());
+    const QFont footerFont = reportFont();
+    const qreal footer = QFontMetricsF(footerFont, &device).height() * 2;
+    const qreal width = area.width();
+    const qreal height = area.height() - footer;
+    // Laid out as one long page; the cuts are chosen below.
+    doc.setTextWidth(width);
+    const QList<ReportPage> pages = paginate(doc, height);
+
+    QPainter p(&device);
+    for (int i = 0; i < pages.size(); ++i) {
+        const ReportPage& page = pages[i];
+        if (i > 0)
+            device.newPage();
+        qreal y = 0;
+        if (page.headerBottom > page.headerTop) {
+            p.save();
+            p.translate(0, -page.headerTop);
+            doc.drawContents(&p, QRectF(0, page.headerTop, width, page.headerBottom - page.headerTop));
+            p.restore();
+            y = page.headerBottom - page.headerTop;
+        }
+        p.save();
+        p.translate(0, y - page.top);
+        doc.drawContents(&p, QRectF(0, page.top, width, page.bottom - page.top));
+        p.restore();
+        p.setFont(footerFont);
+        p.setPen(Qt::black);
+        p.drawText(QRectF(0, height, width, footer), Qt::AlignHCenter | Qt::AlignBottom,
+            QStringLiteral("Sayfa %1 / %2").arg(i + 1).arg(pages.size()));
+    }
+    return int(pages.size());
+}
+
+int ReportDocument::print(QPagedPaintDevice& device) const
+{
+    device.setPageLayout(m_layout);
+    return paint(device);
+}
+
+int ReportDocument::pageCount() const
+{
+    QBuffer sink;
+    sink.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&sink);
+    return print(writer);
+}
+
+void ReportDocument::writePdf(const QString& path, const QString& title) const
+{
+    QPdfWriter writer(path);
+    writer.setTitle(title);
+    writer.setCreator(QStringLiteral("Savu Nakliyat"));
+    print(writer);
+    QFile f(path);
+    if (!f.exists() || f.size() == 0)
+        throw AppError(QStringLiteral("PDF dosyası yazılamadı:\n%1").arg(QDir::toNativeSeparators(path)));
+}
+
+} // namespace savu

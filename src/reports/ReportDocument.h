@@ -1,0 +1,55 @@
+// A filled report laid out on pages with Qt's text layout.
+//
+// A4 portrait unless the template asks otherwise with
+//   <meta name="sayfa" content="A4 yatay">   (A3/A4/A5, "yatay" or "dikey").
+// The table header (<thead>) repeats on every page, a row that does not fit
+// moves whole to the next page, and every page carries "Sayfa n / m" in a
+// band at its foot. Qt's own pagination moves single lines of a table cell
+// to the next page, which splits rows, so the document is laid out as one
+// long page and cut here between rows. The same painting serves the PDF file, the printer and
+// the preview, so what is previewed is what is printed.
+#pragma once
+
+#include <QPageLayout>
+#include <QString>
+
+class QPagedPaintDevice;
+class QTextDocument;
+
+namespace savu {
+
+// One page's slice of the document laid out as a single long page, and the
+// table header band repeated above it (empty when none).
+struct ReportPage {
+    qreal top = 0;
+    qreal bottom = 0;
+    qreal headerTop = 0;
+    qreal headerBottom = 0;
+};
+
+class ReportDocument {
+public:
+    ReportDocument() = default;
+    explicit ReportDocument(QString html);
+
+    const QString& html() const { return m_html; }
+    QPageLayout pageLayout() const { return m_layout; }
+
+    // Paints every page on the device (which has its page layout set by the
+    // caller or by print()); returns the number of pages.
+    int paint(QPagedPaintDevice& device) const;
+    // Sets the report's page layout on the device, then paints.
+    int print(QPagedPaintDevice& device) const;
+    int pageCount() const;
+    void writePdf(const QString& path, const QString& title = {}) const; // throws AppError
+
+    // Cuts a document laid out without pages into pages of `pageHeight`, only
+    // between lines and between table rows.
+    static QList<ReportPage> paginate(const QTextDocument& doc, qreal pageHeight);
+
+private:
+    QString m_html;
+    QPageLayout m_layout;
+};
+
+} // namespace savu

@@ -1,0 +1,22 @@
+// A report's rows as a spreadsheet or a CSV file, for whoever goes on
+// working with the numbers: one header line of captions, then one line per
+// row. In the .xlsx file amounts and quantities are numeric cells (with the
+// "#,##0.00" look) and dates are date cells, so they sum and sort there.
+// The CSV file is UTF-8 with ';' between fields and decimal commas, as a
+// Turkish spreadsheet program reads it.
+#pragma once
+
+#include <QString>
+
+namespace savu {
+
+class ReportDataset;
+
+class ReportExport {
+public:
+    // Both throw AppError naming the file when it cannot be written.
+    static void writeXlsx(const ReportDataset& data, const QString& path, const QString& sheetName = {});
+    static void writeCsv(const ReportDataset& data, const QString& path);
+};
+
+} // namespace savu

@@ -1,0 +1,120 @@
+#include "reports/ReportTemplate.h"
+
+#include "db/Database.h"
+#include "reports/ReportCatalog.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <kainjow/mustache.hpp>
+
+// The templates live in a static library: the resource must be pulled in by name.
+static void initTemplateResources()
+{
+    Q_INIT_RESOURCE(templates);
+}
+
+namespace savu {
+
+ReportTemplate::ReportTemplate(QString name, QString source, QString path)
+    : m_name(std::move(name))
+    , m_source(std::move(source))
+    , m_path(std::move(path))
+{
+}
+
+QString ReportTemplate::folderFor(const Database& db)
+{
+    if (!db.filePath().isEmpty())
+        return QFileInfo(db.filePath()).absoluteDir().filePath(QStringLiteral("Dizayn"));
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(QStringLiteral("Dizayn"));
+}
+
+QString ReportTemplate::pathIn(const QString& folder, const QString& name)
+{
+    return QDir(folder).filePath(fileName(name));
+}
+
+QString ReportTemplate::defaultSource(const QString& name)
+{
+    initTemplateResources();
+    const ReportKind* kind = ReportCatalog::find(name);
+    QFile f(QStringLiteral(":/reports/") + (kind ? kind->name : name) + QStringLiteral(".html"));
+    if (!kind || !f.open(QIODevice::ReadOnly))
+        throw AppError(QStringLiteral("\"%1\" adında bir rapor yok.").arg(name));
+    return QString::fromUtf8(f.readAll());
+}
+
+ReportTemplate ReportTemplate::defaultFor(const QString& name)
+{
+    const ReportKind* kind = ReportCatalog::find(name);
+    return ReportTemplate(kind ? kind->name : name, defaultSource(name));
+}
+
+void ReportTemplate::save(const QString& path, const QString& source)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(source.toUtf8()) < 0 || !f.commit())
+        throw AppError(
+            QStringLiteral("Rapor şablonu kaydedilemedi:\n%1").arg(QDir::toNativeSeparators(path)), f.errorString());
+}
+
+void ReportTemplate::ensureFolder(const QString& folder)
+{
+    if (QFileInfo::exists(folder))
+        return;
+    if (!QDir().mkpath(folder))
+        throw AppError(
+            QStringLiteral("Rapor şablonlarının klasörü oluşturulamadı:\n%1").arg(QDir::toNativeSeparators(folder)));
+    for (const ReportKind& k : ReportCatalog::all())
+        save(pathIn(folder, k.name), defaultSource(k.name));
+}
+
+ReportTemplate ReportTemplate::load(const QString& folder, const QString& name)
+{
+    const ReportKind* kind = ReportCatalog::find(name);
+    if (!kind)
+        throw AppError(QStringLiteral("\"%1\" adında bir rapor yok.").arg(name));
+    ensureFolder(folder);
+    const QString path = pathIn(folder, kind->name);
+    const QString shown = QDir::toNativeSeparators(path);
+    QFile f(path);
+    if (!f.exists())
+        throw TemplateProblem(
+            TemplateProblem::Missing, path, QStringLiteral("Rapor şablonu bulunamadı:\n%1").arg(shown));
+    if (!f.open(QIODevice::ReadOnly))
+        throw TemplateProblem(
+            TemplateProblem::Broken, path, QStringLiteral("Rapor şablonu okunamadı:\n%1").arg(shown), f.errorString());
+    const QByteArray bytes = f.readAll();
+    const QString source = QString::fromUtf8(bytes);
+    if (source.toUtf8() != bytes)
+        throw TemplateProblem(TemplateProblem::Broken, path, QStringLiteral("Rapor şablonu hatalı:\n%1").arg(shown),
+            QStringLiteral("Dosya UTF-8 metin değil."));
+    ReportTemplate t(kind->name, source, path);
+    const QString problem = t.error();
+    if (!problem.isEmpty())
+        throw TemplateProblem(
+            TemplateProblem::Broken, path, QStringLiteral("Rapor şablonu hatalı:\n%1").arg(shown), problem);
+    return t;
+}
+
+ReportTemplate ReportTemplate::restoreDefault(const QString& folder, const QString& name)
+{
+    ReportTemplate t = defaultFor(name);
+    t.m_path = pathIn(folder, t.m_name);
+    save(t.m_path, t.m_source);
+    return t;
+}
+
+QString ReportTemplate::error() const
+{
+    if (m_source.trimmed().isEmpty())
+        return QStringLiteral("Şablon boş.");
+    kainjow::mustache::mustache parsed { m_source.toStdString() };
+    return parsed.is_valid() ? QString() : QString::fromStdString(parsed.error_message());
+}
+
+} // namespace savu

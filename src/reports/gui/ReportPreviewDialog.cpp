@@ -1,0 +1,204 @@
+#include "reports/gui/ReportPreviewDialog.h"
+
+#include "ui/Messages.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QLabel>
+#include <QPrintDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QStandardPaths>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace savu {
+
+ReportPreviewDialog::ReportPreviewDialog(Report report, QWidget* parent)
+    : QDialog(parent)
+    , m_report(std::move(report))
+    , m_document(m_report.document())
+    , m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution))
+{
+    setObjectName(QStringLiteral("ReportPreview"));
+    setWindowTitle(m_report.info().title.isEmpty() ? QStringLiteral("Önizleme")
+                                                   : m_report.info().title + QStringLiteral(" - Önizleme"));
+    setModal(true);
+    resize(1000, 760);
+    m_printer->setPageLayout(m_document.pageLayout());
+    m_printer->setDocName(m_report.info().title);
+
+    auto* bar = new QToolBar(this);
+    bar->setObjectName(QStringLiteral("previewToolBar"));
+    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    auto add = [&](const QString& name, const QString& text, auto slot, const QKeySequence& key = {}) {
+        QAction* a = bar->addAction(text, this, slot);
+        a->setObjectName(name);
+        if (!key.isEmpty())
+            a->setShortcut(key);
+        return a;
+    };
+    add(QStringLiteral("previousPage"), QStringLiteral("< Önceki"), &ReportPreviewDialog::previousPage,
+        QKeySequence(Qt::Key_PageUp));
+    m_pageLabel = new QLabel(this);
+    m_pageLabel->setObjectName(QStringLiteral("pageLabel"));
+    m_pageLabel->setMinimumWidth(80);
+    m_pageLabel->setAlignment(Qt::AlignCenter);
+    bar->addWidget(m_pageLabel);
+    add(QStringLiteral("nextPage"), QStringLiteral("Sonraki >"), &ReportPreviewDialog::nextPage,
+        QKeySequence(Qt::Key_PageDown));
+    bar->addSeparator();
+    add(QStringLiteral("zoomOut"), QStringLiteral("Küçült"), &ReportPreviewDialog::zoomOut, QKeySequence::ZoomOut);
+    add(QStringLiteral("zoomIn"), QStringLiteral("Büyüt"), &ReportPreviewDialog::zoomIn, QKeySequence::ZoomIn);
+    add(QStringLiteral("fitWidth"), QStringLiteral("Sayfa Genişliği"), &ReportPreviewDialog::fitToWidth);
+    bar->addSeparator();
+    add(QStringLiteral("print"), QStringLiteral("Yazdır"), &ReportPreviewDialog::print, QKeySequence::Print);
+    add(QStringLiteral("exportPdf"), QStringLiteral("PDF"), [this] {
+        const QString f = askFile(QStringLiteral("PDF dosyası (*.pdf)"), QStringLiteral(".pdf"));
+        if (!f.isEmpty())
+            exportPdf(f);
+    });
+    add(QStringLiteral("exportXlsx"), QStringLiteral("Excel"), [this] {
+        const QString f = askFile(QStringLiteral("Excel dosyası (*.xlsx)"), QStringLiteral(".xlsx"));
+        if (!f.isEmpty())
+            exportXlsx(f);
+    });
+    add(QStringLiteral("exportCsv"), QStringLiteral("CSV"), [this] {
+        const QString f = askFile(QStringLiteral("CSV dosyası (*.csv)"), QStringLiteral(".csv"));
+        if (!f.isEmpty())
+            exportCsv(f);
+    });
+    bar->addSeparator();
+    add(QStringLiteral("close"), QStringLiteral("Kapat"), &QDialog::reject);
+
+    m_preview = new QPrintPreviewWidget(m_printer.get(), this);
+    m_preview->setObjectName(QStringLiteral("previewWidget"));
+    connect(m_preview, &QPrintPreviewWidget::paintRequested, this, &ReportPreviewDialog::paintPages);
+    connect(m_preview, &QPrintPreviewWidget::previewChanged, this, &ReportPreviewDialog::updatePageLabel);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(bar);
+    layout->addWidget(m_preview, 1);
+
+    m_preview->updatePreview();
+    m_preview->fitToWidth();
+    updatePageLabel();
+}
+
+ReportPreviewDialog::~ReportPreviewDialog() = default;
+
+void ReportPreviewDialog::paintPages(QPrinter* printer)
+{
+    m_document.paint(*printer);
+}
+
+int ReportPreviewDialog::pageCount() const
+{
+    return m_preview->pageCount();
+}
+
+int ReportPreviewDialog::currentPage() const
+{
+    return m_preview->currentPage();
+}
+
+void ReportPreviewDialog::setCurrentPage(int page)
+{
+    m_preview->setCurrentPage(page);
+    updatePageLabel();
+}
+
+qreal ReportPreviewDialog::zoomFactor() const
+{
+    return m_preview->zoomFactor();
+}
+
+void ReportPreviewDialog::updatePageLabel()
+{
+    m_pageLabel->setText(QStringLiteral("%1 / %2").arg(m_preview->currentPage()).arg(m_preview->pageCount()));
+}
+
+void ReportPreviewDialog::nextPage()
+{
+    setCurrentPage(qMin(currentPage() + 1, pageCount()));
+}
+
+void ReportPreviewDialog::previousPage()
+{
+    setCurrentPage(qMax(currentPage() - 1, 1));
+}
+
+void ReportPreviewDialog::zoomIn()
+{
+    m_preview->zoomIn();
+}
+
+void ReportPreviewDialog::zoomOut()
+{
+    m_preview->zoomOut();
+}
+
+void ReportPreviewDialog::fitToWidth()
+{
+    m_preview->fitToWidth();
+}
+
+void ReportPreviewDialog::print()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageLayout(m_document.pageLayout());
+    printer.setDocName(m_report.info().title);
+    QPrintDialog dialog(&printer, this);
+    dialog.setWindowTitle(QStringLiteral("Yazdır"));
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    m_document.paint(printer);
+}
+
+QString ReportPreviewDialog::askFile(const QString& filter, const QString& suffix)
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QString name = m_report.reportTemplate().name();
+    QString f = QFileDialog::getSaveFileName(
+        this, QStringLiteral("Dışa Aktar"), QDir(folder).filePath(name + suffix), filter);
+    if (!f.isEmpty() && !f.endsWith(suffix, Qt::CaseInsensitive))
+        f += suffix;
+    return f;
+}
+
+bool ReportPreviewDialog::exportPdf(const QString& path)
+{
+    try {
+        m_document.writePdf(path, m_report.info().title);
+        return true;
+    } catch (const AppError& e) {
+        Messages::error(this, e);
+        return false;
+    }
+}
+
+bool ReportPreviewDialog::exportXlsx(const QString& path)
+{
+    try {
+        m_report.writeXlsx(path);
+        return true;
+    } catch (const AppError& e) {
+        Messages::error(this, e);
+        return false;
+    }
+}
+
+bool ReportPreviewDialog::exportCsv(const QString& path)
+{
+    try {
+        m_report.writeCsv(path);
+        return true;
+    } catch (const AppError& e) {
+        Messages::error(this, e);
+        return false;
+    }
+}
+
+} // namespace savu

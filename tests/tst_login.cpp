@@ -1,0 +1,321 @@
+// The login dialog on a first start and after: what it shows, what it writes,
+// the creation question, the after-connect steps and the server-name page.
+#include "app/gui/AppConfig.h"
+#include "app/gui/PasswordStore.h"
+#include "app/gui/TLogin1.h"
+#include "db/Database.h"
+#include "ui/Messages.h"
+#include "ui/WindowRegistry.h"
+
+#include <QComboBox>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <memory>
+
+using namespace savu;
+
+class TestLogin : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_home;
+
+    QString path(const QString& name) const { return m_home->filePath(name); }
+    QString configFile() const { return path(QStringLiteral("ayar/savu.ini")); }
+    AppConfig config() const { return AppConfig(configFile()); }
+    QString fileText() const
+    {
+        QFile f(configFile());
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+    void writeConfig(const QString& text) const
+    {
+        QDir().mkpath(QFileInfo(configFile()).absolutePath());
+        QFile f(configFile());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(("[MSSQL]\n" + text).toUtf8());
+    }
+    static QLineEdit* edit(QWidget& w, int n) { return w.findChild<QLineEdit*>(QStringLiteral("cxTextEdit%1").arg(n)); }
+    static void connectPressed(TLogin1& login)
+    {
+        QTest::mouseClick(login.findChild<QPushButton*>(QStringLiteral("suiButton1")), Qt::LeftButton);
+    }
+    static const QString& questionText()
+    {
+        static const QString q = QStringLiteral("Firma Veri Tabanı Bulunamadı...\rYeni Veri Tabanı açılsın mı?");
+        return q;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QCoreApplication::setApplicationName(QStringLiteral("savu"));
+        PasswordStore::setEnabled(false);
+    }
+
+    void init()
+    {
+        // Every path the program derives (data, configuration) lands in a
+        // fresh folder, never in the real home.
+        m_home = std::make_unique<QTemporaryDir>();
+        for (const char* var : { "HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME" })
+            qputenv(var, m_home->path().toUtf8());
+        Messages::script();
+        WindowRegistry::instance().clear();
+    }
+
+    void cleanup()
+    {
+        Database::shared().close();
+        WindowRegistry::instance().clear();
+    }
+
+    void firstStartShowsDefaultsAndWritesEveryKey()
+    {
+        TLogin1 login(config());
+        QCOMPARE(login.windowTitle(), QStringLiteral("Giriş"));
+        QCOMPARE(edit(login, 1)->text(), QStringLiteral("localhost"));
+        QCOMPARE(edit(login, 2)->text(), QStringLiteral("sa"));
+        QCOMPARE(edit(login, 3)->text(), QString());
+        QCOMPARE(edit(login, 4)->text(), QStringLiteral("SQLEXPRESS"));
+        QCOMPARE(login.engine(), QStringLiteral("sqlite"));
+        for (int n = 1; n <= 4; ++n)
+            QVERIFY(!edit(login, n)->isEnabled());
+        QVERIFY(login.findChild<QToolButton*>(QStringLiteral("SpeedButton1"))->isHidden());
+
+        Messages::script({ false });
+        connectPressed(login);
+
+        QCOMPARE(Messages::shown().size(), 1);
+        QCOMPARE(Messages::shown().first().kind, Messages::Shown::Question);
+        QCOMPARE(Messages::shown().first().caption, QStringLiteral("Dikkat"));
+        QCOMPARE(Messages::shown().first().text, questionText());
+        QVERIFY(login.result() != QDialog::Accepted);
+
+        const QString today
+            = QLocale(QLocale::Turkish, QLocale::Turkey).toString(QDate::currentDate(), QLocale::ShortFormat);
+        const QString text = fileText();
+        for (const QString& line :
+            { QStringLiteral("[MSSQL]"), QStringLiteral("Yazan=orvek"), QStringLiteral("Sunucu=localhost"),
+                QStringLiteral("Instance=SQLEXPRESS"), QStringLiteral("Kullanici=sa"),
+                QStringLiteral("LastLogin =") + today, QStringLiteral("Motor=sqlite") })
+            QVERIFY2(text.contains(line + "\r\n"), qPrintable(line + " yok:\n" + text));
+        QVERIFY(!text.contains(QStringLiteral("Parola")));
+        QVERIFY(!text.contains(QStringLiteral("Firma")));
+        QVERIFY(!QFile::exists(config().connectionSettings().sqliteFile()));
+    }
+
+    void creationQuestion_data()
+    {
+        QTest::addColumn<bool>("answer");
+        QTest::newRow("Hayır: hiçbir şey oluşmaz") << false;
+        QTest::newRow("Evet: firma oluşur, ikinci Bağlan açar") << true;
+    }
+
+    void creationQuestion()
+    {
+        QFETCH(bool, answer);
+        writeConfig("Firma=Deneme Nakliyat\nVeriKlasoru=" + path("veri") + "\n");
+        const QString company = config().connectionSettings().sqliteFile();
+        QCOMPARE(company, path("veri/Deneme Nakliyat.sqlite"));
+        TLogin1 login(config());
+        login.show();
+
+        Messages::script({ answer });
+        connectPressed(login);
+        QCOMPARE(QFile::exists(company), answer);
+        QVERIFY(login.isVisible());
+        QStringList expected { questionText() };
+        if (answer)
+            expected << QStringLiteral("Firma Veri Tabanı [Deneme Nakliyat] olarak açıldı...");
+        QCOMPARE(Messages::shownTexts(), expected);
+        QVERIFY(!Database::shared().isOpen());
+        if (!answer)
+            return;
+
+        Messages::clearShown();
+        QSignalSpy connected(&login, &TLogin1::connected);
+        connectPressed(login);
+        QCOMPARE(connected.size(), 1);
+        QCOMPARE(login.result(), int(QDialog::Accepted));
+        QVERIFY(!login.isVisible());
+        QVERIFY(Messages::shownTexts().isEmpty());
+        QVERIFY(Database::shared().isOpen());
+        QCOMPARE(Database::shared().companyName(), QStringLiteral("Deneme Nakliyat"));
+    }
+
+    void failedCreationLeavesNoFile()
+    {
+        writeConfig("VeriKlasoru=" + path("veri") + "\n");
+        const QString company = config().connectionSettings().sqliteFile();
+        // The journal cannot be made: the schema script fails half-way.
+        QVERIFY(QDir().mkpath(company + "-journal"));
+        TLogin1 login(config());
+        Messages::script({ true });
+        connectPressed(login);
+
+        QCOMPARE(Messages::shown().size(), 2);
+        QCOMPARE(Messages::shown().at(1).kind, Messages::Shown::Error);
+        QVERIFY(!QFile::exists(company));
+        QVERIFY(login.result() != QDialog::Accepted);
+    }
+
+    void afterConnectSteps_data()
+    {
+        QTest::addColumn<QString>("failingLabel");
+        QTest::addColumn<QStringList>("ran");
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("etiketli adım hata verir, sonraki adımlar çalışır")
+            << QStringLiteral("TBLCari \r") << QStringList { "1", "3" }
+            << QStringList { QStringLiteral("TBLCari \rtablo yok") } << true;
+        QTest::newRow("etiketsiz adım hata verir, yeni veri tabanı sorulur")
+            << QString() << QStringList { "1" } << QStringList { questionText() } << false;
+    }
+
+    void afterConnectSteps()
+    {
+        QFETCH(QString, failingLabel);
+        QFETCH(QStringList, ran);
+        QFETCH(QStringList, texts);
+        QFETCH(bool, accepted);
+        writeConfig("VeriKlasoru=" + path("veri") + "\n");
+        Database::createCompany(config().connectionSettings());
+
+        QStringList steps;
+        WindowRegistry& registry = WindowRegistry::instance();
+        registry.addAfterConnect(QStringLiteral("TBLArac \r"), [&] { steps << "1"; });
+        registry.addAfterConnect(failingLabel, [] { throw AppError(QStringLiteral("tablo yok")); });
+        registry.addAfterConnect(QStringLiteral("TBLGunluk \r"), [&] { steps << "3"; });
+
+        TLogin1 login(config());
+        Messages::script({ false });
+        connectPressed(login);
+        QCOMPARE(steps, ran);
+        QCOMPARE(Messages::shownTexts(), texts);
+        QCOMPARE(login.result() == QDialog::Accepted, accepted);
+        QCOMPARE(Database::shared().isOpen(), accepted);
+    }
+
+    void enterWalksTheFieldsAndNeverConnects()
+    {
+        writeConfig("Motor=mssql\n");
+        TLogin1 login(config());
+        login.show();
+        QVERIFY(QTest::qWaitForWindowActive(&login));
+        edit(login, 1)->setFocus();
+        const QList<QWidget*> order { edit(login, 2), edit(login, 3),
+            login.findChild<QPushButton*>(QStringLiteral("suiButton1")) };
+        for (QWidget* next : order) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QCOMPARE(QApplication::focusWidget(), next);
+        }
+        QVERIFY(Messages::shown().isEmpty());
+    }
+
+    void otherEngineIsRefusedAndPasswordNotWritten()
+    {
+        writeConfig("Motor=mssql\nSunucu=sunucu1\n");
+        TLogin1 login(config());
+        QCOMPARE(login.engine(), QStringLiteral("mssql"));
+        QVERIFY(edit(login, 3)->isEnabled());
+        edit(login, 3)->setText(QStringLiteral("gizli-parola"));
+        connectPressed(login);
+
+        QCOMPARE(Messages::shown().size(), 1);
+        QCOMPARE(Messages::shown().first().kind, Messages::Shown::Error);
+        QVERIFY(Messages::shown().first().text.contains(QStringLiteral("\"mssql\" veri tabanı türü bu sürümde yok")));
+        const QString text = fileText();
+        QVERIFY(text.contains(QStringLiteral("Motor=mssql\r\n")));
+        QVERIFY(text.contains(QStringLiteral("LastLogin =")));
+        QVERIFY(!text.contains(QStringLiteral("gizli")));
+        QVERIFY(!text.contains(QStringLiteral("Parola")));
+    }
+
+    void withoutKeyChainThePasswordIsNotStored()
+    {
+        // No session bus, as on a headless machine: the key chain does not
+        // answer and nothing falls back to a file.
+        const QByteArray bus = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+        const QByteArray display = qgetenv("DISPLAY");
+        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+        qunsetenv("DISPLAY");
+        PasswordStore::setEnabled(true);
+        const QString account
+            = PasswordStore::account(QStringLiteral("mssql"), QStringLiteral("test"), QStringLiteral("sa"));
+        const bool stored = PasswordStore::write(account, QStringLiteral("gizli"));
+        const QString read = PasswordStore::read(account);
+        PasswordStore::setEnabled(false);
+        if (!bus.isEmpty())
+            qputenv("DBUS_SESSION_BUS_ADDRESS", bus);
+        if (!display.isEmpty())
+            qputenv("DISPLAY", display);
+        QVERIFY(!stored);
+        QCOMPARE(read, QString());
+        QVERIFY(QDir(m_home->path()).entryList(QDir::Files | QDir::NoDotAndDotDot).isEmpty());
+    }
+
+    void serverNameFromThePage_data()
+    {
+        QTest::addColumn<QByteArray>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<bool>("error");
+        QTest::newRow("sayfa gelir") << QByteArray("200 OK") << QByteArray("sunucu.firma.local\r\n")
+                                     << QStringLiteral("sunucu.firma.local") << false;
+        QTest::newRow("sayfa yok") << QByteArray("404 Not Found") << QByteArray("yok") << QStringLiteral("eski")
+                                   << true;
+    }
+
+    void serverNameFromThePage()
+    {
+        QFETCH(QByteArray, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, server);
+        QFETCH(bool, error);
+
+        QTcpServer web;
+        QVERIFY(web.listen(QHostAddress::LocalHost));
+        QByteArray request;
+        connect(&web, &QTcpServer::newConnection, this, [&] {
+            QTcpSocket* s = web.nextPendingConnection();
+            connect(s, &QTcpSocket::readyRead, s, [&, s] {
+                request += s->readAll();
+                if (!request.contains("\r\n\r\n"))
+                    return;
+                s->write("HTTP/1.1 " + status + "\r\nContent-Type: text/html\r\nContent-Length: "
+                    + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+                s->disconnectFromHost();
+            });
+        });
+        writeConfig(QStringLiteral("Motor=mssql\nSunucu=eski\nSunucuAdresi=http://127.0.0.1:%1/fb/savu.html\n")
+                        .arg(web.serverPort()));
+
+        TLogin1 login(config());
+        auto* button = login.findChild<QToolButton*>(QStringLiteral("SpeedButton1"));
+        QVERIFY(!button->isHidden());
+        QSignalSpy done(&login, &TLogin1::serverNameFetched);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY(done.wait(10000));
+
+        QCOMPARE(edit(login, 1)->text(), server);
+        QVERIFY(request.startsWith("GET /fb/savu.html HTTP/1.1\r\n"));
+        QVERIFY(request.contains("\r\nAccept: text/html, */*\r\n"));
+        QCOMPARE(Messages::shown().size(), error ? 1 : 0);
+        if (error)
+            QCOMPARE(Messages::shown().first().kind, Messages::Shown::Error);
+    }
+};
+
+QTEST_MAIN(TestLogin)
+#include "tst_login.moc"

@@ -1,0 +1,397 @@
+// The main window: its captions and hidden items, commands that reach their
+// windows by instance name (and stay disabled without one), errors in a
+// command, the fixed notices, the backup and remembered window positions.
+#include "app/gui/AppConfig.h"
+#include "app/gui/Application.h"
+#include "app/gui/IniFormat.h"
+#include "app/gui/MainCommands.h"
+#include "app/gui/SingleInstance.h"
+#include "app/gui/TLogin1.h"
+#include "app/gui/TMenuler1.h"
+#include "support/TestCompany.h"
+#include "ui/Messages.h"
+#include "ui/WindowGeometry.h"
+#include "ui/WindowRegistry.h"
+
+#include <QAction>
+#include <QDate>
+#include <QDateEdit>
+#include <QDialog>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+using namespace savu;
+
+// A window that arrives from another part of the program.
+class FakeCustomers : public QWidget {
+    Q_OBJECT
+public:
+    int requeries = 0;
+    bool fail = false;
+public slots:
+    void requery()
+    {
+        if (fail)
+            throw AppError(QStringLiteral("Cari listesi okunamadı"));
+        ++requeries;
+    }
+};
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_home;
+
+    AppConfig config() const { return AppConfig(m_home.filePath(QStringLiteral("savu.ini"))); }
+    static QAction* action(QWidget& w, const QString& name) { return w.findChild<QAction*>(name); }
+
+    // Answers the next modal dialog once it is up.
+    template <class F> static void whenModal(F f)
+    {
+        QTimer::singleShot(0, [f] {
+            QWidget* modal = QApplication::activeModalWidget();
+            QVERIFY(modal);
+            f(modal);
+        });
+    }
+
+private slots:
+    void initTestCase()
+    {
+        for (const char* var : { "HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME" })
+            qputenv(var, m_home.path().toUtf8());
+        QApplication::setApplicationDisplayName(QStringLiteral("Savu Kovra"));
+    }
+
+    void init()
+    {
+        Messages::script();
+        WindowRegistry::instance().clear();
+        MainCommands::setReportDesigner({});
+    }
+
+    void captionsAndHiddenItems_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<bool>("visible");
+        const QList<std::tuple<const char*, const char*, bool>> rows = {
+            { "Hesaplemleri1", "Hesap İşlemleri", true },
+            { "GnlkFi1", "Günlük Fiş", true },
+            { "BelgeNo1", "Belge No", true },
+            { "CariBARaporu1", "Cari B/A Raporu", true },
+            { "HesapRaporu2", "Hesap Raporu", true },
+            { "AylkRapor1", "Aylık Rapor", true },
+            { "StokRaporu1", "Stok Raporu", false },
+            { "CariKart1", "Cari Kart", true },
+            { "AraKart1", "Araç Kartı", true },
+            { "PersonelKartMenu1", "Personel Kartı", true },
+            { "KrediKartBilgileri1", "Kredi Kart Bilgileri", true },
+            { "StokKartMenu1", "Stok Kartı", false },
+            { "CarilemTanmlar1", "İşlem Tanımları", true },
+            { "GnlkFi2", "Günlük Fiş", true },
+            { "GnlkRapor2", "Günlük Rapor", true },
+            { "HesapRaporu1", "Hesap Raporu", true },
+            { "AylkFi2", "Aylık Fiş", true },
+            { "AylkRapor2", "Aylık Rapor", true },
+            { "CariList1", "Cari List", true },
+            { "BorRaporu1", "Borç/Alacak Raporu", true },
+            { "PersonelKartListele1", "Personel Kart Listele", true },
+            { "GenelYardm1", "Genel Yardım", true },
+            { "UzakdanYardm1", "Uzakdan Yardım", true },
+            { "Hakknda1", "Hakkında", true },
+            { "Yedekle1", "Yedekle", true },
+            { "k1", "Çıkış", true },
+            { "RzToolButton1", "Hesap İşlemleri", true },
+            { "RzToolButton2", "Günlük İşlemler", true },
+            { "RzToolButton7", "Stok İşlemleri", false },
+            { "RzToolButton3", "Cari Kart", true },
+            { "RzToolButton8", "Kredi Kartı", true },
+            { "RzToolButton4", "Araç Kartı", true },
+            { "RzToolButton5", "Personel Kartı", true },
+            { "RzToolButton6", "Aylık Rapor", true },
+            { "RzToolButton10", "No Düzenle", true },
+            { "RzToolButton9", "Çıkış", true },
+        };
+        for (const auto& [name, caption, visible] : rows)
+            QTest::newRow(name) << QString::fromUtf8(name) << QString::fromUtf8(caption) << visible;
+    }
+
+    void captionsAndHiddenItems()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, caption);
+        QFETCH(bool, visible);
+        TMenuler1 w(config());
+        QCOMPARE(w.objectName(), QStringLiteral("Menuler1"));
+        QCOMPARE(w.windowTitle(), QStringLiteral("SavuNakliyat   V1.19  -  Orvek Yazılım"));
+        QAction* a = action(w, name);
+        QVERIFY2(a, qPrintable(name));
+        QCOMPARE(a->text(), caption);
+        QCOMPARE(a->isVisible(), visible);
+    }
+
+    void menusInOrder()
+    {
+        TMenuler1 w(config());
+        QStringList titles;
+        for (QAction* a : w.menuBar()->actions())
+            titles << a->text();
+        QCOMPARE(titles, (QStringList { "İşlemler", "Raporlar", "Kartlar", "Tanımlar", "Yardım", "Yedek", "Çıkış" }));
+        QStringList tools;
+        for (QAction* a : w.findChild<QToolBar*>(QStringLiteral("RzToolbar1"))->actions())
+            tools << a->objectName();
+        QCOMPARE(tools,
+            (QStringList { "RzToolButton1", "RzToolButton2", "RzToolButton7", "RzToolButton3", "RzToolButton8",
+                "RzToolButton4", "RzToolButton5", "RzToolButton6", "RzToolButton10", "RzToolButton9" }));
+    }
+
+    void fixedNotices_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("Hakkında") << "Hakknda1"
+                                  << "SavuNakliyat   V1.19  -  Orvek Yazılım";
+        QTest::newRow("Genel Yardım") << "GenelYardm1"
+                                      << "Yardım dosyası bulunamadı";
+        QTest::newRow("Uzakdan Yardım, program yok") << "UzakdanYardm1" << QString();
+    }
+
+    void fixedNotices()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, text);
+        TMenuler1 w(config());
+        action(w, name)->trigger();
+        QCOMPARE(Messages::shownTexts(), text.isEmpty() ? QStringList() : QStringList { text });
+        if (!text.isEmpty())
+            QCOMPARE(Messages::shown().first().caption, QStringLiteral("Savu Kovra"));
+    }
+
+    void commandReachesItsWindowOnceRegistered()
+    {
+        TMenuler1 w(config());
+        w.show();
+        QVERIFY(!action(w, "CariKart1")->isEnabled());
+        QVERIFY(!action(w, "RzToolButton3")->isEnabled());
+
+        FakeCustomers* customers = nullptr;
+        WindowRegistry::instance().registerWindow(
+            QStringLiteral("CariKart"), [&] { return customers = new FakeCustomers; });
+        w.refreshCommands();
+        QVERIFY(action(w, "CariKart1")->isEnabled());
+        QVERIFY(!action(w, "AraKart1")->isEnabled());
+
+        action(w, "CariKart1")->trigger();
+        QVERIFY(customers);
+        QCOMPARE(customers->objectName(), QStringLiteral("CariKart"));
+        QVERIFY(customers->isVisible());
+        QCOMPARE(customers->requeries, 1);
+        customers->hide();
+        QTest::mouseClick(w.findChild<QToolButton*>(QStringLiteral("RzToolButton3")), Qt::LeftButton);
+        QVERIFY(customers->isVisible());
+        QCOMPARE(customers->requeries, 2);
+        QVERIFY(Messages::shown().isEmpty());
+    }
+
+    void modalCommandAndPresetDate()
+    {
+        TMenuler1 w(config());
+        WindowRegistry& registry = WindowRegistry::instance();
+        registry.registerWindow(QStringLiteral("CariIslemTan1"), [] { return new QDialog; });
+        registry.registerWindow(QStringLiteral("AylikRap1"), [] {
+            auto* report = new QWidget;
+            (new QDateEdit(QDate(2001, 1, 1), report))->setObjectName(QStringLiteral("cxDateEdit2"));
+            return report;
+        });
+        w.refreshCommands();
+
+        QString shownModal;
+        whenModal([&](QWidget* modal) {
+            shownModal = modal->objectName();
+            static_cast<QDialog*>(modal)->reject();
+        });
+        action(w, "CarilemTanmlar1")->trigger();
+        QCOMPARE(shownModal, QStringLiteral("CariIslemTan1"));
+
+        QTest::mouseClick(w.findChild<QToolButton*>(QStringLiteral("RzToolButton6")), Qt::LeftButton);
+        auto* date = registry.window(QStringLiteral("AylikRap1"))->findChild<QDateEdit*>(QStringLiteral("cxDateEdit2"));
+        QCOMPARE(date->date(), QDate::currentDate());
+    }
+
+    void errorInACommandIsShownAndTheProgramGoesOn()
+    {
+        TMenuler1 w(config());
+        WindowRegistry& registry = WindowRegistry::instance();
+        registry.registerWindow(QStringLiteral("GuFisler1"), []() -> QWidget* {
+            throw AppError(QStringLiteral("Fiş listesi açılamadı"), QStringLiteral("no such table: TBLGunluk"));
+        });
+        registry.registerWindow(QStringLiteral("CariKart"), [] {
+            auto* c = new FakeCustomers;
+            c->fail = true;
+            return c;
+        });
+        w.refreshCommands();
+
+        action(w, "GnlkFi1")->trigger();
+        action(w, "CariKart1")->trigger();
+        action(w, "Hakknda1")->trigger();
+        QCOMPARE(Messages::shown().size(), 3);
+        QCOMPARE(Messages::shown().at(0).kind, Messages::Shown::Error);
+        QCOMPARE(Messages::shown().at(0).text, QStringLiteral("Fiş listesi açılamadı\nno such table: TBLGunluk"));
+        QCOMPARE(Messages::shown().at(1).text, QStringLiteral("Cari listesi okunamadı"));
+        QCOMPARE(Messages::shown().at(2).kind, Messages::Shown::Notice);
+        QVERIFY(QApplication::overrideCursor() == nullptr);
+    }
+
+    void errorEscapingAnEventIsShown()
+    {
+        QTimer::singleShot(0, [] { throw AppError(QStringLiteral("Beklenmeyen kayıt")); });
+        QTRY_COMPARE(Messages::shownTexts(), QStringList { QStringLiteral("Beklenmeyen kayıt") });
+        QCOMPARE(Messages::shown().first().kind, Messages::Shown::Error);
+    }
+
+    void exitCommands()
+    {
+        TMenuler1 w(config());
+        w.show();
+        WindowRegistry::instance().registerWindow(QStringLiteral("Login1"), [] { return new QDialog; });
+        QString shownModal;
+        whenModal([&](QWidget* modal) {
+            shownModal = modal->objectName();
+            static_cast<QDialog*>(modal)->reject();
+        });
+        action(w, "k1")->trigger();
+        QCOMPARE(shownModal, QStringLiteral("Login1"));
+        QVERIFY(w.isVisible());
+
+        action(w, "RzToolButton9")->trigger();
+        QVERIFY(!w.isVisible());
+    }
+
+    void loginAtStartUp_data()
+    {
+        QTest::addColumn<bool>("kapat");
+        QTest::newRow("Kapat programı bitirir") << true;
+        QTest::newRow("kapatma kutusu ana pencereyi bırakır") << false;
+    }
+
+    void loginAtStartUp()
+    {
+        QFETCH(bool, kapat);
+        TMenuler1 w(config());
+        w.show();
+        WindowRegistry::instance().registerWindow(QStringLiteral("Login1"), [&] { return new TLogin1(config(), &w); });
+        bool mainWindowAfterLogin = false;
+        // As main() does: the login runs inside the event loop.
+        QTimer::singleShot(0, &w, &TMenuler1::showLogin);
+        whenModal([&](QWidget* login) {
+            QCOMPARE(login->objectName(), QStringLiteral("Login1"));
+            if (kapat) {
+                QTest::mouseClick(login->findChild<QPushButton*>(QStringLiteral("suiButton2")), Qt::LeftButton);
+                return;
+            }
+            login->close();
+            QTimer::singleShot(0, &w, [&] {
+                mainWindowAfterLogin = w.isVisible();
+                w.findChild<QAction*>(QStringLiteral("RzToolButton9"))->trigger();
+            });
+        });
+        // A safety net only: a loop that does not end fails the test.
+        QTimer::singleShot(20000, [] { QCoreApplication::exit(99); });
+        QCOMPARE(QCoreApplication::exec(), 0);
+        QCOMPARE(mainWindowAfterLogin, !kapat);
+    }
+
+    void secondStartBringsTheMainWindowBack()
+    {
+        TMenuler1 w(config());
+        w.showMinimized();
+        QVERIFY(w.isMinimized());
+        SingleInstance running;
+        QVERIFY(running.listen());
+        connect(&running, &SingleInstance::activateRequested, &w, &TMenuler1::bringToFront);
+        QVERIFY(SingleInstance().activateRunning());
+        QTRY_VERIFY(!w.isMinimized());
+        QVERIFY(w.isVisible());
+    }
+
+    void designItemsCallTheDesigner()
+    {
+        TMenuler1 w(config());
+        QVERIFY(!action(w, "GnlkFi2")->isEnabled());
+        QStringList opened;
+        MainCommands::setReportDesigner([&](QWidget*, const QString& name) { opened << name; });
+        w.refreshCommands();
+        for (const char* name : { "GnlkFi2", "GnlkRapor2", "HesapRaporu1", "AylkFi2", "AylkRapor2", "CariList1",
+                 "BorRaporu1", "PersonelKartListele1" })
+            action(w, name)->trigger();
+        QCOMPARE(opened, (QStringList { "GunlukFis", "GunlukRap", "HesapRap", "AylikRap", "BARap", "PerList" }));
+    }
+
+    void backupCopiesTheCompany()
+    {
+        test::TestCompany company(true);
+        company.addCustomer(QStringLiteral("C1"), QStringLiteral("Ilgaz Nakliyat"));
+        TMenuler1 w(config());
+        const QString target = m_home.filePath(QStringLiteral("yedek.BAK"));
+        QString title, proposed;
+        whenModal([&](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            QVERIFY(dialog);
+            title = dialog->windowTitle();
+            proposed = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+            dialog->selectFile(target);
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+        action(w, "Yedekle1")->trigger();
+
+        QCOMPARE(title, QStringLiteral("Yedekle"));
+        QCOMPARE(proposed,
+            QStringLiteral("Test_Firma_") + QDate::currentDate().toString(QStringLiteral("d_M_yyyy")) + ".BAK");
+        QCOMPARE(w.backupFileName(QDate(2025, 3, 7)), QStringLiteral("Test_Firma_7_3_2025.BAK"));
+        QCOMPARE(Messages::shownTexts(), QStringList { QStringLiteral("Yedekleme Tamamlandı") });
+        Database copy(QStringLiteral("yedek"));
+        copy.openFile(target);
+        QCOMPARE(
+            copy.scalar(QStringLiteral("SELECT CariUnv FROM TBLCari")).toString(), QStringLiteral("Ilgaz Nakliyat"));
+    }
+
+    void windowPositionsAreRemembered()
+    {
+        const QString file = m_home.filePath(QStringLiteral("pencere.ini"));
+        WindowGeometry::setStorage(file, IniFormat::format());
+        const QRect where(40, 50, 420, 310);
+        {
+            QWidget w;
+            w.setObjectName(QStringLiteral("AracKart1"));
+            WindowGeometry::track(&w);
+            w.setGeometry(where);
+            w.show();
+            w.hide();
+        }
+        QWidget again;
+        again.setObjectName(QStringLiteral("AracKart1"));
+        WindowGeometry::track(&again);
+        QCOMPARE(again.geometry().size(), where.size());
+        WindowGeometry::clearStorage();
+    }
+};
+
+// The program's own application object, which catches what escapes an event.
+int main(int argc, char** argv)
+{
+    Application app(argc, argv);
+    TestMainWindow test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_mainwindow.moc"

@@ -1,0 +1,251 @@
+// The report engine without windows: every shipped template prints its rows
+// and totals, long reports page cleanly, the spreadsheet keeps numbers as
+// numbers, templates that are missing or broken are reported by file name,
+// and savu-cli renders without a display.
+#include "reports/RaporVerileri.h"
+#include "reports/Report.h"
+#include "reports/ReportCatalog.h"
+#include "reports/ReportExport.h"
+#include "support/ReportFixture.h"
+#include "support/TestCompany.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace savu;
+using namespace savu::test;
+
+class TestReports : public QObject {
+    Q_OBJECT
+private slots:
+    void shippedTemplatePrintsRowsAndTotals_data();
+    void shippedTemplatePrintsRowsAndTotals();
+    void longReportPagesWithHeaderAndWholeRows();
+    void forcedPageBreakStartsANewPage();
+    void spreadsheetKeepsNumbersAndDates();
+    void csvUsesTurkishPlainNumbers();
+    void missingOrBrokenTemplateNamesTheFile();
+    void templatesAreCopiedOnceAndKeptAfterwards();
+    void cliRendersWithoutDisplay();
+};
+
+void TestReports::shippedTemplatePrintsRowsAndTotals_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("expected");
+    // Titles, row values and totals as the firm reads them (Turkish amounts).
+    QTest::newRow("GunlukFis") << "GunlukFis"
+                               << QStringList { "Günlük Sefer Fişi", "34 ABC 123", "ARSLAN", "Gebze", "1.000,00",
+                                      "1.500,00", "300,00", "1.800,00", "750,25", "949,75", "Yükleme sabah yapıldı" };
+    QTest::newRow("GunlukRap") << "GunlukRap" << QStringList { "Günlük Rapor", "01.03.2025", "34 ABC 123", "1.800,00" };
+    QTest::newRow("HesapRap") << "HesapRap"
+                              << QStringList { "Hesap İşlemleri", "B-1", "B-4", "1.234,56", "750,25", "6.234,56",
+                                     "950,25", "5.284,31" };
+    QTest::newRow("AylikRap") << "AylikRap"
+                              << QStringList { "Aylık Rapor", "34 ABC 123", "6.234,56", "MAZOT", "750,25", "5.484,31" };
+    QTest::newRow("BARap") << "BARap"
+                           << QStringList { "Borç/Alacak Raporu", "C001", "C002", "1.034,56", "4.249,75", "5.284,31" };
+    QTest::newRow("PerList") << "PerList"
+                             << QStringList { "Personel Listesi", "Ahmet Yılmaz", "Ayşe Demir", "04.05.2020",
+                                    "25.000,50", "55.000,50" };
+    QTest::newRow("KartEkstre") << "KartEkstre"
+                                << QStringList { "Kart Ekstresi", "İş Bankası", "Lastik", "Yedek parça", "10.04.2025",
+                                       "1.500,00", "1.999,99" };
+}
+
+void TestReports::shippedTemplatePrintsRowsAndTotals()
+{
+    QFETCH(QString, name);
+    QFETCH(QStringList, expected);
+    TestCompany company;
+    fillReportCompany(company.db());
+    const Report r = Report::make(company.db(), name, RaporVerileri::sample(company.db(), name));
+    const QString pdf = company.folder() + "/out.pdf";
+    r.writePdf(pdf);
+    const QString text = pdfText(pdf);
+    for (const QString& s : expected)
+        QVERIFY2(text.contains(s), qPrintable(name + ": \"" + s + "\" yok\n" + text));
+    QVERIFY(text.contains("Test_Firma"));
+    QVERIFY(text.contains("Sayfa 1 / 1"));
+}
+
+void TestReports::longReportPagesWithHeaderAndWholeRows()
+{
+    TestCompany company;
+    Database& db = company.db();
+    {
+        Transaction tx(db);
+        for (int i = 1; i <= 500; ++i) {
+            const QString n = QString::number(i).rightJustified(4, '0');
+            // A long description wraps over several lines, so a row is tall.
+            db.insert("TBLHesap",
+                { { "Tarih", QDate(2025, 1, 1).addDays(i / 10) }, { "CariKod", "C001" }, { "CariUnv", "ARSLAN" },
+                    { "Tipi", "Cari Borç" }, { "BelgeNo", "R" + n },
+                    { "Aciklama",
+                        "Satır " + n
+                            + " için uzun bir açıklama ki hücre birkaç satıra "
+                              "sarılsın ve sayfa sonu bir satırı bölmesin SON"
+                            + n },
+                    { "Borc", "1" } });
+        }
+        tx.commit();
+    }
+    const Report r = Report::make(db, "HesapRap", RaporVerileri::hesapRaporu(db));
+    const QString pdf
+        = qEnvironmentVariableIsSet("KEEP_PDF") ? qEnvironmentVariable("KEEP_PDF") : company.folder() + "/long.pdf";
+    r.writePdf(pdf);
+    const QStringList pages = pdfPages(pdf);
+    QVERIFY(pages.size() > 5);
+    QCOMPARE(pages.size(), r.document().pageCount());
+
+    QHash<QString, int> startPage, endPage;
+    static const QRegularExpression start(QStringLiteral("\\bR(\\d{4})\\b")), end(QStringLiteral("SON(\\d{4})"));
+    for (int p = 0; p < pages.size(); ++p) {
+        const QString& t = pages[p];
+        QVERIFY2(t.contains("Belge No") && t.contains("Açıklama") && t.contains("Bakiye"),
+            qPrintable(QString("sayfa %1 başlıksız").arg(p + 1)));
+        QVERIFY(t.contains(QString("Sayfa %1 / %2").arg(p + 1).arg(pages.size())));
+        for (auto it = start.globalMatch(t); it.hasNext();) {
+            const QString n = it.next().captured(1);
+            QVERIFY2(!startPage.contains(n), qPrintable("iki kez: R" + n));
+            startPage.insert(n, p);
+        }
+        for (auto it = end.globalMatch(t); it.hasNext();)
+            endPage.insert(it.next().captured(1), p);
+    }
+    QCOMPARE(startPage.size(), 500);
+    QCOMPARE(endPage.size(), 500);
+    for (auto it = startPage.cbegin(); it != startPage.cend(); ++it)
+        QVERIFY2(endPage.value(it.key()) == it.value(), qPrintable("bölünen satır: R" + it.key()));
+    QVERIFY(pages.last().contains("500,00")); // the total on the last page
+}
+
+void TestReports::forcedPageBreakStartsANewPage()
+{
+    QCOMPARE(ReportDocument("<p>bir</p><p>iki</p>").pageCount(), 1);
+    QCOMPARE(ReportDocument("<p>bir</p><p style=\"page-break-before: always\">iki</p>").pageCount(), 2);
+    QCOMPARE(ReportDocument("<p style=\"page-break-after: always\">bir</p><p>iki</p>").pageCount(), 2);
+}
+
+void TestReports::spreadsheetKeepsNumbersAndDates()
+{
+    TestCompany company;
+    fillReportCompany(company.db());
+    const Report r = Report::make(company.db(), "HesapRap", RaporVerileri::hesapRaporu(company.db()));
+    const QString xlsx = company.folder() + "/out.xlsx";
+    r.writeXlsx(xlsx);
+
+    const QByteArray sheet = unzipEntry(xlsx, "xl/worksheets/sheet1.xml");
+    const QByteArray strings = unzipEntry(xlsx, "xl/sharedStrings.xml");
+    const QByteArray styles = unzipEntry(xlsx, "xl/styles.xml");
+    QVERIFY(!sheet.isEmpty());
+    // Amounts are numeric cells, not text; the running balance too.
+    QVERIFY(sheet.contains("<v>1234.56</v>"));
+    QVERIFY(sheet.contains("<v>750.25</v>"));
+    QVERIFY(sheet.contains("<v>5284.31</v>"));
+    QVERIFY(!strings.contains("1234"));
+    QVERIFY(!strings.contains("1.234,56"));
+    // Dates are date cells (serial numbers), shown as dd.mm.yyyy.
+    QVERIFY(!strings.contains("01.03.2025"));
+    QVERIFY(sheet.contains("<v>45717</v>")); // 1 March 2025
+    QVERIFY(styles.contains("formatCode=\"#,##0.00\""));
+    QVERIFY(styles.contains("formatCode=\"dd.mm.yyyy\""));
+    QVERIFY(strings.contains("Belge No"));
+    QVERIFY(strings.contains("ARSLAN NAKLİYAT"));
+}
+
+void TestReports::csvUsesTurkishPlainNumbers()
+{
+    TestCompany company;
+    fillReportCompany(company.db());
+    const QString csv = company.folder() + "/out.csv";
+    ReportExport::writeCsv(RaporVerileri::borcAlacak(company.db()), csv);
+    QFile f(csv);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QVERIFY(f.peek(3) == "\xEF\xBB\xBF");
+    const QString text = QString::fromUtf8(f.readAll());
+    QVERIFY(text.contains("Cari Kod;Ünvan;"));
+    QVERIFY(text.contains(";1034,56\r\n"));
+    QVERIFY(text.contains(";4249,75\r\n"));
+}
+
+void TestReports::missingOrBrokenTemplateNamesTheFile()
+{
+    TestCompany company;
+    const QString folder = ReportTemplate::folderFor(company.db());
+    QCOMPARE(folder, company.folder() + "/Dizayn");
+    ReportTemplate::ensureFolder(folder);
+    const QString path = ReportTemplate::pathIn(folder, "HesapRap");
+    QVERIFY(QFile::remove(path));
+    try {
+        ReportTemplate::load(folder, "HesapRap");
+        QFAIL("no error for a missing template");
+    } catch (const TemplateProblem& p) {
+        QCOMPARE(p.kind(), TemplateProblem::Missing);
+        QCOMPARE(p.path(), path);
+        QVERIFY(p.message().contains("HesapRap.html"));
+    }
+
+    ReportTemplate::save(path, "<html>{{#satirlar}}<p>{{Borc}}</p></html>");
+    try {
+        ReportTemplate::load(folder, "HesapRap");
+        QFAIL("no error for a broken template");
+    } catch (const TemplateProblem& p) {
+        QCOMPARE(p.kind(), TemplateProblem::Broken);
+        QVERIFY(p.message().contains("HesapRap.html"));
+        QVERIFY(!p.detail().isEmpty());
+    }
+    // The other reports are untouched and still load their own layout.
+    QVERIFY(ReportTemplate::load(folder, "PerList").source().contains("Personel Listesi"));
+}
+
+void TestReports::templatesAreCopiedOnceAndKeptAfterwards()
+{
+    TestCompany company;
+    const QString folder = ReportTemplate::folderFor(company.db());
+    QVERIFY(!QFile::exists(folder));
+    const ReportTemplate first = ReportTemplate::load(folder, "BARap");
+    QCOMPARE(first.source(), ReportTemplate::defaultSource("BARap"));
+    for (const ReportKind& k : ReportCatalog::all())
+        QVERIFY2(QFile::exists(ReportTemplate::pathIn(folder, k.name)), qPrintable(k.name));
+    // The user's change is what the next print reads.
+    ReportTemplate::save(first.path(), "<p>{{baslik}} özel</p>");
+    QCOMPARE(ReportTemplate::load(folder, "BARap").source(), QString("<p>{{baslik}} özel</p>"));
+}
+
+void TestReports::cliRendersWithoutDisplay()
+{
+    const QString cli = qEnvironmentVariable("SAVU_CLI");
+    if (cli.isEmpty())
+        QSKIP("SAVU_CLI is not set");
+    TestCompany company;
+    fillReportCompany(company.db());
+    const QString pdf = company.folder() + "/cli.pdf";
+    const QString xlsx = company.folder() + "/cli.xlsx";
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("QT_QPA_PLATFORM");
+    env.remove("DISPLAY");
+    p.setProcessEnvironment(env);
+    p.start(cli, { "report", "BARap", "--db", company.file(), "--pdf", pdf, "--xlsx", xlsx });
+    QVERIFY(p.waitForFinished(60000));
+    QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
+    QVERIFY(pdfText(pdf).contains("5.284,31"));
+    QVERIFY(unzipEntry(xlsx, "xl/worksheets/sheet1.xml").contains("<v>4249.75</v>"));
+
+    p.start(cli, { "report", "Yok", "--db", company.file(), "--pdf", pdf });
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitCode(), 2);
+
+    // A missing template is an error for a scheduled job, not another layout.
+    QVERIFY(QFile::remove(ReportTemplate::pathIn(ReportTemplate::folderFor(company.db()), "BARap")));
+    p.start(cli, { "report", "BARap", "--db", company.file(), "--pdf", pdf });
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitCode(), 1);
+    QVERIFY(QString::fromUtf8(p.readAllStandardError()).contains("BARap.html"));
+}
+
+QTEST_MAIN(TestReports)
+#include "tst_reports.moc"

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 using namespace savu;
@@ -211,6 +212,17 @@ private slots:
         QCOMPARE(child<DateBox>(w, "cxDBDateEdit1")->value(), QDate(2020, 2, 3));
         QVERIFY(w->picture()->hasPicture());
         QVERIFY(!w->picture()->pixmap().isNull());
+
+        // "Yazdır" previews the staff list.
+        QString preview;
+        QTimer::singleShot(0, [&] {
+            if (QWidget* d = QApplication::activeModalWidget()) {
+                preview = d->metaObject()->className();
+                d->close();
+            }
+        });
+        click(w, "RzToolButton5");
+        QCOMPARE(preview, QString("savu::ReportPreviewDialog"));
 
         // Vazgeç drops the change and closes.
         typeInto(w, "cxDBTextEdit2", "Başka");

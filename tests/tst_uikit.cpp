@@ -190,6 +190,7 @@ private slots:
     {
         WindowRegistry::instance().clear();
         SharedLists::registerAfterConnectSteps();
+        SharedLists::registerAfterConnectSteps(); // a second call adds nothing
         const auto& steps = WindowRegistry::instance().afterConnectSteps();
         QCOMPARE(steps.size(), 4);
         QCOMPARE(steps[0].label, QString("TBLCari \r"));

@@ -49,6 +49,9 @@ SharedLists& SharedLists::instance()
 void SharedLists::registerAfterConnectSteps()
 {
     WindowRegistry& r = WindowRegistry::instance();
+    for (const WindowRegistry::AfterConnectStep& s : r.afterConnectSteps())
+        if (s.label == QStringLiteral("TBLCari \r"))
+            return; // registered already
     r.addAfterConnect(QStringLiteral("TBLCari \r"), [] {
         // A new connection may be another company: nothing read before stays.
         instance().clearAll();

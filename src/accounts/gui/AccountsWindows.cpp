@@ -5,12 +5,15 @@
 #include "accounts/gui/TCariIslemTan1.h"
 #include "accounts/gui/TCariKart.h"
 #include "accounts/gui/TPersonelKart1.h"
+#include "ui/SharedLists.h"
 #include "ui/WindowRegistry.h"
 
 namespace savu {
 
 void registerAccountsWindows()
 {
+    // The shared lists these windows own are read when the connection is made.
+    SharedLists::registerAfterConnectSteps();
     WindowRegistry& r = WindowRegistry::instance();
     r.registerWindow(QStringLiteral("CariIslemTan1"), [] { return new TCariIslemTan1; });
     r.registerWindow(QStringLiteral("CariKart"), [] { return new TCariKart; });

@@ -33,9 +33,14 @@ public:
     void vazgec();
     void sil();
     void sonrakiKod();
+
+public slots:
     // Re-reads the list (keeping the current customer) and its statement.
+    // The main window's "Cari Kart" command calls it before showing.
+    void requery() { refresh(); }
     void refresh();
 
+public:
 protected:
     void showEvent(QShowEvent* event) override;
 

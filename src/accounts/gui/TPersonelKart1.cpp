@@ -1,5 +1,6 @@
 #include "accounts/gui/TPersonelKart1.h"
 
+#include "reports/gui/ReportWindows.h"
 #include "ui/DataGrid.h"
 #include "ui/DateBox.h"
 #include "ui/EnterKeyNavigator.h"
@@ -48,7 +49,6 @@ TPersonelKart1::TPersonelKart1(QWidget* parent)
     bar->addSeparator();
     QToolButton* sil = toolButton(bar, QStringLiteral("RzToolButton4"), QStringLiteral("Sil"));
     QToolButton* yazdir = toolButton(bar, QStringLiteral("RzToolButton5"), QStringLiteral("Yazdır"));
-    yazdir->setEnabled(false); // the staff list prints once the report engine is in
     bar->addSeparator();
     QToolButton* kapat = toolButton(bar, QStringLiteral("RzToolButton6"), QStringLiteral("Kapat"));
 
@@ -107,6 +107,7 @@ TPersonelKart1::TPersonelKart1(QWidget* parent)
     });
     connect(
         sil, &QToolButton::clicked, this, [this] { deleteCard(QStringLiteral("Silmek istediğinize emin misiniz?")); });
+    connect(yazdir, &QToolButton::clicked, this, [this] { previewPersonnelList(grid()->model()->database(), this); });
     connect(kapat, &QToolButton::clicked, this, &QWidget::close);
     connect(this, &CardWindow::tableChanged, this, [] {
         try {

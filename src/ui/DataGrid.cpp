@@ -330,10 +330,12 @@ bool DataGrid::post()
     if (m_model->state() == SqlPagedModel::State::Browse)
         return true;
     try {
+        const int row = m_model->editRow();
         const QVariant key = m_model->post();
         // The written row may sort elsewhere; keep the user on it when they
-        // posted from the row itself.
-        Q_UNUSED(key);
+        // posted from the row itself (not by moving to another row).
+        if (currentRow() == row && m_model->key(row) != key)
+            moveToKey(key);
         updatePosition();
         return true;
     } catch (const AppError& e) {

@@ -115,6 +115,15 @@ private slots:
         QCOMPARE(c.db().scalar("SELECT ArcMarka FROM TBLArac").toString(), QString("MAN"));
         QCOMPARE(child<DataGrid>(w, "cxGrid1")->currentValue("ArcMarka").toString(), QString("MAN"));
 
+        // A type that is not among the items is shown and kept.
+        c.db().exec("UPDATE TBLArac SET ArcTipi = 'KAMYON'");
+        w->hide();
+        w->show();
+        QCOMPARE(child<QComboBox>(w, "cxDBComboBox1")->currentText(), QString("KAMYON"));
+        typeInto(w, "cxDBTextEdit3", "TGX");
+        click(w, "RzToolButton2");
+        QCOMPARE(c.db().scalar("SELECT ArcTipi || ArcModel FROM TBLArac").toString(), QString("KAMYONTGX"));
+
         // A driver's name longer than the column is refused with the field's name.
         c.db().insert("TBLPersonel", { { "AdSoyad", QString(60, QChar(u'Ş')) } });
         SharedLists::instance().refreshPersonnel();

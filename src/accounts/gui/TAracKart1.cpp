@@ -64,6 +64,7 @@ TAracKart1::TAracKart1(QWidget* parent)
     auto* surucu = new LookupBox;
     surucu->setList(SharedLists::instance().personnel(), QStringLiteral("AdSoyad"), QStringLiteral("AdSoyad"));
     auto* tipi = new QComboBox;
+    tipi->setEditable(true); // any text may be stored, as in the tables
     tipi->addItems({ QStringLiteral("Çekici"), QStringLiteral("Dorse"), QStringLiteral("Otomobil") });
     add(QStringLiteral("Plaka:"), new QLineEdit, QStringLiteral("cxDBTextEdit1"), QStringLiteral("ArcPlaka"));
     add(QStringLiteral("Marka:"), new QLineEdit, QStringLiteral("cxDBTextEdit2"), QStringLiteral("ArcMarka"));

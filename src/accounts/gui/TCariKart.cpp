@@ -115,6 +115,7 @@ TCariKart::TCariKart(QWidget* parent)
     form->addWidget(balance, row - 1, 1);
     m_binder->setAlwaysReadOnly(QStringLiteral("Bakiye"));
     auto* currency = new QComboBox(box);
+    currency->setEditable(true); // any text may be stored, as in the tables
     currency->setObjectName(QStringLiteral("cxDBComboBox1"));
     currency->addItems({ QStringLiteral("TL"), QStringLiteral("USD"), QStringLiteral("EUR") });
     form->addWidget(currency, row - 1, 2);

@@ -74,6 +74,7 @@ TPersonelKart1::TPersonelKart1(QWidget* parent)
     add(QStringLiteral("Doğum Tarihi:"), new DateBox, QStringLiteral("cxDBDateEdit3"), QStringLiteral("DogumTar"));
     add(QStringLiteral("Çocuk Sayısı:"), new QLineEdit, QStringLiteral("cxDBTextEdit7"), QStringLiteral("CocukSayisi"));
     auto* egitim = new QComboBox;
+    egitim->setEditable(true); // any text may be stored, as in the tables
     egitim->addItems({ QStringLiteral("İlk Okul"), QStringLiteral("Orta Okul"), QStringLiteral("Lise"),
         QStringLiteral("Üniversite"), QStringLiteral("Doktora ") });
     add(QStringLiteral("Eğitim Durumu:"), egitim, QStringLiteral("cxDBComboBox1"), QStringLiteral("EgitimDurumu"));

@@ -4,10 +4,12 @@
 #include "app/gui/AppConfig.h"
 #include "app/gui/Application.h"
 #include "app/gui/IniFormat.h"
+#include "app/gui/MainCommands.h"
 #include "app/gui/SingleInstance.h"
 #include "app/gui/TLogin1.h"
 #include "app/gui/TMenuler1.h"
 #include "db/Database.h"
+#include "reports/gui/ReportWindows.h"
 #include "ui/Messages.h"
 #include "ui/WindowGeometry.h"
 #include "ui/WindowRegistry.h"
@@ -54,7 +56,9 @@ int main(int argc, char** argv)
         // in the start-up order of the program:
         // registerTripsWindows();      // GuFisler1, GunlukForm1
         // registerAccountsWindows();   // CariKart, AracKart1, HesapIslem1, ... CariIslemTan1, CariBul1
-        // registerReportsWindows();    // AylikForm1, HesapRap1, CariBARap1, AylikRap1, report designer
+        // registerReportsWindows();    // AylikForm1, HesapRap1, CariBARap1, AylikRap1
+        MainCommands::setReportDesigner(
+            [](QWidget* parent, const QString& report) { openTemplateDesigner(report, parent); });
         // registerStockWindows();      // StokIslem1, StokKart1, StokBul1, StkFiyat1
         // registerCardsWindows();      // KrediKartForm1, KartHar1, KartOdeme1
         // registerDocNumberWindows();  // FaturaNo1

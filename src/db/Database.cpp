@@ -451,11 +451,14 @@ void Database::commit()
 {
     if (m_depth <= 0)
         throw AppError(QStringLiteral("Açık bir işlem yok."));
-    --m_depth;
-    if (m_depth == 0)
+    // The level is left only once its statement has run: when COMMIT itself
+    // fails, the transaction is still open and the caller's rollback must
+    // end it.
+    if (m_depth == 1)
         exec(QStringLiteral("COMMIT"));
     else
-        exec(QStringLiteral("RELEASE sp%1").arg(m_depth));
+        exec(QStringLiteral("RELEASE sp%1").arg(m_depth - 1));
+    --m_depth;
 }
 
 void Database::rollback()

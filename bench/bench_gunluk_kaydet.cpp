@@ -1,0 +1,108 @@
+// Saving an approved ten-leg trip voucher into a large company: the voucher
+// row, removal of its earlier ledger rows, fifteen postings and the stored
+// balances of its customers, in one transaction. Prints the median time of
+// a save and how many statements one save runs.
+// Usage: bench_gunluk_kaydet [ledger rows, default 1000000] [company file to reuse] [saves, default 50]
+#include "db/Database.h"
+#include "db/DemoCompany.h"
+#include "trips/GunlukFisService.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <algorithm>
+
+using namespace savu;
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+    const qint64 rows = argc > 1 ? QByteArray(argv[1]).toLongLong() : 1000000;
+    QTemporaryDir dir;
+    const QString file = argc > 2 && argv[2][0] ? QString::fromLocal8Bit(argv[2]) : dir.filePath("Bench.sqlite");
+    const int saves = argc > 3 ? qMax(1, QByteArray(argv[3]).toInt()) : 50;
+    Database db("bench");
+    if (!QFileInfo::exists(file)) {
+        QElapsedTimer t;
+        t.start();
+        Database::createFile(file);
+        db.openFile(file);
+        DemoOptions o;
+        o.ledgerRows = rows;
+        DemoCompany::fill(db, o);
+        out << "demo company, " << rows << " ledger rows: " << t.elapsed() << " ms\n";
+    } else {
+        db.openFile(file);
+    }
+    out << "ledger rows: " << db.scalar("SELECT COUNT(*) FROM TBLHesap").toLongLong() << "\n";
+
+    // The ten customers with the most rows: their balance refresh costs most.
+    GunlukFis fis = GunlukFisService::yeni();
+    fis.onay = true;
+    fis.plaka = db.scalar("SELECT ArcPlaka FROM TBLArac ORDER BY Id LIMIT 1").toString();
+    QSqlQuery q = db.exec("SELECT CariKod, MAX(CariUnv) FROM TBLHesap WHERE CariKod <> '' GROUP BY CariKod "
+                          "ORDER BY COUNT(*) DESC LIMIT 11");
+    int n = 0;
+    while (q.next()) {
+        if (n < GunlukFis::BacakSayisi) {
+            GunlukFis::Bacak& b = fis.bacaklar[n];
+            b.cariKod = q.value(0).toString();
+            b.cariUnv = q.value(1).toString();
+            b.basla = "Ankara";
+            b.hedef = "İzmir";
+            b.miktar = n + 1;
+            b.fiyat = 1234.5;
+            b.kdvDahil = n % 2;
+            b.belgeNo = QString("A-%1").arg(n);
+        } else {
+            fis.yakitCariKod = q.value(0).toString();
+            fis.yakitUnvan = q.value(1).toString();
+        }
+        ++n;
+    }
+    fis.yakit = Money::fromInt(3500);
+    fis.yakit2 = Money::fromInt(1200);
+    fis.harcirah = Money::fromInt(400);
+    fis.komisyon = Money::fromInt(250);
+    fis.diger = Money::fromInt(75);
+
+    GunlukFisService service(db);
+    QList<double> times;
+    qint64 statements = 0;
+    for (int i = 0; i < saves; ++i) {
+        const qint64 before = db.statementCount();
+        QElapsedTimer t;
+        t.start();
+        service.kaydet(fis); // the first save inserts, the others re-post
+        times << t.nsecsElapsed() / 1e6;
+        statements = db.statementCount() - before;
+    }
+    const double first = times.first();
+    std::sort(times.begin(), times.end());
+    out << "first save (new voucher): " << first << " ms\n";
+    out << "save of an approved ten-leg voucher, median of " << saves << ": " << times.at(times.size() / 2)
+        << " ms (max " << times.last() << " ms)\n";
+    out << "statements per save: " << statements << "\n";
+    // The floor: one single-row write committed, as every save ends with a commit.
+    QList<double> floor;
+    for (int i = 0; i < saves; ++i) {
+        QElapsedTimer t;
+        t.start();
+        Transaction tx(db);
+        db.exec("UPDATE TBLGunluk SET Nots=:n WHERE Id=:id", { { "n", QString::number(i) }, { "id", fis.id } });
+        tx.commit();
+        floor << t.nsecsElapsed() / 1e6;
+    }
+    std::sort(floor.begin(), floor.end());
+    out << "one committed single-row update, median: " << floor.at(floor.size() / 2) << " ms\n";
+    out << "ledger rows of the voucher: "
+        << db.scalar(
+                 "SELECT COUNT(*) FROM TBLHesap WHERE KaynakAdi='GunlukHesap' AND KaynakId=:id", { { "id", fis.id } })
+               .toLongLong()
+        << "\n";
+    return 0;
+}

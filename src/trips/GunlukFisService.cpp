@@ -1,0 +1,178 @@
+#include "trips/GunlukFisService.h"
+
+#include "db/LedgerService.h"
+#include "db/LedgerTerms.h"
+
+#include <QSqlQuery>
+#include <cmath>
+
+namespace savu {
+
+namespace {
+
+    const QString Tablo = QStringLiteral("TBLGunluk");
+
+    QVariant para(Money m)
+    {
+        return QVariant::fromValue(m);
+    }
+
+    QString fisAciklamasi(qint64 id)
+    {
+        return QString::number(id) + QStringLiteral(" Nolu Günlük Fiş");
+    }
+
+    // Start and destination were fixed-width texts padded with blanks; the
+    // description carries the words only.
+    QString guzergah(const QString& basla, const QString& hedef)
+    {
+        QStringList parts;
+        for (const QString& s : { basla.trimmed(), hedef.trimmed() })
+            if (!s.isEmpty())
+                parts << s;
+        return parts.join(QLatin1Char(' '));
+    }
+
+    // The quantity column keeps three decimals: the voucher is calculated with
+    // the quantity that is stored, so the stored totals follow from the stored
+    // legs.
+    std::optional<double> kayitliMiktar(std::optional<double> miktar)
+    {
+        if (!miktar)
+            return miktar;
+        const Money m = Money::fromDouble(*miktar).rounded(3);
+        return m.toDouble();
+    }
+
+} // namespace
+
+GunlukFis GunlukFisService::yeni()
+{
+    return GunlukFis::yeni(QDate::currentDate());
+}
+
+GunlukFis GunlukFisService::oku(qint64 id)
+{
+    const QVariantMap row = m_db.fetch(Tablo, id);
+    if (row.isEmpty())
+        throw AppError(QStringLiteral("%1 numaralı günlük fiş bulunamadı.").arg(id));
+    return GunlukFis::fromRow(row);
+}
+
+QList<QVariantMap> GunlukFisService::defterSatirlari(const GunlukFis& fis)
+{
+    QList<QVariantMap> rows;
+    if (!fis.onay)
+        return rows;
+    const QDate tarih = fis.tarih;
+    auto ortak = [&](const QString& tipi, const QString& islemTuru) {
+        return QVariantMap { { "Tarih", tarih }, { "Tipi", tipi }, { "IslemTuru", islemTuru }, { "KaynakId", fis.id },
+            { "KaynakAdi", Ledger::Kaynak::GunlukHesap }, { "Plaka", fis.plaka } };
+    };
+    for (const GunlukFis::Bacak& b : fis.bacaklar) {
+        if (b.cariUnv.trimmed().isEmpty())
+            continue;
+        QVariantMap r = ortak(Ledger::Tipi::CariBorc, Ledger::IslemTuru::GunlukIslem);
+        r.insert("CariKod", b.cariKod);
+        r.insert("CariUnv", b.cariUnv);
+        r.insert("Aciklama", guzergah(b.basla, b.hedef));
+        r.insert("Borc", para(b.tutar + b.kdvTutar));
+        r.insert("KdvTutar", para(b.kdvTutar));
+        r.insert("KdvOran", b.kdvOran ? QVariant(*b.kdvOran) : QVariant(QMetaType::fromType<int>()));
+        r.insert("Miktar", b.miktar ? QVariant(*b.miktar) : QVariant(QMetaType::fromType<double>()));
+        r.insert("Fiyat", b.fiyat ? QVariant(*b.fiyat) : QVariant(QMetaType::fromType<double>()));
+        r.insert("BelgeNo", b.belgeNo);
+        rows << r;
+    }
+    auto masraf
+        = [&](Money tutar, const QString& tipi, const QString& islemTuru, const QString* kod, const QString* unvan) {
+              if (!tutar.isPositive())
+                  return;
+              QVariantMap r = ortak(tipi, islemTuru);
+              // A supplier counts only when its title shows; a code left behind by
+              // a cleared look-up does not.
+              if (kod && unvan && !unvan->trimmed().isEmpty()) {
+                  r.insert("CariKod", *kod);
+                  r.insert("CariUnv", *unvan);
+              }
+              r.insert("Aciklama", fisAciklamasi(fis.id));
+              r.insert("Alacak", para(tutar));
+              rows << r;
+          };
+    masraf(fis.yakit, Ledger::Tipi::CariAlacak, Ledger::IslemTuru::Mazot, &fis.yakitCariKod, &fis.yakitUnvan);
+    masraf(fis.yakit2, Ledger::Tipi::CariAlacak, Ledger::IslemTuru::Mazot, &fis.yakitCariKod2, &fis.yakitUnvan2);
+    masraf(fis.harcirah, Ledger::Tipi::MuhTediye, Ledger::IslemTuru::Harcirah, nullptr, nullptr);
+    masraf(fis.komisyon, Ledger::Tipi::MuhTediye, Ledger::IslemTuru::Komisyon, nullptr, nullptr);
+    masraf(fis.diger, Ledger::Tipi::MuhTediye, Ledger::IslemTuru::Diger, nullptr, nullptr);
+    return rows;
+}
+
+QStringList GunlukFisService::kayitliCariler(qint64 id)
+{
+    QStringList codes;
+    QSqlQuery q = m_db.exec(QStringLiteral("SELECT DISTINCT CariKod FROM TBLHesap WHERE KaynakAdi=:pAdi AND "
+                                           "KaynakId=:pId AND CariKod IS NOT NULL AND CariKod<>''"),
+        { { "pAdi", Ledger::Kaynak::GunlukHesap }, { "pId", id } });
+    while (q.next())
+        codes << q.value(0).toString();
+    return codes;
+}
+
+GunlukHesap GunlukFisService::kaydet(GunlukFis& fis)
+{
+    GunlukFis f = fis;
+    for (GunlukFis::Bacak& b : f.bacaklar)
+        b.miktar = kayitliMiktar(b.miktar);
+    // A refused VAT rate stops the save before anything is written.
+    const GunlukHesap hesap = GunlukHesap::hesapla(f);
+    hesap.fiseYaz(f);
+
+    Transaction tx(m_db);
+    if (f.id == 0) {
+        f.id = m_db.insert(Tablo, f.toRow());
+    } else {
+        // A voucher deleted meanwhile must not leave ledger rows behind it.
+        if (m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM TBLGunluk WHERE Id=:pId"), { { "pId", f.id } })
+                .toLongLong()
+            == 0)
+            throw AppError(QStringLiteral("%1 numaralı günlük fiş silinmiş; kaydedilemedi.").arg(f.id));
+        m_db.update(Tablo, f.id, f.toRow());
+    }
+
+    LedgerService defter(m_db);
+    // Customers whose rows this save removes get their stored balance
+    // refreshed as well as those it posts to: a leg moved to another
+    // customer, or a voucher whose approval was cleared, must not leave a
+    // stored balance that the ledger no longer supports.
+    QStringList cariler = kayitliCariler(f.id);
+    defter.removeBySource(Ledger::Kaynak::GunlukHesap, f.id);
+    for (const QVariantMap& row : defterSatirlari(f)) {
+        defter.post(row);
+        const QString kod = row.value("CariKod").toString();
+        if (!kod.trimmed().isEmpty())
+            cariler << kod;
+    }
+    if (!cariler.isEmpty())
+        defter.CariBakiyeYenile(cariler);
+    tx.commit();
+    fis = f;
+    return hesap;
+}
+
+void GunlukFisService::sil(qint64 id)
+{
+    const GunlukFis f = oku(id);
+    Transaction tx(m_db);
+    LedgerService defter(m_db);
+    QStringList cariler = kayitliCariler(id);
+    for (const GunlukFis::Bacak& b : f.bacaklar)
+        if (!b.cariKod.trimmed().isEmpty())
+            cariler << b.cariKod;
+    defter.removeBySource(Ledger::Kaynak::GunlukHesap, id);
+    m_db.remove(Tablo, id);
+    if (!cariler.isEmpty())
+        defter.CariBakiyeYenile(cariler);
+    tx.commit();
+}
+
+} // namespace savu

@@ -1,0 +1,54 @@
+// Saving, reading and deleting trip vouchers, and keeping each voucher's share
+// of the ledger in step with it.
+//
+// A save stores the voucher with the totals of its calculation, removes the
+// ledger rows the voucher posted before and, when it is approved, posts a
+// customer debit per leg, a credit per fuel amount and a payment per other
+// cost, then refreshes the stored balances the change touched. All of it is
+// one transaction: when any statement fails, the voucher and the ledger stay
+// as they were and the error reaches the caller.
+#pragma once
+
+#include "db/Database.h"
+#include "trips/GunlukFis.h"
+#include "trips/GunlukHesap.h"
+
+#include <QStringList>
+
+namespace savu {
+
+class GunlukFisService {
+public:
+    explicit GunlukFisService(Database& db)
+        : m_db(db)
+    {
+    }
+
+    // A new, unsaved voucher with the defaults of "Yeni Fiş": today, VAT 18
+    // on every leg, not approved. Nothing is written until it is saved.
+    static GunlukFis yeni();
+
+    // The stored voucher; throws AppError when there is none.
+    GunlukFis oku(qint64 id);
+
+    // Stores the voucher (a new one gets its Id) and re-posts it. On success
+    // `fis` holds what was stored: its Id, the stored amounts and totals.
+    // On failure `fis` is left as it was given.
+    GunlukHesap kaydet(GunlukFis& fis);
+
+    // Removes the voucher and its ledger rows and refreshes the stored
+    // balances of its customers, in one transaction.
+    void sil(qint64 id);
+
+    // The ledger rows a voucher's save posts, column by column, in posting
+    // order. `fis` must carry its Id and stored amounts.
+    static QList<QVariantMap> defterSatirlari(const GunlukFis& fis);
+
+private:
+    // Codes of the customers that carry rows of this voucher now.
+    QStringList kayitliCariler(qint64 id);
+
+    Database& m_db;
+};
+
+} // namespace savu

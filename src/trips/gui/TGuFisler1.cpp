@@ -1,0 +1,201 @@
+#include "trips/gui/TGuFisler1.h"
+
+#include "db/AppError.h"
+#include "trips/GunlukFisService.h"
+#include "trips/gui/TGunlukForm1.h"
+#include "ui/DataGrid.h"
+#include "ui/GridView.h"
+#include "ui/Messages.h"
+#include "ui/WindowGeometry.h"
+#include "ui/WindowRegistry.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace savu {
+
+TGuFisler1::TGuFisler1(QWidget* parent, Database* db)
+    : QWidget(parent, Qt::Window)
+    , m_db(db ? *db : Database::shared())
+{
+    setObjectName(QStringLiteral("GuFisler1"));
+    setWindowTitle(QStringLiteral("Günlük Fişler"));
+    resize(900, 520);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto* toolbar = new QToolBar(this);
+    toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    auto buton = [&](const char* name, const QString& text, void (TGuFisler1::*slot)()) {
+        auto* b = new QToolButton(this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setText(text);
+        b->setFocusPolicy(Qt::NoFocus);
+        toolbar->addWidget(b);
+        if (slot)
+            connect(b, &QToolButton::clicked, this, slot);
+        return b;
+    };
+    buton("RzToolButton1", QStringLiteral("   Yeni Fiş    "), &TGuFisler1::yeniFis);
+    buton("RzToolButton2", QStringLiteral("   İncele   "), &TGuFisler1::incele);
+    buton("RzToolButton4", QStringLiteral("Sil"), &TGuFisler1::sil);
+    m_yazdirButonu = buton("RzToolButton5", QStringLiteral("Fiş Yazdır"), nullptr);
+    m_yazdirButonu->setEnabled(false);
+    connect(m_yazdirButonu, &QToolButton::clicked, this, [this] {
+        const QVariant id = m_grid->currentKey();
+        if (m_yazdir && id.isValid())
+            m_yazdir(id.toLongLong());
+    });
+    auto* bosluk = new QWidget(this);
+    bosluk->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    toolbar->addWidget(bosluk);
+    auto* kapat = buton("RzToolButton6", QStringLiteral("   Kapat   "), nullptr);
+    connect(kapat, &QToolButton::clicked, this, &QWidget::close);
+    layout->addWidget(toolbar);
+
+    m_grid = new DataGrid(this);
+    m_grid->setObjectName(QStringLiteral("cxGrid1"));
+    m_grid->view()->setObjectName(QStringLiteral("cxGrid1DBTableView1"));
+    m_grid->model()->setDatabase(&m_db);
+    m_grid->setTable(QStringLiteral("TBLGunluk"));
+    m_grid->setColumns({ { QStringLiteral("Id"), QStringLiteral("No"), ColumnKind::RecordNo, 70 },
+        { QStringLiteral("Tarih"), {}, ColumnKind::Date, 90 }, { QStringLiteral("Plaka"), {}, ColumnKind::Text, 100 },
+        { QStringLiteral("Toplam"), {}, ColumnKind::Money, 90 }, { QStringLiteral("Kalan"), {}, ColumnKind::Money, 90 },
+        { QStringLiteral("AraToplam"), QStringLiteral("Ara Toplam"), ColumnKind::Money, 90 },
+        { QStringLiteral("KdvToplam"), QStringLiteral("Kdv Toplam"), ColumnKind::Money, 90 },
+        { QStringLiteral("GenToplam"), QStringLiteral("Genel Toplam"), ColumnKind::Money, 90 },
+        { QStringLiteral("DovizTipi"), QStringLiteral("P.Birimi"), ColumnKind::Text, 60 },
+        { QStringLiteral("Onay"), {}, ColumnKind::Check, 50 } });
+    m_grid->setQuery(QStringLiteral("SELECT Id, Tarih, Plaka, Toplam, Kalan, AraToplam, KdvToplam, GenToplam, "
+                                    "DovizTipi, Onay FROM TBLGunluk"),
+        {}, QStringLiteral("Tarih, Id"));
+    m_grid->view()->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    m_grid->setEmptyText(DataGrid::VeriYok);
+    m_grid->setIncrementalSearchColumn(QStringLiteral("Plaka"));
+    m_grid->setRowColour(
+        [](const QVariantMap& row) { return row.value(QStringLiteral("Onay")).toBool() ? Onayli : Onaysiz; });
+    connect(m_grid, &DataGrid::rowActivated, this, [this] { incele(); });
+    layout->addWidget(m_grid, 1);
+
+    auto* durum = new QStatusBar(this);
+    durum->setObjectName(QStringLiteral("RzStatusBar1"));
+    durum->setSizeGripEnabled(false);
+    auto* kayit = new QLabel(QStringLiteral("Kayıt:"), durum);
+    m_konum = new QLabel(durum);
+    m_konum->setObjectName(QStringLiteral("lblKonum"));
+    durum->addWidget(kayit);
+    durum->addWidget(m_konum, 1);
+    connect(m_grid, &DataGrid::positionChanged, m_konum, &QLabel::setText);
+    layout->addWidget(durum);
+    // Where the user left the list last time.
+    WindowGeometry::track(this);
+}
+
+void TGuFisler1::setYazdir(std::function<void(qint64)> yazdir)
+{
+    m_yazdir = std::move(yazdir);
+    m_yazdirButonu->setEnabled(bool(m_yazdir));
+}
+
+bool TGuFisler1::yenile()
+{
+    const bool ok = m_grid->refresh();
+    m_konum->setText(m_grid->positionText());
+    return ok;
+}
+
+void TGuFisler1::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    yenile();
+}
+
+TGunlukForm1* TGuFisler1::form()
+{
+    auto* f = WindowRegistry::instance().window<TGunlukForm1>(QStringLiteral("GunlukForm1"));
+    if (!f)
+        Messages::error(this, QStringLiteral("Günlük fiş penceresi açılamadı."));
+    return f;
+}
+
+void TGuFisler1::formuAc(TGunlukForm1* f)
+{
+    // The voucher window is modal over the program; the list follows the
+    // voucher it saved.
+    f->setWindowModality(Qt::ApplicationModal);
+    disconnect(f, &QDialog::finished, this, nullptr);
+    connect(f, &QDialog::finished, this, [this, f](int result) {
+        disconnect(f, &QDialog::finished, this, nullptr);
+        yenile();
+        if (result == QDialog::Accepted && f->kaydedilenId() > 0)
+            m_grid->moveToKey(f->kaydedilenId());
+        m_konum->setText(m_grid->positionText());
+    });
+    const QRect g = frameGeometry();
+    f->adjustSize();
+    f->move(g.center() - QPoint(f->width() / 2, f->height() / 2));
+    f->show();
+    f->raise();
+    f->activateWindow();
+}
+
+void TGuFisler1::yeniFis()
+{
+    TGunlukForm1* f = form();
+    if (!f)
+        return;
+    try {
+        f->yeniFis();
+    } catch (const AppError& e) {
+        Messages::error(this, e);
+        return;
+    }
+    formuAc(f);
+}
+
+void TGuFisler1::incele()
+{
+    const QVariant id = m_grid->currentKey();
+    if (!id.isValid())
+        return;
+    TGunlukForm1* f = form();
+    if (!f)
+        return;
+    try {
+        f->fisAc(id.toLongLong());
+    } catch (const AppError& e) {
+        Messages::error(this, e);
+        yenile();
+        return;
+    }
+    formuAc(f);
+}
+
+void TGuFisler1::sil()
+{
+    const QVariant id = m_grid->currentKey();
+    if (!id.isValid())
+        return;
+    if (!Messages::ask(this, QStringLiteral("Silmek İstediğinize Emin misiniz?"), Messages::Dikkat))
+        return;
+    const int row = m_grid->currentRow();
+    try {
+        GunlukFisService(m_db).sil(id.toLongLong());
+    } catch (const AppError& e) {
+        Messages::error(this, e);
+        return;
+    }
+    yenile();
+    if (m_grid->rowCount() > 0)
+        m_grid->setCurrentRow(qMin(row, m_grid->rowCount() - 1));
+    m_konum->setText(m_grid->positionText());
+    Messages::notice(this, QStringLiteral("Kayıt Silindi"));
+}
+
+} // namespace savu

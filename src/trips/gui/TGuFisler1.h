@@ -1,0 +1,55 @@
+// "Günlük Fişler": the list of trip vouchers and the way into the voucher
+// window. New vouchers and edits open the voucher window over the list; after
+// a save the list shows the saved voucher. Approved vouchers show in orange.
+#pragma once
+
+#include "db/Database.h"
+
+#include <QColor>
+#include <QWidget>
+#include <functional>
+
+class QLabel;
+class QToolButton;
+
+namespace savu {
+
+class DataGrid;
+class TGunlukForm1;
+
+class TGuFisler1 : public QWidget {
+    Q_OBJECT
+public:
+    static inline const QColor Onayli = QColor(255, 128, 0);
+    static inline const QColor Onaysiz = QColor(Qt::white);
+
+    explicit TGuFisler1(QWidget* parent = nullptr, Database* db = nullptr);
+
+    DataGrid* grid() const { return m_grid; }
+    // Re-reads the list, keeping the current voucher.
+    bool yenile();
+
+    // "Yeni Fiş", "İncele" (and double click, Enter), "Sil".
+    void yeniFis();
+    void incele();
+    void sil();
+
+    // "Fiş Yazdır" stays disabled until the report side provides the print
+    // function; it is called with the current voucher's Id.
+    void setYazdir(std::function<void(qint64 id)> yazdir);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    TGunlukForm1* form();
+    void formuAc(TGunlukForm1* f);
+
+    Database& m_db;
+    DataGrid* m_grid;
+    QLabel* m_konum;
+    QToolButton* m_yazdirButonu;
+    std::function<void(qint64)> m_yazdir;
+};
+
+} // namespace savu

@@ -1,0 +1,355 @@
+// Saving, re-posting and deleting trip vouchers against a real company
+// database: the voucher row, its ledger rows and the stored balances.
+#include "db/AppError.h"
+#include "db/LedgerService.h"
+#include "support/TestCompany.h"
+#include "trips/GunlukFisService.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTest>
+
+using namespace savu;
+using savu::test::TestCompany;
+
+namespace {
+
+Money tl(const char* text)
+{
+    return *Money::parse(QString::fromUtf8(text));
+}
+
+GunlukFis::Bacak bacak(const QString& kod, const QString& unv, const QString& basla, const QString& hedef,
+    double miktar, double fiyat, int oran = 18, bool dahil = false)
+{
+    GunlukFis::Bacak b;
+    b.cariKod = kod;
+    b.cariUnv = unv;
+    b.basla = basla;
+    b.hedef = hedef;
+    b.miktar = miktar;
+    b.fiyat = fiyat;
+    b.kdvOran = oran;
+    b.kdvDahil = dahil;
+    b.belgeNo = QStringLiteral("F-") + kod;
+    return b;
+}
+
+// Every row of the tables a save touches, as text: "nothing changed" is a
+// comparison of two of these.
+QString dump(Database& db)
+{
+    QString out;
+    for (const char* table : { "TBLGunluk", "TBLHesap", "TBLCari" }) {
+        QSqlQuery q = db.exec(QStringLiteral("SELECT * FROM %1 ORDER BY Id").arg(table));
+        while (q.next()) {
+            QStringList values;
+            for (int i = 0; i < q.record().count(); ++i)
+                values << q.value(i).toString();
+            out += QString::fromLatin1(table) + ": " + values.join('|') + '\n';
+        }
+    }
+    return out;
+}
+
+struct Row {
+    QString tipi, islemTuru, cariKod, cariUnv, aciklama;
+    Money borc, alacak;
+};
+
+QList<QVariantMap> ledger(Database& db, qint64 id)
+{
+    QList<QVariantMap> rows;
+    QSqlQuery q = db.exec(
+        "SELECT * FROM TBLHesap WHERE KaynakAdi='GunlukHesap' AND KaynakId=:id ORDER BY Id", { { "id", id } });
+    while (q.next())
+        rows << db.decodeRecord(Schema::table("TBLHesap"), q.record());
+    return rows;
+}
+
+Money stored(Database& db, const QString& kod)
+{
+    return Money::fromVariant(db.scalar("SELECT CariBakiye FROM TBLCari WHERE CariKod=:k", { { "k", kod } }));
+}
+
+} // namespace
+
+namespace savu {
+char* toString(const Money& v)
+{
+    return qstrdup(qPrintable(v.toPlainString()));
+}
+} // namespace savu
+
+class TestGunlukFisService : public QObject {
+    Q_OBJECT
+
+    // An approved voucher: legs 1 and 3 billed, leg 2 with amounts but no
+    // customer, the first fuel without a supplier, the second from one.
+    static GunlukFis ornekFis()
+    {
+        GunlukFis f = GunlukFisService::yeni();
+        f.tarih = QDate(2026, 12, 1);
+        f.plaka = "34 ABC 123";
+        f.onay = true;
+        f.dovizTipi = "TL";
+        f.bacaklar[0] = bacak("C1", "ARAS LOJİSTİK", "Ankara    ", "İzmir", 2, 59);
+        f.bacaklar[1] = bacak("", "", "Bursa", "Bolu", 1, 500);
+        f.bacaklar[2] = bacak("C2", "ÇELİK TAŞIMA", "Bolu", "Düzce", 1, 100, 18, true);
+        f.yakit = tl("300");
+        f.yakit2 = tl("150,5");
+        f.yakitCariKod2 = "P1";
+        f.yakitUnvan2 = "PETROL OFİSİ";
+        f.harcirah = tl("20");
+        f.diger = tl("7,25");
+        return f;
+    }
+
+private slots:
+    void approvedSavePostsTheRowsOfTheVoucher()
+    {
+        TestCompany c;
+        c.addCustomer("C1", "ARAS LOJİSTİK");
+        c.addCustomer("C2", "ÇELİK TAŞIMA");
+        c.addCustomer("P1", "PETROL OFİSİ");
+        GunlukFisService s(c.db());
+        GunlukFis f = ornekFis();
+        s.kaydet(f);
+        QVERIFY(f.id > 0);
+
+        // The stored voucher carries the calculated amounts and totals.
+        const GunlukFis k = s.oku(f.id);
+        QCOMPARE(k.bacaklar[0].tutar, tl("118"));
+        QCOMPARE(k.bacaklar[0].kdvTutar, tl("21,24"));
+        QCOMPARE(k.bacaklar[1].tutar, tl("500"));
+        QCOMPARE(k.bacaklar[2].tutar, tl("84,7458"));
+        QCOMPARE(k.bacaklar[2].kdvTutar, tl("15,2542"));
+        QCOMPARE(k.araToplam, tl("702,7458"));
+        QCOMPARE(k.kdvToplam, tl("126,4942"));
+        QCOMPARE(k.genToplam, tl("829,24"));
+        QCOMPARE(k.toplam, tl("477,75"));
+        QCOMPARE(k.kalan, tl("351,49"));
+        QCOMPARE(k.plaka, QString("34 ABC 123"));
+        QCOMPARE(k.bacaklar[0].basla, QString("Ankara"));
+        QVERIFY(k.onay);
+
+        const QList<QVariantMap> rows = ledger(c.db(), f.id);
+        QCOMPARE(rows.size(), 6); // legs 1 and 3, two fuel rows, allowance, other
+        const QString nolu = QString::number(f.id) + " Nolu Günlük Fiş";
+        struct Expected {
+            const char *tipi, *islem, *kod, *unv;
+            QString aciklama;
+            const char *borc, *alacak;
+        };
+        const QList<Expected> expected = {
+            { "Cari Borç", "Günlük İşlem C/H", "C1", "ARAS LOJİSTİK", "Ankara İzmir", "139,24", nullptr },
+            { "Cari Borç", "Günlük İşlem C/H", "C2", "ÇELİK TAŞIMA", "Bolu Düzce", "100", nullptr },
+            { "Cari Alacak", "MAZOT", nullptr, nullptr, nolu, nullptr, "300" },
+            { "Cari Alacak", "MAZOT", "P1", "PETROL OFİSİ", nolu, nullptr, "150,5" },
+            { "Muh. Tediye", "HARCIRAH", nullptr, nullptr, nolu, nullptr, "20" },
+            { "Muh. Tediye", "DİĞER", nullptr, nullptr, nolu, nullptr, "7,25" },
+        };
+        for (int i = 0; i < rows.size(); ++i) {
+            const QVariantMap& r = rows[i];
+            const Expected& e = expected[i];
+            QCOMPARE(r["Tipi"].toString(), QString::fromUtf8(e.tipi));
+            QCOMPARE(r["IslemTuru"].toString(), QString::fromUtf8(e.islem));
+            QCOMPARE(r["CariKod"].isNull(), e.kod == nullptr);
+            QCOMPARE(r["CariKod"].toString(), QString::fromUtf8(e.kod));
+            QCOMPARE(r["CariUnv"].toString(), QString::fromUtf8(e.unv));
+            QCOMPARE(r["Aciklama"].toString(), e.aciklama);
+            QCOMPARE(r["Borc"].isNull(), e.borc == nullptr);
+            QCOMPARE(r["Alacak"].isNull(), e.alacak == nullptr);
+            if (e.borc)
+                QCOMPARE(r["Borc"].value<Money>(), tl(e.borc));
+            if (e.alacak)
+                QCOMPARE(r["Alacak"].value<Money>(), tl(e.alacak));
+            QCOMPARE(r["Tarih"].toDateTime(), QDate(2026, 12, 1).startOfDay());
+            QCOMPARE(r["Plaka"].toString(), QString("34 ABC 123"));
+            QCOMPARE(r["KaynakId"].toLongLong(), f.id);
+            QVERIFY(r["YaziIle"].isNull());
+            QVERIFY(r["DovizTipi"].isNull());
+        }
+        // Leg columns travel with the leg row only.
+        QCOMPARE(rows[0]["KdvTutar"].value<Money>(), tl("21,24"));
+        QCOMPARE(rows[0]["KdvOran"].toInt(), 18);
+        QCOMPARE(rows[0]["Miktar"].toDouble(), 2.0);
+        QCOMPARE(rows[0]["Fiyat"].toDouble(), 59.0);
+        QCOMPARE(rows[0]["BelgeNo"].toString(), QString("F-C1"));
+        QCOMPARE(rows[1]["KdvTutar"].value<Money>(), tl("15,2542")); // VAT contained in the gross amount
+        QVERIFY(rows[2]["KdvTutar"].isNull());
+        QVERIFY(rows[2]["BelgeNo"].isNull());
+
+        // Stored balances follow the ledger, the fuel supplier's too.
+        QCOMPARE(stored(c.db(), "C1"), tl("139,24"));
+        QCOMPARE(stored(c.db(), "C2"), tl("100"));
+        QCOMPARE(stored(c.db(), "P1"), tl("-150,5"));
+    }
+
+    void unapprovedSaveStoresWithoutPosting()
+    {
+        TestCompany c;
+        c.addCustomer("C1", "ARAS LOJİSTİK");
+        GunlukFisService s(c.db());
+        GunlukFis f = ornekFis();
+        f.onay = false;
+        s.kaydet(f);
+        QCOMPARE(c.count("TBLGunluk"), 1);
+        QCOMPARE(c.count("TBLHesap"), 0);
+        QCOMPARE(s.oku(f.id).genToplam, tl("829,24"));
+        QCOMPARE(stored(c.db(), "C1"), Money());
+    }
+
+    void resavingKeepsOneSetOfRows()
+    {
+        TestCompany c;
+        c.addCustomer("C1", "ARAS LOJİSTİK");
+        c.addCustomer("C2", "ÇELİK TAŞIMA");
+        c.addCustomer("C3", "DEMİR GIDA");
+        c.db().insert(
+            "TBLHesap", { { "CariKod", "C1" }, { "Borc", QVariant::fromValue(tl("1000")) }, { "Tipi", "Cari Borç" } });
+        GunlukFisService s(c.db());
+        GunlukFis f = ornekFis();
+        s.kaydet(f);
+        const qint64 firstIds = c.db().scalar("SELECT MAX(Id) FROM TBLHesap").toLongLong();
+        s.kaydet(f);
+        QCOMPARE(c.count("TBLHesap", "KaynakAdi='GunlukHesap'"), 6);
+        QCOMPARE(c.count("TBLHesap", "KaynakAdi='GunlukHesap' AND Id<=:m", { { "m", firstIds } }), 0); // new Ids
+        QCOMPARE(stored(c.db(), "C1"), tl("1139,24"));
+
+        // The leg moves to another customer: both stored balances follow.
+        f.bacaklar[0].cariKod = "C3";
+        f.bacaklar[0].cariUnv = "DEMİR GIDA";
+        s.kaydet(f);
+        QCOMPARE(stored(c.db(), "C1"), tl("1000"));
+        QCOMPARE(stored(c.db(), "C3"), tl("139,24"));
+
+        // Clearing the approval removes every row of the voucher, and only those.
+        f.onay = false;
+        s.kaydet(f);
+        QCOMPARE(c.count("TBLHesap", "KaynakAdi='GunlukHesap'"), 0);
+        QCOMPARE(c.count("TBLHesap"), 1);
+        QCOMPARE(stored(c.db(), "C3"), Money());
+        QCOMPARE(stored(c.db(), "C2"), Money());
+        QCOMPARE(stored(c.db(), "P1"), Money());
+    }
+
+    void legWithCustomerAndNoAmountPostsZero()
+    {
+        TestCompany c;
+        c.addCustomer("C1", "ARAS LOJİSTİK");
+        GunlukFisService s(c.db());
+        GunlukFis f = GunlukFisService::yeni();
+        f.onay = true;
+        f.bacaklar[4].cariKod = "C1";
+        f.bacaklar[4].cariUnv = "ARAS LOJİSTİK";
+        s.kaydet(f);
+        const QList<QVariantMap> rows = ledger(c.db(), f.id);
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows[0]["Borc"].value<Money>(), Money());
+        QCOMPARE(rows[0]["Aciklama"].toString(), QString());
+    }
+
+    void refusedRateWritesNothing()
+    {
+        TestCompany c;
+        GunlukFisService s(c.db());
+        GunlukFis f = ornekFis();
+        f.bacaklar[2].kdvOran = -100;
+        QVERIFY_THROWS_EXCEPTION(AppError, s.kaydet(f));
+        QCOMPARE(f.id, qint64(0));
+        QCOMPARE(c.count("TBLGunluk"), 0);
+    }
+
+    // A failure at any statement of a save or a delete leaves everything as
+    // it was before.
+    void failureLeavesNothingHalfWritten_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::newRow("first save") << "yeni";
+        QTest::newRow("re-save") << "kaydet";
+        QTest::newRow("delete") << "sil";
+    }
+    void failureLeavesNothingHalfWritten()
+    {
+        QFETCH(QString, operation);
+        TestCompany c;
+        c.addCustomer("C1", "ARAS LOJİSTİK");
+        c.addCustomer("C2", "ÇELİK TAŞIMA");
+        c.addCustomer("C3", "DEMİR GIDA");
+        c.addCustomer("P1", "PETROL OFİSİ");
+        GunlukFisService s(c.db());
+        GunlukFis saved = ornekFis();
+        if (operation != "yeni")
+            s.kaydet(saved);
+        GunlukFis edited = saved;
+        edited.bacaklar[0].cariKod = "C3";
+        edited.bacaklar[0].cariUnv = "DEMİR GIDA";
+        edited.bacaklar[5] = bacak("C2", "ÇELİK TAŞIMA", "Sivas", "Tokat", 3, 70);
+        auto run = [&](GunlukFis& f) {
+            if (operation == "sil")
+                s.sil(f.id);
+            else
+                s.kaydet(f);
+        };
+
+        // Count the statements of the operation on a copy of the company.
+        const QString before = dump(c.db());
+        qint64 statements = 0;
+        {
+            Transaction probe(c.db());
+            const qint64 start = c.db().statementCount();
+            GunlukFis f = edited;
+            run(f);
+            statements = c.db().statementCount() - start;
+        } // rolled back
+        QCOMPARE(dump(c.db()), before);
+        QVERIFY(statements > 10);
+
+        for (qint64 failAt = 1; failAt <= statements; ++failAt) {
+            qint64 n = 0;
+            QString failed;
+            c.db().setStatementHook([&](const QString& sql) {
+                if (++n == failAt) {
+                    failed = sql;
+                    throw AppError("yapay hata");
+                }
+            });
+            GunlukFis f = edited;
+            QVERIFY_THROWS_EXCEPTION(AppError, run(f));
+            c.db().setStatementHook({});
+            QCOMPARE(c.db().transactionDepth(), 0);
+            QCOMPARE(f.id, edited.id);
+            QVERIFY2(
+                dump(c.db()) == before, qPrintable(QString("failure at statement %1: %2").arg(failAt).arg(failed)));
+        }
+    }
+
+    void deleteRemovesVoucherRowsAndBalances()
+    {
+        TestCompany c;
+        c.addCustomer("C1", "ARAS LOJİSTİK");
+        c.addCustomer("C2", "ÇELİK TAŞIMA");
+        c.addCustomer("P1", "PETROL OFİSİ");
+        GunlukFisService s(c.db());
+        GunlukFis a = ornekFis();
+        GunlukFis b = ornekFis();
+        s.kaydet(a);
+        s.kaydet(b);
+        QCOMPARE(stored(c.db(), "C1"), tl("278,48"));
+        s.sil(a.id);
+        QCOMPARE(c.count("TBLGunluk"), 1);
+        QCOMPARE(c.count("TBLHesap", "KaynakId=:id", { { "id", a.id } }), 0);
+        QCOMPARE(c.count("TBLHesap", "KaynakId=:id", { { "id", b.id } }), 6);
+        QCOMPARE(stored(c.db(), "C1"), tl("139,24"));
+        QCOMPARE(stored(c.db(), "P1"), tl("-150,5"));
+        QVERIFY_THROWS_EXCEPTION(AppError, s.oku(a.id));
+        // A window still holding the deleted voucher cannot post it again.
+        QVERIFY_THROWS_EXCEPTION(AppError, s.kaydet(a));
+        QCOMPARE(c.count("TBLGunluk"), 1);
+        QCOMPARE(c.count("TBLHesap"), 6);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestGunlukFisService)
+#include "tst_gunlukfisservice.moc"

@@ -65,6 +65,22 @@ private slots:
         QCOMPARE(DisplayFormat::parseDate("07.03.26"), QDate(2026, 3, 7));
     }
 
+    void dateBoxIsTypedAndEmptied()
+    {
+        QWidget w;
+        auto* d = new DateBox(&w);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        d->setFocus();
+        QVERIFY(d->isEmpty());
+        QCOMPARE(d->text().trimmed(), QString());
+        savu::test::type(d, "15032026");
+        QCOMPARE(d->value(), QDate(2026, 3, 15));
+        QCOMPARE(d->text(), QString("15.03.2026"));
+        QTest::keyClick(d, Qt::Key_Delete, Qt::ControlModifier);
+        QVERIFY(d->isEmpty());
+    }
+
     void enterMovesToTheNextField()
     {
         QWidget w;
@@ -174,6 +190,7 @@ private slots:
     {
         WindowRegistry::instance().clear();
         SharedLists::registerAfterConnectSteps();
+        SharedLists::registerAfterConnectSteps(); // a second call adds nothing
         const auto& steps = WindowRegistry::instance().afterConnectSteps();
         QCOMPARE(steps.size(), 4);
         QCOMPARE(steps[0].label, QString("TBLCari \r"));
@@ -185,6 +202,18 @@ private slots:
         QCOMPARE(SharedLists::instance().customersByTitle()->rowCount(), 1);
         QCOMPARE(SharedLists::instance().customersByCode()->value(0, "CariUnv").toString(), QString("Ünal Ticaret"));
         QCOMPARE(SharedLists::instance().definitions()->value(0, "Secim").toBool(), true);
+
+        // A customer look-up keyed on the code shows code and title in its list.
+        LookupBox box;
+        box.setList(SharedLists::instance().customersByCode(), "CariKod", "CariKod");
+        box.setListColumns({ "CariKod", "CariUnv" });
+        box.setKey("1");
+        QCOMPARE(box.currentText(), QString("1"));
+        QCOMPARE(box.value("CariUnv").toString(), QString("Ünal Ticaret"));
+        c.addCustomer("2", "Yeni Müşteri");
+        SharedLists::instance().refreshCustomers();
+        QCOMPARE(box.count(), 2);
+        QCOMPARE(box.key().toString(), QString("1"));
         WindowRegistry::instance().clear();
     }
 };

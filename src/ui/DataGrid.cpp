@@ -145,7 +145,10 @@ void DataGrid::select()
     m_model->select();
     if (m_model->rowCount() == 0)
         return updatePosition();
-    int target = key.isValid() ? m_model->rowOfKey(key) : -1;
+    // Most refreshes leave the row where it was; only look it up when not.
+    int target = -1;
+    if (key.isValid())
+        target = row >= 0 && row < m_model->rowCount() && m_model->key(row) == key ? row : m_model->rowOfKey(key);
     if (target < 0)
         target = qBound(0, row, m_model->rowCount() - 1);
     setCurrentRow(target);
@@ -154,6 +157,9 @@ void DataGrid::select()
 
 bool DataGrid::refresh()
 {
+    // A row being typed is written first, as when the grid leaves it.
+    if (!post())
+        return false;
     try {
         select();
         return true;
@@ -324,10 +330,12 @@ bool DataGrid::post()
     if (m_model->state() == SqlPagedModel::State::Browse)
         return true;
     try {
+        const int row = m_model->editRow();
         const QVariant key = m_model->post();
         // The written row may sort elsewhere; keep the user on it when they
-        // posted from the row itself.
-        Q_UNUSED(key);
+        // posted from the row itself (not by moving to another row).
+        if (currentRow() == row && m_model->key(row) != key)
+            moveToKey(key);
         updatePosition();
         return true;
     } catch (const AppError& e) {

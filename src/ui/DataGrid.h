@@ -51,7 +51,8 @@ public:
     // Runs the query again, keeping the current row (by key) where it can.
     // Throws AppError.
     void select();
-    // select() with the error shown to the user; false when it failed.
+    // Writes a row being typed, then select(), errors shown to the user;
+    // false when either failed.
     bool refresh();
 
     void setFilterRowVisible(bool visible);

@@ -2,6 +2,9 @@
 
 #include "ui/SqlListModel.h"
 
+#include <QHeaderView>
+#include <QTableView>
+
 namespace savu {
 
 LookupBox::LookupBox(QWidget* parent)
@@ -28,9 +31,44 @@ void LookupBox::setList(SqlListModel* list, const QString& displayColumn, const 
     connect(list, &QAbstractItemModel::modelAboutToBeReset, this, [this] { m_keptKey = key(); });
     connect(list, &QAbstractItemModel::modelReset, this, [this] {
         setModelColumn(qMax(0, m_list->columnIndex(m_displayColumn))); // known after the first read
+        applyListColumns();
         setKey(m_keptKey);
     });
     setKey(QVariant());
+}
+
+void LookupBox::setListColumns(const QStringList& columns)
+{
+    m_listColumns = columns;
+    auto* v = new QTableView(this);
+    v->setSelectionBehavior(QAbstractItemView::SelectRows);
+    v->setSelectionMode(QAbstractItemView::SingleSelection);
+    v->verticalHeader()->hide();
+    v->horizontalHeader()->hide();
+    v->setShowGrid(false);
+    v->setWordWrap(false);
+    v->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    v->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+    setView(v);
+    applyListColumns();
+}
+
+void LookupBox::applyListColumns()
+{
+    auto* v = qobject_cast<QTableView*>(view());
+    if (!v || !m_list)
+        return;
+    int width = 0;
+    for (int c = 0; c < m_list->columnCount(); ++c) {
+        const bool shown
+            = m_listColumns.contains(m_list->headerData(c, Qt::Horizontal).toString(), Qt::CaseInsensitive);
+        v->setColumnHidden(c, !shown);
+        if (shown) {
+            v->resizeColumnToContents(c);
+            width += v->columnWidth(c);
+        }
+    }
+    v->setMinimumWidth(width + 24);
 }
 
 QVariant LookupBox::key() const

@@ -19,6 +19,9 @@ public:
     SqlListModel* list() const { return m_list; }
     QVariant key() const;
     void setKey(const QVariant& key);
+    // The drop-down shows these columns side by side (code and title),
+    // the box itself still the display column.
+    void setListColumns(const QStringList& columns);
     // A column of the chosen row (the title beside a code); empty when none.
     QVariant value(const QString& column) const;
 
@@ -27,9 +30,12 @@ signals:
     void picked();
 
 private:
+    void applyListColumns();
+
     SqlListModel* m_list = nullptr;
     QString m_keyColumn;
     QString m_displayColumn;
+    QStringList m_listColumns;
     QVariant m_orphan;
     QVariant m_keptKey;
 };

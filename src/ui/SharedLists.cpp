@@ -1,5 +1,6 @@
 #include "ui/SharedLists.h"
 
+#include "db/LedgerService.h"
 #include "ui/WindowRegistry.h"
 
 namespace savu {
@@ -27,6 +28,16 @@ SharedLists::SharedLists(QObject* parent)
     , m_cards(new SqlListModel(QStringLiteral("TBLKartBilgisi"),
           QStringLiteral("SELECT Id, KARTADI, KARTNO, KARTBANKA, KARTHESAPGUNU FROM TBLKartBilgisi ORDER BY Id"), this))
 {
+    // Stored customer figures changed (a balance refresh, a card saved).
+    connect(&CustomerChanges::instance(), &CustomerChanges::changed, this, [this] {
+        if (!m_customersByTitle->isLoaded() && !m_customersByCode->isLoaded())
+            return;
+        try {
+            refreshCustomers();
+        } catch (const AppError& e) {
+            qWarning("%s", qPrintable(e.fullText()));
+        }
+    });
 }
 
 SharedLists& SharedLists::instance()
@@ -38,6 +49,9 @@ SharedLists& SharedLists::instance()
 void SharedLists::registerAfterConnectSteps()
 {
     WindowRegistry& r = WindowRegistry::instance();
+    for (const WindowRegistry::AfterConnectStep& s : r.afterConnectSteps())
+        if (s.label == QStringLiteral("TBLCari \r"))
+            return; // registered already
     r.addAfterConnect(QStringLiteral("TBLCari \r"), [] {
         // A new connection may be another company: nothing read before stays.
         instance().clearAll();

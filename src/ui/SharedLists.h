@@ -4,11 +4,12 @@
 // every look-up box showing the list follows at once (the boxes keep their
 // chosen key across a refresh).
 //
-// Reading the lists is part of making the connection: main() calls
-// registerAfterConnectSteps() once, before the other windows add theirs, so
-// the login dialog runs them in the order the users know (customers first,
-// under the label "TBLCari \r"; then vehicles, transaction types and staff,
-// whose failure stops the connection). The card list is read on first use.
+// Reading the lists is part of making the connection:
+// registerAfterConnectSteps() adds the steps (customers first, under the
+// label "TBLCari \r"; then vehicles, transaction types and staff, whose
+// failure stops the connection). registerAccountsWindows() calls it; main()
+// may call it earlier so that these steps come before every other window's.
+// A second call adds nothing. The card list is read on first use.
 #pragma once
 
 #include "ui/SqlListModel.h"

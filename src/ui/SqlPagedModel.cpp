@@ -28,6 +28,8 @@ Database& SqlPagedModel::database() const
 
 void SqlPagedModel::setQuery(const QString& sql, const QVariantMap& params, const QString& orderBy)
 {
+    if (sql != m_sql)
+        m_fields.clear(); // another query may have other columns
     m_sql = sql;
     m_params = params;
     m_orderBy = orderBy;
@@ -388,7 +390,6 @@ QVariant SqlPagedModel::post()
         key = this->key(m_editRow);
         database().update(m_table, key.toLongLong(), pendingValues());
     }
-    const int row = m_editRow;
     const Where w = where();
     const int count = database().scalar(QStringLiteral("SELECT COUNT(*) FROM ") + wrapped(w), w.params).toInt();
     m_pending.clear();
@@ -396,8 +397,9 @@ QVariant SqlPagedModel::post()
     m_lru.clear();
     const bool inserted = m_state == State::Insert;
     m_state = State::Browse;
-    // The new row takes the place of the row that stood for it; a row that
-    // no longer matches the filter stays in view until the next refresh.
+    // As expected, the rows keep their places and only values change (a new
+    // row takes the place of the one that stood for it); otherwise, as when
+    // the written row no longer matches the filter, the list is read anew.
     if (count == m_count + (inserted ? 1 : 0)) {
         m_count = count;
         emit dataChanged(index(0, 0), index(qMax(0, m_count - 1), columnCount() - 1));
@@ -406,7 +408,6 @@ QVariant SqlPagedModel::post()
         m_count = count;
         endResetModel();
     }
-    Q_UNUSED(row);
     emit stateChanged(m_state);
     refreshTotals();
     return key;

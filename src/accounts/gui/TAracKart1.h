@@ -1,0 +1,17 @@
+// "Araç Kartı": the vehicle cards (TBLArac). Its list is the plate look-up
+// of vouchers, entry dialogs, expenses, card spending and the monthly
+// report; the driver is picked from the staff list. The window stays open
+// after saving.
+#pragma once
+
+#include "ui/CardWindow.h"
+
+namespace savu {
+
+class TAracKart1 : public CardWindow {
+    Q_OBJECT
+public:
+    explicit TAracKart1(QWidget* parent = nullptr);
+};
+
+} // namespace savu

@@ -1,0 +1,115 @@
+#include "ui/CardWindow.h"
+
+#include "ui/DataGrid.h"
+#include "ui/Messages.h"
+#include "ui/RecordBinder.h"
+
+namespace savu {
+
+CardWindow::CardWindow(const QString& table, QWidget* parent)
+    : QWidget(parent, Qt::Window)
+    , m_table(table)
+    , m_grid(new DataGrid(this))
+    , m_binder(new RecordBinder(this))
+{
+    m_grid->setObjectName(QStringLiteral("cxGrid1"));
+    m_grid->setTable(table);
+    m_grid->setEmptyText(DataGrid::VeriYok);
+    connect(m_grid, &DataGrid::currentRowChanged, this, [this] {
+        if (m_state == State::Browse)
+            loadCurrent();
+    });
+    connect(m_binder, &RecordBinder::edited, this, [this] {
+        if (m_state == State::Browse && m_grid->currentRow() >= 0)
+            setState(State::Edit);
+    });
+}
+
+void CardWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_state == State::Browse) {
+        m_grid->refresh();
+        loadCurrent();
+    }
+}
+
+void CardWindow::setState(State state)
+{
+    if (m_state == state)
+        return;
+    m_state = state;
+    m_grid->setEnabled(state == State::Browse);
+    emit stateChanged(state);
+}
+
+void CardWindow::loadCurrent()
+{
+    const QVariant key = m_grid->currentKey();
+    m_binder->load(key.isValid() ? m_grid->model()->database().fetch(m_table, key.toLongLong()) : QVariantMap());
+}
+
+void CardWindow::newCard()
+{
+    if (m_state != State::Browse && !saveCard())
+        return;
+    setState(State::Insert);
+    m_binder->load(newCardDefaults());
+    if (!m_binder->columns().isEmpty())
+        m_binder->editor(m_binder->columns().first())->setFocus();
+}
+
+bool CardWindow::saveCard()
+{
+    if (m_state == State::Browse)
+        return true;
+    Database& db = m_grid->model()->database();
+    try {
+        QVariant key;
+        if (m_state == State::Insert) {
+            key = db.insert(m_table, m_binder->read());
+        } else {
+            key = m_grid->currentKey();
+            db.update(m_table, key.toLongLong(), m_binder->read());
+        }
+        setState(State::Browse);
+        m_grid->select();
+        m_grid->moveToKey(key);
+        loadCurrent();
+        emit tableChanged();
+        return true;
+    } catch (const AppError& e) {
+        Messages::error(this, e);
+        return false;
+    }
+}
+
+void CardWindow::cancelCard()
+{
+    setState(State::Browse);
+    loadCurrent();
+}
+
+bool CardWindow::deleteCard(const QString& question)
+{
+    if (m_state == State::Insert) {
+        cancelCard();
+        return false;
+    }
+    const QVariant key = m_grid->currentKey();
+    if (!key.isValid() || !Messages::ask(this, question, Messages::Dikkat))
+        return false;
+    try {
+        setState(State::Browse);
+        m_grid->model()->database().remove(m_table, key.toLongLong());
+        m_grid->select();
+        loadCurrent();
+        emit tableChanged();
+        return true;
+    } catch (const AppError& e) {
+        Messages::error(this, e);
+        return false;
+    }
+}
+
+} // namespace savu

@@ -1,0 +1,56 @@
+// The common frame of the simple card windows (staff, vehicles): a list of
+// the table's rows, the editors of the current row, and the commands add,
+// save, cancel and delete. Typing into an editor starts editing the current
+// card (there is no separate edit command); the list is locked while a card
+// is being added or changed, so a half-typed card is never left behind by
+// moving to another row.
+//
+// A subclass builds its editors, binds them to columns (binder()), declares
+// the grid's columns, and calls the commands from its buttons.
+#pragma once
+
+#include <QWidget>
+
+namespace savu {
+
+class DataGrid;
+class RecordBinder;
+
+class CardWindow : public QWidget {
+    Q_OBJECT
+public:
+    enum class State { Browse, Insert, Edit };
+
+    CardWindow(const QString& table, QWidget* parent = nullptr);
+
+    DataGrid* grid() const { return m_grid; }
+    RecordBinder* binder() const { return m_binder; }
+    State state() const { return m_state; }
+
+    void newCard();
+    // Writes the card; false (and a message shown) when it was refused.
+    bool saveCard();
+    void cancelCard();
+    // Asks `question` (caption "Dikkat"); deletes on Yes.
+    bool deleteCard(const QString& question);
+
+signals:
+    void stateChanged(savu::CardWindow::State state);
+    // A card was written or deleted.
+    void tableChanged();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    // Values for a new card before the user types.
+    virtual QVariantMap newCardDefaults() const { return {}; }
+    void setState(State state);
+    void loadCurrent();
+
+private:
+    QString m_table;
+    DataGrid* m_grid;
+    RecordBinder* m_binder;
+    State m_state = State::Browse;
+};
+
+} // namespace savu

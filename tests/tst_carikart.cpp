@@ -1,0 +1,228 @@
+#include "accounts/CariKartlari.h"
+#include "accounts/gui/AccountsWindows.h"
+#include "accounts/gui/TCariBul1.h"
+#include "accounts/gui/TCariKart.h"
+#include "support/Keys.h"
+#include "support/TestCompany.h"
+#include "ui/DataGrid.h"
+#include "ui/GridView.h"
+#include "ui/Messages.h"
+#include "ui/SharedLists.h"
+#include "ui/WindowRegistry.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+using namespace savu;
+using savu::test::TestCompany;
+using savu::test::type;
+
+namespace {
+
+template <class T = QWidget> T* child(QWidget* w, const char* name)
+{
+    T* c = w->findChild<T*>(name);
+    if (!c)
+        qFatal("no %s", name);
+    return c;
+}
+
+void typeInto(QWidget* w, const char* name, const QString& text)
+{
+    auto* e = child<QLineEdit>(w, name);
+    e->setFocus();
+    e->selectAll();
+    type(e, text);
+}
+
+void click(QWidget* w, const char* name)
+{
+    child<QToolButton>(w, name)->click();
+}
+
+void post(TestCompany& c, const QString& code, double borc, double alacak)
+{
+    c.db().insert("TBLHesap",
+        { { "CariKod", code }, { "CariUnv", "eski" }, { "Tarih", QDate(2026, 1, 2) },
+            { "Borc", QVariant::fromValue(Money::fromDouble(borc)) },
+            { "Alacak", QVariant::fromValue(Money::fromDouble(alacak)) }, { "Miktar", 1.5 } });
+}
+
+} // namespace
+
+class TestCariKart : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        WindowRegistry::instance().clear();
+        registerAccountsWindows();
+        Messages::script();
+    }
+
+    void nextCode_data()
+    {
+        QTest::addColumn<QStringList>("codes");
+        QTest::addColumn<QString>("next");
+        QTest::newRow("empty table") << QStringList {} << "1";
+        QTest::newRow("1 to 10") << QStringList { "1", "2", "3", "4", "5", "6", "7", "8", "9", "10" } << "11";
+        QTest::newRow("no numbers") << QStringList { "A1", "ŞEN" } << "1";
+        QTest::newRow("mixed") << QStringList { "120", "C-999", "0099" } << "121";
+    }
+    void nextCode()
+    {
+        QFETCH(QStringList, codes);
+        QFETCH(QString, next);
+        TestCompany c;
+        for (const QString& k : codes)
+            c.addCustomer(k, "Ünvan " + k);
+        QCOMPARE(CariKartlari(c.db()).nextCode(), next);
+    }
+
+    void addEditSaveAndDeleteThroughTheWindow()
+    {
+        TestCompany c(true);
+        for (int i = 1; i <= 10; ++i)
+            c.addCustomer(QString::number(i), QString("Müşteri %1").arg(i));
+        post(c, "3", 100.25, 40);
+        c.db().insert("TBLGunluk", { { "CariKod3", "3" }, { "CariUnv3", "eski" } });
+        SharedLists::instance().refreshCustomers();
+        auto* w = qobject_cast<TCariKart*>(WindowRegistry::instance().show("CariKart"));
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        DataGrid* list = child<DataGrid>(w, "cxGrid1");
+        QCOMPARE(list->rowCount(), 10);
+        QCOMPARE(child<QLabel>(w, "RzFieldStatus1")->text(), QString("[1/10]"));
+        QCOMPARE(list->emptyText(), QString("<Orvek Yazılım>"));
+
+        // Add: next code, title, save.
+        click(w, "RzToolButton1");
+        QVERIFY(!list->isEnabled());
+        click(w, "SpeedButton2");
+        QCOMPARE(child<QLineEdit>(w, "cxDBTextEdit1")->text(), QString("11"));
+        typeInto(w, "cxDBTextEdit2", "Ağrı Dağı Nakliyat");
+        typeInto(w, "cxDBTextEdit3", "Iğdır");
+        child<QComboBox>(w, "cxDBComboBox1")->setCurrentText("USD");
+        click(w, "RzToolButton3");
+        QCOMPARE(Messages::shownTexts(), QStringList { "Kayıt Yapıldı" });
+        QCOMPARE(c.count("TBLCari",
+                     "CariKod = '11' AND CariUnv = 'Ağrı Dağı Nakliyat' AND CariSehir = 'Iğdır' "
+                     "AND CariDovizTipi = 'USD'"),
+            qint64(1));
+        QCOMPARE(list->rowCount(), 11);
+        QCOMPARE(list->currentValue("CariKod").toString(), QString("11"));
+        QVERIFY(list->currentValue("Bakiye").isNull()); // no ledger rows: empty
+        // The customer look-ups of other windows have it at once.
+        QVERIFY(SharedLists::instance().customersByTitle()->rowOf("CariUnv", "ağrı dağı nakliyat") >= 0);
+
+        // A code already in use is refused.
+        click(w, "RzToolButton1");
+        typeInto(w, "cxDBTextEdit1", "7");
+        typeInto(w, "cxDBTextEdit2", "Kopya");
+        Messages::clearShown();
+        click(w, "RzToolButton3");
+        QCOMPARE(Messages::shownTexts().size(), 1);
+        QVERIFY(Messages::shownTexts().first().contains("\"7\" kodu başka bir cari kartta kullanılıyor"));
+        QCOMPARE(c.count("TBLCari"), qint64(11));
+        click(w, "RzToolButton4"); // Vazgeç
+        QVERIFY(list->isEnabled());
+
+        // Edit customer 3: it has ledger rows, so its code stays; the new
+        // title reaches its ledger rows and voucher legs.
+        QVERIFY(list->moveToKey(3));
+        QCOMPARE(list->currentValue("Bakiye").value<Money>(), Money::fromDouble(60.25));
+        DataGrid* statement = child<DataGrid>(w, "cxGrid2");
+        QCOMPARE(statement->rowCount(), 1);
+        QCOMPARE(statement->footerLabel("Borc")->text(), QString("100,25"));
+        QCOMPARE(statement->footerLabel("Miktar")->text(), QString("1,500"));
+        click(w, "RzToolButton2");
+        QVERIFY(child<QLineEdit>(w, "cxDBTextEdit1")->isReadOnly());
+        QVERIFY(!child<QLineEdit>(w, "cxDBTextEdit1")->toolTip().isEmpty());
+        typeInto(w, "cxDBTextEdit2", "Şahin & Oğulları");
+        Messages::clearShown();
+        click(w, "RzToolButton3");
+        QCOMPARE(Messages::shownTexts(), QStringList { "Kayıt Yapıldı" });
+        QCOMPARE(c.db().scalar("SELECT CariUnv FROM TBLHesap").toString(), QString("Şahin & Oğulları"));
+        QCOMPARE(c.db().scalar("SELECT CariUnv3 FROM TBLGunluk").toString(), QString("Şahin & Oğulları"));
+        QCOMPARE(child<QLabel>(w, "RzDBStatusPane2")->text(), QString("Şahin & Oğulları"));
+
+        // Delete: refused while the customer has ledger rows, asked otherwise.
+        Messages::script({ true });
+        click(w, "RzToolButton5");
+        QCOMPARE(Messages::shownTexts(), QStringList { "Hareket görmüş Cari Kart silinemez!" });
+        QCOMPARE(c.count("TBLCari", "Id = 3"), qint64(1));
+        QVERIFY(list->moveToKey(5));
+        click(w, "RzToolButton5");
+        QCOMPARE(Messages::shownTexts().last(), QString("Cari Kart Silinecek?"));
+        QCOMPARE(Messages::shown().last().caption, QString("Dikkat"));
+        QCOMPARE(c.count("TBLCari", "Id = 5"), qint64(0));
+        QCOMPARE(list->rowCount(), 10);
+
+        // Filter row and search as you type on the title.
+        QLineEdit* f = list->filterEdit("CariUnv");
+        f->setFocus();
+        type(f, "şah");
+        QCOMPARE(list->rowCount(), 1);
+        f->clear();
+        list->view()->setFocus();
+        type(list->view(), "AĞRI");
+        QCOMPARE(list->currentValue("CariKod").toString(), QString("11"));
+    }
+
+    void searchDialogPatterns()
+    {
+        TestCompany c(true);
+        c.addCustomer("1", "Işık Nakliyat");
+        c.addCustomer("2", "Işıklar Petrol");
+        c.addCustomer("3", "O'Neil %50 Ltd");
+        c.addCustomer("4", "İnce Tekstil");
+        c.db().exec("UPDATE TBLCari SET CariDovizTipi = 'EUR' WHERE Id = 3");
+
+        // One match: no dialog, the answer at once.
+        CariSecimi s = TCariBul1::unvanIleSec("o'neil %5");
+        QCOMPARE(s.kod, QString("3"));
+        QCOMPARE(s.unvan, QString("O'Neil %50 Ltd"));
+        QCOMPARE(s.doviz, QString("EUR"));
+        QVERIFY(!TCariBul1::instance()->isVisible());
+
+        // None: empty answer.
+        s = TCariBul1::unvanIleSec("yok böyle");
+        QVERIFY(s.bos());
+
+        // Several: the dialog opens; the user moves down and presses Enter.
+        bool shown = false;
+        QTimer::singleShot(0, [&] {
+            TCariBul1* d = TCariBul1::instance();
+            shown = d->isVisible();
+            QTest::keyClick(d->grid()->view(), Qt::Key_Down);
+            QTest::keyClick(d->grid()->view(), Qt::Key_Return);
+        });
+        s = TCariBul1::unvanIleSec("ışık");
+        QVERIFY(shown);
+        QCOMPARE(s.unvan, QString("Işıklar Petrol"));
+
+        // Plain: the user types in the title box and the code box, closes
+        // with the window's close box: the current row is the answer.
+        QTimer::singleShot(0, [&] {
+            TCariBul1* d = TCariBul1::instance();
+            QCOMPARE(QApplication::focusWidget(), d->unvanKutusu());
+            d->unvanKutusu()->clear();
+            type(d->unvanKutusu(), "i");
+            QCOMPARE(d->grid()->rowCount(), 1);
+            d->unvanKutusu()->clear();
+            type(d->unvanKutusu(), "x");
+            d->kodKutusu()->setFocus();
+            type(d->kodKutusu(), "2");
+            QCOMPARE(d->grid()->rowCount(), 1);
+            d->close();
+        });
+        s = TCariBul1::sec();
+        QCOMPARE(s.kod, QString("2"));
+    }
+};
+
+QTEST_MAIN(TestCariKart)
+#include "tst_carikart.moc"

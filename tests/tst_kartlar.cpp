@@ -1,0 +1,252 @@
+#include "accounts/gui/AccountsWindows.h"
+#include "accounts/gui/TAracKart1.h"
+#include "accounts/gui/TPersonelKart1.h"
+#include "support/Keys.h"
+#include "support/TestCompany.h"
+#include "ui/DataGrid.h"
+#include "ui/DateBox.h"
+#include "ui/ImageBox.h"
+#include "ui/LookupBox.h"
+#include "ui/Messages.h"
+#include "ui/SharedLists.h"
+#include "ui/WindowRegistry.h"
+
+#include <QComboBox>
+#include <QImage>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+using namespace savu;
+using savu::test::TestCompany;
+using savu::test::type;
+
+namespace {
+
+template <class T = QWidget> T* child(QWidget* w, const char* name)
+{
+    T* c = w->findChild<T*>(name);
+    if (!c)
+        qFatal("no %s", name);
+    return c;
+}
+
+void typeInto(QWidget* w, const char* name, const QString& text)
+{
+    QWidget* e = child(w, name);
+    e->setFocus();
+    if (auto* le = qobject_cast<QLineEdit*>(e))
+        le->selectAll();
+    type(e, text);
+}
+
+void click(QWidget* w, const char* name)
+{
+    child<QToolButton>(w, name)->click();
+}
+
+} // namespace
+
+class TestKartlar : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        WindowRegistry::instance().clear();
+        registerAccountsWindows();
+        Messages::script();
+    }
+
+    void vehicleCardRoundTripsEveryField()
+    {
+        TestCompany c(true);
+        c.db().insert("TBLPersonel", { { "AdSoyad", "Ahmet Çağlar" } });
+        c.db().insert("TBLPersonel", { { "AdSoyad", "Şükrü Işık" } });
+        SharedLists::instance().refreshPersonnel();
+        auto* w = qobject_cast<TAracKart1*>(WindowRegistry::instance().show("AracKart1"));
+        QVERIFY(w);
+        QCOMPARE(w->windowTitle(), QString("Araç Kartı"));
+        QVERIFY(QTest::qWaitForWindowActive(w));
+
+        click(w, "RzToolButton1"); // Yeni Ekle
+        typeInto(w, "cxDBTextEdit1", "34 ŞİK 01");
+        typeInto(w, "cxDBTextEdit2", "Mercedes");
+        typeInto(w, "cxDBTextEdit3", "Actros");
+        auto* surucu = child<LookupBox>(w, "cxDBLookupComboBox1");
+        surucu->setFocus();
+        QTest::keyClick(surucu, Qt::Key_Down);
+        QTest::keyClick(surucu, Qt::Key_Down);
+        QCOMPARE(surucu->currentText(), QString("Şükrü Işık"));
+        child<QComboBox>(w, "cxDBComboBox1")->setCurrentIndex(1);
+        typeInto(w, "cxDBDateEdit1", "15012026");
+        typeInto(w, "cxDBDateEdit2", "14012027");
+        typeInto(w, "cxDBCurrencyEdit2", "12.345,67");
+        typeInto(w, "cxDBTextEdit4", "1.500,5");
+        typeInto(w, "cxDBDateEdit3", "01062026");
+        typeInto(w, "cxDBTextEdit5", "150000");
+        click(w, "RzToolButton2"); // Kaydet
+        QVERIFY2(Messages::shown().isEmpty(), qPrintable(Messages::shownTexts().join("|")));
+        QVERIFY(w->isVisible()); // the vehicle window stays open
+
+        QSqlQuery q = c.db().exec("SELECT * FROM TBLArac");
+        QVERIFY(q.next());
+        const QVariantMap row = c.db().decodeRecord(Schema::table("TBLArac"), q.record());
+        QCOMPARE(row["ArcPlaka"].toString(), QString("34 ŞİK 01"));
+        QCOMPARE(row["ArcMarka"].toString(), QString("Mercedes"));
+        QCOMPARE(row["ArcModel"].toString(), QString("Actros"));
+        QCOMPARE(row["ArcSurucu"].toString(), QString("Şükrü Işık"));
+        QCOMPARE(row["ArcTipi"].toString(), QString("Dorse"));
+        QCOMPARE(row["ArcKaskoBasTar"].toDateTime().date(), QDate(2026, 1, 15));
+        QCOMPARE(row["ArcKasKoBitTar"].toDateTime().date(), QDate(2027, 1, 14));
+        QCOMPARE(row["ArcKaskoUcreti"].value<Money>().count(), qint64(123456700));
+        QCOMPARE(row["ArcVergi"].value<Money>().count(), qint64(15005000));
+        QCOMPARE(row["ArcMuayeneTar"].toDateTime().date(), QDate(2026, 6, 1));
+        QVERIFY(row["ArcTrafikSig"].isNull());
+        QCOMPARE(row["ArcYagKM"].toInt(), 150000);
+        // The shared plate list has it at once.
+        QCOMPARE(SharedLists::instance().vehicles()->rowOf("ArcPlaka", "34 şik 01"), 0);
+
+        // Typing into an editor edits the card; the list shows the change.
+        typeInto(w, "cxDBTextEdit2", "MAN");
+        QVERIFY(!child<DataGrid>(w, "cxGrid1")->isEnabled());
+        click(w, "RzToolButton2");
+        QCOMPARE(c.db().scalar("SELECT ArcMarka FROM TBLArac").toString(), QString("MAN"));
+        QCOMPARE(child<DataGrid>(w, "cxGrid1")->currentValue("ArcMarka").toString(), QString("MAN"));
+
+        // A type that is not among the items is shown and kept.
+        c.db().exec("UPDATE TBLArac SET ArcTipi = 'KAMYON'");
+        w->hide();
+        w->show();
+        QCOMPARE(child<QComboBox>(w, "cxDBComboBox1")->currentText(), QString("KAMYON"));
+        typeInto(w, "cxDBTextEdit3", "TGX");
+        click(w, "RzToolButton2");
+        QCOMPARE(c.db().scalar("SELECT ArcTipi || ArcModel FROM TBLArac").toString(), QString("KAMYONTGX"));
+
+        // A driver's name longer than the column is refused with the field's name.
+        c.db().insert("TBLPersonel", { { "AdSoyad", QString(60, QChar(u'Ş')) } });
+        SharedLists::instance().refreshPersonnel();
+        surucu->setFocus();
+        QTest::keyClick(surucu, Qt::Key_End); // "Şükrü Işık" sorts after "ŞŞŞ..."
+        QTest::keyClick(surucu, Qt::Key_Up);
+        QCOMPARE(surucu->currentText().size(), 60);
+        click(w, "RzToolButton2");
+        QCOMPARE(Messages::shownTexts().size(), 1);
+        QVERIFY(Messages::shownTexts().first().contains("\"Sürücü\" alanı en fazla 50 karakter"));
+        QCOMPARE(c.db().scalar("SELECT ArcSurucu FROM TBLArac").toString(), QString("Şükrü Işık"));
+        click(w, "RzToolButton3"); // Vazgeç
+        QCOMPARE(surucu->currentText(), QString("Şükrü Işık"));
+
+        // The filter row filters the list.
+        c.db().insert("TBLArac", { { "ArcPlaka", "06 ABC 06" } });
+        child<DataGrid>(w, "cxGrid1")->refresh();
+        QCOMPARE(child<DataGrid>(w, "cxGrid1")->rowCount(), 2);
+        QLineEdit* f = child<DataGrid>(w, "cxGrid1")->filterEdit("ArcPlaka");
+        QCOMPARE(f->placeholderText(), QString("Aramak istediğiniz bölüme giriniz.."));
+        f->setFocus();
+        type(f, "34 ş");
+        QCOMPARE(child<DataGrid>(w, "cxGrid1")->rowCount(), 1);
+        f->clear();
+
+        // Delete asks; the plate stays in the ledger rows that carry it.
+        c.db().insert("TBLHesap", { { "Plaka", "34 ŞİK 01" } });
+        child<DataGrid>(w, "cxGrid1")->setCurrentRow(0);
+        Messages::script({ false, true });
+        click(w, "RzToolButton4");
+        QCOMPARE(c.count("TBLArac"), qint64(2));
+        click(w, "RzToolButton4");
+        QCOMPARE(
+            Messages::shownTexts(), (QStringList { "Kart Silinecek Emin misiniz?", "Kart Silinecek Emin misiniz?" }));
+        QCOMPARE(Messages::shown().first().caption, QString("Dikkat"));
+        QCOMPARE(c.count("TBLArac"), qint64(1));
+        QCOMPARE(c.count("TBLHesap", "Plaka = '34 ŞİK 01'"), qint64(1));
+        w->close();
+    }
+
+    void personnelCardRoundTripsEveryFieldAndThePhoto()
+    {
+        TestCompany c(true);
+        QTemporaryDir dir;
+        QImage img(40, 30, QImage::Format_RGB32);
+        img.fill(Qt::red);
+        const QString photo = dir.filePath("foto.png");
+        QVERIFY(img.save(photo));
+        SharedLists::instance().refreshPersonnel();
+        auto* w = qobject_cast<TPersonelKart1*>(WindowRegistry::instance().show("PersonelKart1"));
+        QCOMPARE(w->windowTitle(), QString("Personel Kart"));
+        QVERIFY(QTest::qWaitForWindowActive(w));
+
+        click(w, "RzToolButton1");
+        typeInto(w, "cxDBTextEdit1", "12345678901");
+        typeInto(w, "cxDBTextEdit2", "İsmail Güçlü");
+        typeInto(w, "cxDBTextEdit3", "Atatürk Cad. No:5 Iğdır");
+        typeInto(w, "cxDBTextEdit4", "0312 555 00 00");
+        typeInto(w, "cxDBTextEdit5", "0532 555 00 00");
+        typeInto(w, "cxDBDateEdit1", "03022020");
+        typeInto(w, "cxDBTextEdit6", "SG-99");
+        typeInto(w, "cxDBDateEdit3", "31121985");
+        typeInto(w, "cxDBTextEdit7", "3");
+        child<QComboBox>(w, "cxDBComboBox1")->setCurrentIndex(4); // "Doktora "
+        typeInto(w, "cxDBTextEdit8", "E");
+        typeInto(w, "cxDBCurrencyEdit2", "25.000");
+        QVERIFY(w->picture()->loadFile(photo));
+        click(w, "RzToolButton2");
+        QVERIFY2(Messages::shown().isEmpty(), qPrintable(Messages::shownTexts().join("|")));
+        QVERIFY(!w->isVisible()); // the staff window closes after saving
+
+        QSqlQuery q = c.db().exec("SELECT * FROM TBLPersonel");
+        QVERIFY(q.next());
+        const QVariantMap row = c.db().decodeRecord(Schema::table("TBLPersonel"), q.record());
+        QCOMPARE(row["KimlikNo"].toString(), QString("12345678901"));
+        QCOMPARE(row["AdSoyad"].toString(), QString("İsmail Güçlü"));
+        QCOMPARE(row["Adres"].toString(), QString("Atatürk Cad. No:5 Iğdır"));
+        QCOMPARE(row["GirisTar"].toDateTime().date(), QDate(2020, 2, 3));
+        QVERIFY(row["CikisTar"].isNull());
+        QCOMPARE(row["DogumTar"].toDateTime().date(), QDate(1985, 12, 31));
+        QCOMPARE(row["CocukSayisi"].toInt(), 3);
+        QCOMPARE(row["EgitimDurumu"].toString(), QString("Doktora"));
+        QCOMPARE(row["Maas"].value<Money>(), Money::fromInt(25000));
+        QFile f(photo);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(row["Resim"].toByteArray(), f.readAll());
+        // The vehicle card's driver list has the new person at once.
+        QCOMPARE(SharedLists::instance().personnel()->rowOf("AdSoyad", "İsmail Güçlü"), 0);
+
+        // Shown again, the card reads back every field.
+        WindowRegistry::instance().show("PersonelKart1");
+        QCOMPARE(child<QLineEdit>(w, "cxDBTextEdit2")->text(), QString("İsmail Güçlü"));
+        QCOMPARE(child<QComboBox>(w, "cxDBComboBox1")->currentText(), QString("Doktora "));
+        QCOMPARE(child<QLineEdit>(w, "cxDBCurrencyEdit2")->text(), QString("25.000,00"));
+        QCOMPARE(child<DateBox>(w, "cxDBDateEdit1")->value(), QDate(2020, 2, 3));
+        QVERIFY(w->picture()->hasPicture());
+        QVERIFY(!w->picture()->pixmap().isNull());
+
+        // "Yazdır" previews the staff list.
+        QString preview;
+        QTimer::singleShot(0, [&] {
+            if (QWidget* d = QApplication::activeModalWidget()) {
+                preview = d->metaObject()->className();
+                d->close();
+            }
+        });
+        click(w, "RzToolButton5");
+        QCOMPARE(preview, QString("savu::ReportPreviewDialog"));
+
+        // Vazgeç drops the change and closes.
+        typeInto(w, "cxDBTextEdit2", "Başka");
+        click(w, "RzToolButton3");
+        QVERIFY(!w->isVisible());
+        QCOMPARE(c.db().scalar("SELECT AdSoyad FROM TBLPersonel").toString(), QString("İsmail Güçlü"));
+
+        WindowRegistry::instance().show("PersonelKart1");
+        Messages::script({ true });
+        click(w, "RzToolButton4");
+        QCOMPARE(Messages::shownTexts(), QStringList { "Silmek istediğinize emin misiniz?" });
+        QCOMPARE(c.count("TBLPersonel"), qint64(0));
+        QCOMPARE(child<DataGrid>(w, "cxGrid1")->emptyText(), QString("<Veri Yok>"));
+    }
+};
+
+QTEST_MAIN(TestKartlar)
+#include "tst_kartlar.moc"

@@ -11,6 +11,8 @@
 #include "db/Database.h"
 #include "reports/gui/ReportWindows.h"
 #include "trips/gui/TripWindows.h"
+#include "accounts/gui/AccountsWindows.h"
+#include "ui/SharedLists.h"
 #include "ui/Messages.h"
 #include "ui/WindowGeometry.h"
 #include "ui/WindowRegistry.h"
@@ -55,8 +57,10 @@ int main(int argc, char** argv)
         // ---- windows of the other subsystems -------------------------------
         // Each subsystem registers its windows and after-connect steps here,
         // in the start-up order of the program:
+        // Shared lists first: their after-connect steps come first.
+        SharedLists::registerAfterConnectSteps();
         registerTripsWindows(); // GuFisler1, GunlukForm1
-        // registerAccountsWindows();   // CariKart, AracKart1, HesapIslem1, ... CariIslemTan1, CariBul1
+        registerAccountsWindows(); // CariKart, CariBul1, AracKart1, PersonelKart1, CariIslemTan1
         // registerReportsWindows();    // AylikForm1, HesapRap1, CariBARap1, AylikRap1
         MainCommands::setReportDesigner(
             [](QWidget* parent, const QString& report) { openTemplateDesigner(report, parent); });

@@ -131,8 +131,10 @@ private slots:
         QCOMPARE(focusedName(), QString("cxDBComboBox1"));
         enter();
         QCOMPARE(focusedName(), QString("cxDBComboBox1"));
-        test::key(focused(), Qt::Key_Down); // "TL"
+        // A new voucher is in lira; the label is the voucher's, so every box follows.
         QCOMPARE(child<QComboBox>(&form, "cxDBComboBox14")->currentText(), QString("TL"));
+        test::key(focused(), Qt::Key_Down);
+        QCOMPARE(child<QComboBox>(&form, "cxDBComboBox14")->currentText(), QString("USD"));
         for (int i = 0; i < 13; ++i)
             test::key(focused(), Qt::Key_Tab);
         QCOMPARE(focusedName(), QString("cxDBCheckBox1"));
@@ -154,7 +156,7 @@ private slots:
         QCOMPARE(c.count("TBLGunluk"), 1);
         const GunlukFis f = GunlukFisService(c.db()).oku(form.kaydedilenId());
         QCOMPARE(f.plaka, QString("34 ABC 123"));
-        QCOMPARE(f.dovizTipi, QString("TL"));
+        QCOMPARE(f.dovizTipi, QString("USD"));
         QCOMPARE(f.bacaklar[0].cariKod, QString("C4"));
         QCOMPARE(f.bacaklar[0].cariUnv, QString("ARAS LOJİSTİK"));
         QCOMPARE(f.bacaklar[9].hedef, QString("İzmir"));

@@ -42,6 +42,9 @@ GunlukFis GunlukFis::yeni(const QDate& gun)
     for (Bacak& b : f.bacaklar)
         b.kdvOran = YeniKdvOrani;
     f.onay = false;
+    // The firm bills in lira unless the user picks another label; an empty
+    // label would post rows that no currency filter finds.
+    f.dovizTipi = QStringLiteral("TL");
     return f;
 }
 

@@ -2,8 +2,8 @@
 #include "accounts/gui/AccountsWindows.h"
 #include "accounts/gui/TCariBul1.h"
 #include "accounts/gui/TCariKart.h"
-#include "support/Keys.h"
 #include "support/TestCompany.h"
+#include "support/Widgets.h"
 #include "ui/DataGrid.h"
 #include "ui/GridView.h"
 #include "ui/Messages.h"
@@ -18,31 +18,13 @@
 #include <QToolButton>
 
 using namespace savu;
+using savu::test::child;
+using savu::test::click;
 using savu::test::TestCompany;
 using savu::test::type;
+using savu::test::typeInto;
 
 namespace {
-
-template <class T = QWidget> T* child(QWidget* w, const char* name)
-{
-    T* c = w->findChild<T*>(name);
-    if (!c)
-        qFatal("no %s", name);
-    return c;
-}
-
-void typeInto(QWidget* w, const char* name, const QString& text)
-{
-    auto* e = child<QLineEdit>(w, name);
-    e->setFocus();
-    e->selectAll();
-    type(e, text);
-}
-
-void click(QWidget* w, const char* name)
-{
-    child<QToolButton>(w, name)->click();
-}
 
 void post(TestCompany& c, const QString& code, double borc, double alacak)
 {

@@ -3,6 +3,7 @@
 #include "db/AppError.h"
 #include "support/Keys.h"
 #include "support/TestCompany.h"
+#include "support/Widgets.h"
 #include "trips/GunlukFisService.h"
 #include "trips/gui/CariSecici.h"
 #include "trips/gui/TGuFisler1.h"
@@ -25,6 +26,7 @@
 #include <QToolButton>
 
 using namespace savu;
+using savu::test::child;
 using savu::test::TestCompany;
 
 namespace {
@@ -53,14 +55,6 @@ void typeEnter(const QString& text)
     if (!text.isEmpty())
         test::type(focused(), text);
     enter();
-}
-
-template <class T> T* child(QWidget* w, const QString& name)
-{
-    T* c = w->findChild<T*>(name);
-    if (!c)
-        qFatal("no child %s", qPrintable(name));
-    return c;
 }
 
 void fillCompany(TestCompany& c)

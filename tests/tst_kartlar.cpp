@@ -1,8 +1,8 @@
 #include "accounts/gui/AccountsWindows.h"
 #include "accounts/gui/TAracKart1.h"
 #include "accounts/gui/TPersonelKart1.h"
-#include "support/Keys.h"
 #include "support/TestCompany.h"
+#include "support/Widgets.h"
 #include "ui/DataGrid.h"
 #include "ui/DateBox.h"
 #include "ui/ImageBox.h"
@@ -20,34 +20,11 @@
 #include <QToolButton>
 
 using namespace savu;
+using savu::test::child;
+using savu::test::click;
 using savu::test::TestCompany;
 using savu::test::type;
-
-namespace {
-
-template <class T = QWidget> T* child(QWidget* w, const char* name)
-{
-    T* c = w->findChild<T*>(name);
-    if (!c)
-        qFatal("no %s", name);
-    return c;
-}
-
-void typeInto(QWidget* w, const char* name, const QString& text)
-{
-    QWidget* e = child(w, name);
-    e->setFocus();
-    if (auto* le = qobject_cast<QLineEdit*>(e))
-        le->selectAll();
-    type(e, text);
-}
-
-void click(QWidget* w, const char* name)
-{
-    child<QToolButton>(w, name)->click();
-}
-
-} // namespace
+using savu::test::typeInto;
 
 class TestKartlar : public QObject {
     Q_OBJECT

@@ -1,0 +1,37 @@
+// Finding a window's widgets by objectName and using them as a user does.
+#pragma once
+
+#include "support/Keys.h"
+
+#include <QLineEdit>
+#include <QToolButton>
+#include <QWidget>
+
+namespace savu::test {
+
+// The child of `w` named `name`; the test stops at once when there is none.
+template <class T = QWidget> T* child(QWidget* w, const QString& name)
+{
+    T* c = w->findChild<T*>(name);
+    if (!c)
+        qFatal("no child %s", qPrintable(name));
+    return c;
+}
+
+// Focuses the editor named `name`, selects a line edit's text, and types
+// `text` over it.
+inline void typeInto(QWidget* w, const QString& name, const QString& text)
+{
+    QWidget* e = child(w, name);
+    e->setFocus();
+    if (auto* le = qobject_cast<QLineEdit*>(e))
+        le->selectAll();
+    type(e, text);
+}
+
+inline void click(QWidget* w, const QString& name)
+{
+    child<QToolButton>(w, name)->click();
+}
+
+} // namespace savu::test

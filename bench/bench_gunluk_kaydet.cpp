@@ -3,17 +3,12 @@
 // balances of its customers, in one transaction. Prints the median time of
 // a save and how many statements one save runs.
 // Usage: bench_gunluk_kaydet [ledger rows, default 1000000] [company file to reuse] [saves, default 50]
-#include "db/Database.h"
-#include "db/DemoCompany.h"
+#include "BenchCompany.h"
 #include "trips/GunlukFisService.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QFileInfo>
 #include <QSqlQuery>
 #include <QTemporaryDir>
-#include <QTextStream>
-#include <algorithm>
 
 using namespace savu;
 
@@ -26,18 +21,7 @@ int main(int argc, char** argv)
     const QString file = argc > 2 && argv[2][0] ? QString::fromLocal8Bit(argv[2]) : dir.filePath("Bench.sqlite");
     const int saves = argc > 3 ? qMax(1, QByteArray(argv[3]).toInt()) : 50;
     Database db("bench");
-    if (!QFileInfo::exists(file)) {
-        QElapsedTimer t;
-        t.start();
-        Database::createFile(file);
-        db.openFile(file);
-        DemoOptions o;
-        o.ledgerRows = rows;
-        DemoCompany::fill(db, o);
-        out << "demo company, " << rows << " ledger rows: " << t.elapsed() << " ms\n";
-    } else {
-        db.openFile(file);
-    }
+    bench::openCompany(db, file, rows, out);
     out << "ledger rows: " << db.scalar("SELECT COUNT(*) FROM TBLHesap").toLongLong() << "\n";
 
     // The ten customers with the most rows: their balance refresh costs most.
@@ -81,11 +65,9 @@ int main(int argc, char** argv)
         times << t.nsecsElapsed() / 1e6;
         statements = db.statementCount() - before;
     }
-    const double first = times.first();
-    std::sort(times.begin(), times.end());
-    out << "first save (new voucher): " << first << " ms\n";
-    out << "save of an approved ten-leg voucher, median of " << saves << ": " << times.at(times.size() / 2)
-        << " ms (max " << times.last() << " ms)\n";
+    out << "first save (new voucher): " << times.first() << " ms\n";
+    out << "save of an approved ten-leg voucher, median of " << saves << ": " << bench::median(times) << " ms (max "
+        << *std::max_element(times.cbegin(), times.cend()) << " ms)\n";
     out << "statements per save: " << statements << "\n";
     // The floor: one single-row write committed, as every save ends with a commit.
     QList<double> floor;
@@ -97,8 +79,7 @@ int main(int argc, char** argv)
         tx.commit();
         floor << t.nsecsElapsed() / 1e6;
     }
-    std::sort(floor.begin(), floor.end());
-    out << "one committed single-row update, median: " << floor.at(floor.size() / 2) << " ms\n";
+    out << "one committed single-row update, median: " << bench::median(floor) << " ms\n";
     out << "ledger rows of the voucher: "
         << db.scalar(
                  "SELECT COUNT(*) FROM TBLHesap WHERE KaynakAdi='GunlukHesap' AND KaynakId=:id", { { "id", fis.id } })

@@ -1,0 +1,53 @@
+// What the benchmarks share: the large generated company, made on first use
+// and reused from its file afterwards, and the median of a set of timings.
+#pragma once
+
+#include "db/Database.h"
+#include "db/DemoCompany.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QList>
+#include <QTextStream>
+#include <algorithm>
+
+namespace savu::bench {
+
+// Opens `file` on `db`; a missing file is made and filled with `ledgerRows`
+// generated ledger rows first, and the time that took is printed.
+inline void openCompany(Database& db, const QString& file, qint64 ledgerRows, QTextStream& out)
+{
+    if (QFileInfo::exists(file)) {
+        db.openFile(file);
+        return;
+    }
+    QElapsedTimer t;
+    t.start();
+    Database::createFile(file);
+    db.openFile(file);
+    DemoOptions o;
+    o.ledgerRows = ledgerRows;
+    DemoCompany::fill(db, o);
+    out << "demo company, " << ledgerRows << " ledger rows: " << t.elapsed() << " ms\n";
+}
+
+inline double median(QList<double> times)
+{
+    std::sort(times.begin(), times.end());
+    return times.at(times.size() / 2);
+}
+
+// The median time of `runs` calls of `f`, in milliseconds.
+template <class F> double medianMs(int runs, F f)
+{
+    QList<double> times;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer t;
+        t.start();
+        f();
+        times << t.nsecsElapsed() / 1e6;
+    }
+    return median(times);
+}
+
+} // namespace savu::bench

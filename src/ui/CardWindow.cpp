@@ -4,6 +4,13 @@
 #include "ui/Messages.h"
 #include "ui/RecordBinder.h"
 
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
 namespace savu {
 
 CardWindow::CardWindow(const QString& table, QWidget* parent)
@@ -23,6 +30,35 @@ CardWindow::CardWindow(const QString& table, QWidget* parent)
         if (m_state == State::Browse && m_grid->currentRow() >= 0)
             setState(State::Edit);
     });
+}
+
+QToolButton* CardWindow::addToolButton(QToolBar* bar, const QString& name, const QString& text)
+{
+    auto* b = new QToolButton(bar);
+    b->setObjectName(name);
+    b->setText(text);
+    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    bar->addWidget(b);
+    return b;
+}
+
+void CardWindow::addField(
+    QGridLayout* form, int row, const QString& label, QWidget* editor, const QString& name, const QString& column)
+{
+    editor->setObjectName(name);
+    form->addWidget(new QLabel(label, form->parentWidget()), row, 0);
+    form->addWidget(editor, row, 1);
+    m_binder->bind(editor, column);
+}
+
+void CardWindow::arrange(QToolBar* bar, QWidget* form)
+{
+    auto* top = new QHBoxLayout;
+    top->addWidget(form, 3);
+    top->addWidget(m_grid, 2);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(bar);
+    layout->addLayout(top, 1);
 }
 
 void CardWindow::showEvent(QShowEvent* event)

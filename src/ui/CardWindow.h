@@ -11,6 +11,10 @@
 
 #include <QWidget>
 
+class QGridLayout;
+class QToolBar;
+class QToolButton;
+
 namespace savu {
 
 class DataGrid;
@@ -34,6 +38,10 @@ public:
     // Asks `question` (caption "Dikkat"); deletes on Yes.
     bool deleteCard(const QString& question);
 
+    // A command button of a card window's toolbar: caption under the icon,
+    // appended to `bar`.
+    static QToolButton* addToolButton(QToolBar* bar, const QString& name, const QString& text);
+
 signals:
     void stateChanged(savu::CardWindow::State state);
     // A card was written or deleted.
@@ -45,6 +53,12 @@ protected:
     virtual QVariantMap newCardDefaults() const { return {}; }
     void setState(State state);
     void loadCurrent();
+
+    // A labelled editor on `row` of the card's form, bound to `column`.
+    void addField(
+        QGridLayout* form, int row, const QString& label, QWidget* editor, const QString& name, const QString& column);
+    // The toolbar on top, the card's form beside the list below it.
+    void arrange(QToolBar* bar, QWidget* form);
 
 private:
     QString m_table;

@@ -11,12 +11,9 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QToolBar>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 namespace savu {
 
@@ -28,21 +25,13 @@ TAracKart1::TAracKart1(QWidget* parent)
     resize(760, 520);
 
     auto* bar = new QToolBar(this);
-    auto button = [bar](const QString& name, const QString& text) {
-        auto* b = new QToolButton(bar);
-        b->setObjectName(name);
-        b->setText(text);
-        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        bar->addWidget(b);
-        return b;
-    };
-    QToolButton* yeni = button(QStringLiteral("RzToolButton1"), QStringLiteral("Yeni Ekle"));
-    QToolButton* kaydet = button(QStringLiteral("RzToolButton2"), QStringLiteral("Kaydet"));
-    QToolButton* vazgec = button(QStringLiteral("RzToolButton3"), QStringLiteral("Vazgeç"));
+    QToolButton* yeni = addToolButton(bar, QStringLiteral("RzToolButton1"), QStringLiteral("Yeni Ekle"));
+    QToolButton* kaydet = addToolButton(bar, QStringLiteral("RzToolButton2"), QStringLiteral("Kaydet"));
+    QToolButton* vazgec = addToolButton(bar, QStringLiteral("RzToolButton3"), QStringLiteral("Vazgeç"));
     bar->addSeparator();
-    QToolButton* sil = button(QStringLiteral("RzToolButton4"), QStringLiteral("Sil"));
+    QToolButton* sil = addToolButton(bar, QStringLiteral("RzToolButton4"), QStringLiteral("Sil"));
     bar->addSeparator();
-    QToolButton* kapat = button(QStringLiteral("RzToolButton6"), QStringLiteral("Kapat"));
+    QToolButton* kapat = addToolButton(bar, QStringLiteral("RzToolButton6"), QStringLiteral("Kapat"));
 
     auto* box = new QGroupBox(QStringLiteral("Araç Bilgileri"), this);
     box->setObjectName(QStringLiteral("RzGroupBox1"));
@@ -50,10 +39,7 @@ TAracKart1::TAracKart1(QWidget* parent)
     int row = 0;
     auto add = [&](const QString& label, QWidget* editor, const QString& name, const QString& column,
                    QWidget* second = nullptr, const QString& secondName = {}, const QString& secondColumn = {}) {
-        editor->setObjectName(name);
-        form->addWidget(new QLabel(label, box), row, 0);
-        form->addWidget(editor, row, 1);
-        binder()->bind(editor, column);
+        addField(form, row, label, editor, name, column);
         if (second) {
             second->setObjectName(secondName);
             form->addWidget(second, row, 2);
@@ -90,12 +76,7 @@ TAracKart1::TAracKart1(QWidget* parent)
     grid()->setFilterRowVisible(true);
     grid()->setFilterHint(QStringLiteral("Aramak istediğiniz bölüme giriniz.."));
 
-    auto* top = new QHBoxLayout;
-    top->addWidget(box, 3);
-    top->addWidget(grid(), 2);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(bar);
-    layout->addLayout(top, 1);
+    arrange(bar, box);
 
     connect(yeni, &QToolButton::clicked, this, &CardWindow::newCard);
     connect(kaydet, &QToolButton::clicked, this, &CardWindow::saveCard);

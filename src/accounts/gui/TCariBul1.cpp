@@ -1,6 +1,7 @@
 #include "accounts/gui/TCariBul1.h"
 
 #include "db/TurkishText.h"
+#include "ui/CardWindow.h"
 #include "ui/DataGrid.h"
 #include "ui/EnterKeyNavigator.h"
 #include "ui/Messages.h"
@@ -32,14 +33,8 @@ TCariBul1::TCariBul1(QWidget* parent)
     m_title->setPlaceholderText(QStringLiteral("Ünvan"));
     bar->addWidget(m_code);
     bar->addWidget(m_title);
-    auto button = [bar](const QString& name, const QString& text) {
-        auto* b = new QToolButton(bar);
-        b->setObjectName(name);
-        b->setText(text);
-        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        bar->addWidget(b);
-        return b;
-    };
+    auto button
+        = [bar](const QString& name, const QString& text) { return CardWindow::addToolButton(bar, name, text); };
     connect(
         button(QStringLiteral("RzToolButton1"), QStringLiteral("Bul")), &QToolButton::clicked, this, &TCariBul1::bul);
     button(QStringLiteral("RzToolButton2"), QStringLiteral("Cari Kart"));

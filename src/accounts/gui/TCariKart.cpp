@@ -2,6 +2,7 @@
 
 #include "accounts/CariKartlari.h"
 #include "db/LedgerService.h"
+#include "ui/CardWindow.h"
 #include "ui/DataGrid.h"
 #include "ui/DisplayFormat.h"
 #include "ui/EnterKeyNavigator.h"
@@ -52,14 +53,8 @@ TCariKart::TCariKart(QWidget* parent)
     resize(980, 680);
 
     auto* bar = new QToolBar(this);
-    auto button = [bar](const QString& name, const QString& text) {
-        auto* b = new QToolButton(bar);
-        b->setObjectName(name);
-        b->setText(text);
-        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        bar->addWidget(b);
-        return b;
-    };
+    auto button
+        = [bar](const QString& name, const QString& text) { return CardWindow::addToolButton(bar, name, text); };
     connect(button(QStringLiteral("RzToolButton1"), QStringLiteral("Yeni Ekle")), &QToolButton::clicked, this,
         &TCariKart::yeniEkle);
     connect(button(QStringLiteral("RzToolButton2"), QStringLiteral("Düzenle")), &QToolButton::clicked, this,

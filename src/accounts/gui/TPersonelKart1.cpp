@@ -12,27 +12,11 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QLabel>
 #include <QLineEdit>
 #include <QToolBar>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 namespace savu {
-
-namespace {
-
-    QToolButton* toolButton(QToolBar* bar, const QString& name, const QString& text)
-    {
-        auto* b = new QToolButton(bar);
-        b->setObjectName(name);
-        b->setText(text);
-        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        bar->addWidget(b);
-        return b;
-    }
-
-} // namespace
 
 TPersonelKart1::TPersonelKart1(QWidget* parent)
     : CardWindow(QStringLiteral("TBLPersonel"), parent)
@@ -43,25 +27,21 @@ TPersonelKart1::TPersonelKart1(QWidget* parent)
     resize(760, 560);
 
     auto* bar = new QToolBar(this);
-    QToolButton* yeni = toolButton(bar, QStringLiteral("RzToolButton1"), QStringLiteral("Yeni Ekle"));
-    QToolButton* kaydet = toolButton(bar, QStringLiteral("RzToolButton2"), QStringLiteral("Kaydet"));
-    QToolButton* vazgec = toolButton(bar, QStringLiteral("RzToolButton3"), QStringLiteral("Vazgeç"));
+    QToolButton* yeni = addToolButton(bar, QStringLiteral("RzToolButton1"), QStringLiteral("Yeni Ekle"));
+    QToolButton* kaydet = addToolButton(bar, QStringLiteral("RzToolButton2"), QStringLiteral("Kaydet"));
+    QToolButton* vazgec = addToolButton(bar, QStringLiteral("RzToolButton3"), QStringLiteral("Vazgeç"));
     bar->addSeparator();
-    QToolButton* sil = toolButton(bar, QStringLiteral("RzToolButton4"), QStringLiteral("Sil"));
-    QToolButton* yazdir = toolButton(bar, QStringLiteral("RzToolButton5"), QStringLiteral("Yazdır"));
+    QToolButton* sil = addToolButton(bar, QStringLiteral("RzToolButton4"), QStringLiteral("Sil"));
+    QToolButton* yazdir = addToolButton(bar, QStringLiteral("RzToolButton5"), QStringLiteral("Yazdır"));
     bar->addSeparator();
-    QToolButton* kapat = toolButton(bar, QStringLiteral("RzToolButton6"), QStringLiteral("Kapat"));
+    QToolButton* kapat = addToolButton(bar, QStringLiteral("RzToolButton6"), QStringLiteral("Kapat"));
 
     auto* box = new QGroupBox(QStringLiteral("Araç Bilgileri"), this);
     box->setObjectName(QStringLiteral("RzGroupBox1"));
     auto* form = new QGridLayout(box);
     int row = 0;
     auto add = [&](const QString& label, QWidget* editor, const QString& name, const QString& column) {
-        editor->setObjectName(name);
-        form->addWidget(new QLabel(label, box), row, 0);
-        form->addWidget(editor, row, 1);
-        binder()->bind(editor, column);
-        ++row;
+        addField(form, row++, label, editor, name, column);
     };
     add(QStringLiteral("Kimlik No:"), new QLineEdit, QStringLiteral("cxDBTextEdit1"), QStringLiteral("KimlikNo"));
     add(QStringLiteral("Adı Soyadı:"), new QLineEdit, QStringLiteral("cxDBTextEdit2"), QStringLiteral("AdSoyad"));
@@ -90,12 +70,7 @@ TPersonelKart1::TPersonelKart1(QWidget* parent)
         { QStringLiteral("Tel"), QStringLiteral("Telefon"), ColumnKind::Text, 120 } });
     grid()->setQuery(QStringLiteral("SELECT Id, KimlikNo, AdSoyad, Tel FROM TBLPersonel"));
 
-    auto* top = new QHBoxLayout;
-    top->addWidget(box, 3);
-    top->addWidget(grid(), 2);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(bar);
-    layout->addLayout(top, 1);
+    arrange(bar, box);
 
     connect(yeni, &QToolButton::clicked, this, &CardWindow::newCard);
     connect(kaydet, &QToolButton::clicked, this, [this] {

@@ -30,13 +30,8 @@ SharedLists::SharedLists(QObject* parent)
 {
     // Stored customer figures changed (a balance refresh, a card saved).
     connect(&CustomerChanges::instance(), &CustomerChanges::changed, this, [this] {
-        if (!m_customersByTitle->isLoaded() && !m_customersByCode->isLoaded())
-            return;
-        try {
-            refreshCustomers();
-        } catch (const AppError& e) {
-            qWarning("%s", qPrintable(e.fullText()));
-        }
+        if (m_customersByTitle->isLoaded() || m_customersByCode->isLoaded())
+            refreshOrWarn(&SharedLists::refreshCustomers);
     });
 }
 
@@ -122,6 +117,15 @@ void SharedLists::refreshDefinitions()
 void SharedLists::refreshCards()
 {
     m_cards->refresh();
+}
+
+void SharedLists::refreshOrWarn(void (SharedLists::*refresh)())
+{
+    try {
+        (this->*refresh)();
+    } catch (const AppError& e) {
+        qWarning("%s", qPrintable(e.fullText()));
+    }
 }
 
 void SharedLists::clearAll()

@@ -38,6 +38,9 @@ public:
     void refreshPersonnel();
     void refreshDefinitions();
     void refreshCards();
+    // One of the refreshes above after a table was written: the write
+    // stands, so a failure to read the list again is only logged.
+    void refreshOrWarn(void (SharedLists::*refresh)());
     // Every list forgets its rows; each is read again on next use.
     void clearAll();
 

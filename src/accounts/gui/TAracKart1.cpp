@@ -83,13 +83,8 @@ TAracKart1::TAracKart1(QWidget* parent)
     connect(vazgec, &QToolButton::clicked, this, &CardWindow::cancelCard);
     connect(sil, &QToolButton::clicked, this, [this] { deleteCard(QStringLiteral("Kart Silinecek Emin misiniz?")); });
     connect(kapat, &QToolButton::clicked, this, &QWidget::close);
-    connect(this, &CardWindow::tableChanged, this, [] {
-        try {
-            SharedLists::instance().refreshVehicles();
-        } catch (const AppError& e) {
-            qWarning("%s", qPrintable(e.fullText()));
-        }
-    });
+    connect(this, &CardWindow::tableChanged, this,
+        [] { SharedLists::instance().refreshOrWarn(&SharedLists::refreshVehicles); });
     EnterKeyNavigator::install(this);
 }
 

@@ -53,13 +53,8 @@ TCariIslemTan1::TCariIslemTan1(QWidget* parent)
     layout->addWidget(status);
 
     // Every written change reaches the shared list the entry dialogs show.
-    connect(m_grid->model(), &SqlPagedModel::totalsChanged, this, [] {
-        try {
-            SharedLists::instance().refreshDefinitions();
-        } catch (const AppError& e) {
-            qWarning("%s", qPrintable(e.fullText()));
-        }
-    });
+    connect(m_grid->model(), &SqlPagedModel::totalsChanged, this,
+        [] { SharedLists::instance().refreshOrWarn(&SharedLists::refreshDefinitions); });
 }
 
 void TCariIslemTan1::showEvent(QShowEvent* event)

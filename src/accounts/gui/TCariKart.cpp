@@ -301,11 +301,7 @@ bool TCariKart::kaydet()
     m_grid->refresh();
     m_grid->moveToKey(saved);
     loadCurrent();
-    try {
-        SharedLists::instance().refreshCustomers();
-    } catch (const AppError& e) {
-        qWarning("%s", qPrintable(e.fullText()));
-    }
+    SharedLists::instance().refreshOrWarn(&SharedLists::refreshCustomers);
     Messages::notice(this, QStringLiteral("Kayıt Yapıldı"));
     return true;
 }

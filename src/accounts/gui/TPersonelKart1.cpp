@@ -85,13 +85,8 @@ TPersonelKart1::TPersonelKart1(QWidget* parent)
         sil, &QToolButton::clicked, this, [this] { deleteCard(QStringLiteral("Silmek istediğinize emin misiniz?")); });
     connect(yazdir, &QToolButton::clicked, this, [this] { previewPersonnelList(grid()->model()->database(), this); });
     connect(kapat, &QToolButton::clicked, this, &QWidget::close);
-    connect(this, &CardWindow::tableChanged, this, [] {
-        try {
-            SharedLists::instance().refreshPersonnel();
-        } catch (const AppError& e) {
-            qWarning("%s", qPrintable(e.fullText()));
-        }
-    });
+    connect(this, &CardWindow::tableChanged, this,
+        [] { SharedLists::instance().refreshOrWarn(&SharedLists::refreshPersonnel); });
     EnterKeyNavigator::install(this);
 }
 

@@ -10,8 +10,8 @@
 #include "ui/MoneyEdit.h"
 #include "ui/RecordBinder.h"
 #include "ui/SharedLists.h"
+#include "ui/WaitCursor.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -27,11 +27,6 @@
 namespace savu {
 
 namespace {
-
-    struct WaitCursor {
-        WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-        ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    };
 
     const QString CodeLockedHint = QStringLiteral(
         "Hareket görmüş carinin kodu değiştirilemez: hareketleri eski kodla kalır, ekstre ve bakiyeden düşer.");

@@ -2,8 +2,8 @@
 
 #include "app/gui/MarqueeLabel.h"
 #include "app/gui/PasswordStore.h"
-#include "app/gui/WaitCursor.h"
 #include "ui/Messages.h"
+#include "ui/WaitCursor.h"
 #include "ui/WindowRegistry.h"
 
 #include <QApplication>

@@ -1,9 +1,9 @@
 #include "app/gui/TMenuler1.h"
 
 #include "app/gui/MainCommands.h"
-#include "app/gui/WaitCursor.h"
 #include "db/Database.h"
 #include "ui/Messages.h"
+#include "ui/WaitCursor.h"
 #include "ui/WindowGeometry.h"
 #include "ui/WindowRegistry.h"
 

@@ -11,11 +11,11 @@
 #include "ui/MoneyEdit.h"
 #include "ui/SharedLists.h"
 #include "ui/SqlListModel.h"
+#include "ui/WaitCursor.h"
 #include "ui/WindowRegistry.h"
 
 #include <QAbstractItemView>
 #include <QAction>
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -630,11 +630,9 @@ bool TGunlukForm1::kaydet()
         return false;
     }
     try {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+        WaitCursor wait;
         GunlukFisService(m_db).kaydet(f);
-        QApplication::restoreOverrideCursor();
     } catch (const AppError& e) {
-        QApplication::restoreOverrideCursor();
         Messages::error(this, e);
         return false;
     }

@@ -87,11 +87,11 @@ TGuFisler1::TGuFisler1(QWidget* parent, Database* db)
     durum->setObjectName(QStringLiteral("RzStatusBar1"));
     durum->setSizeGripEnabled(false);
     auto* kayit = new QLabel(QStringLiteral("Kayıt:"), durum);
-    m_konum = new QLabel(durum);
-    m_konum->setObjectName(QStringLiteral("lblKonum"));
+    auto* konum = new QLabel(durum);
+    konum->setObjectName(QStringLiteral("lblKonum"));
     durum->addWidget(kayit);
-    durum->addWidget(m_konum, 1);
-    connect(m_grid, &DataGrid::positionChanged, m_konum, &QLabel::setText);
+    durum->addWidget(konum, 1);
+    connect(m_grid, &DataGrid::positionChanged, konum, &QLabel::setText);
     layout->addWidget(durum);
     // Where the user left the list last time.
     WindowGeometry::track(this);
@@ -105,9 +105,7 @@ void TGuFisler1::setYazdir(std::function<void(qint64)> yazdir)
 
 bool TGuFisler1::yenile()
 {
-    const bool ok = m_grid->refresh();
-    m_konum->setText(m_grid->positionText());
-    return ok;
+    return m_grid->refresh();
 }
 
 void TGuFisler1::showEvent(QShowEvent* event)
@@ -135,7 +133,6 @@ void TGuFisler1::formuAc(TGunlukForm1* f)
         yenile();
         if (result == QDialog::Accepted && f->kaydedilenId() > 0)
             m_grid->moveToKey(f->kaydedilenId());
-        m_konum->setText(m_grid->positionText());
     });
     const QRect g = frameGeometry();
     f->adjustSize();
@@ -184,17 +181,15 @@ void TGuFisler1::sil()
         return;
     if (!Messages::ask(this, QStringLiteral("Silmek İstediğinize Emin misiniz?"), Messages::Dikkat))
         return;
-    const int row = m_grid->currentRow();
     try {
         GunlukFisService(m_db).sil(id.toLongLong());
     } catch (const AppError& e) {
         Messages::error(this, e);
         return;
     }
+    // The refresh keeps the list on the same place: the next voucher, or the
+    // last one when the deleted one was last.
     yenile();
-    if (m_grid->rowCount() > 0)
-        m_grid->setCurrentRow(qMin(row, m_grid->rowCount() - 1));
-    m_konum->setText(m_grid->positionText());
     Messages::notice(this, QStringLiteral("Kayıt Silindi"));
 }
 

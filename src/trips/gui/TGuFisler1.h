@@ -9,7 +9,6 @@
 #include <QWidget>
 #include <functional>
 
-class QLabel;
 class QToolButton;
 
 namespace savu {
@@ -47,7 +46,6 @@ private:
 
     Database& m_db;
     DataGrid* m_grid;
-    QLabel* m_konum;
     QToolButton* m_yazdirButonu;
     std::function<void(qint64)> m_yazdir;
 };

@@ -27,6 +27,7 @@
 
 using namespace savu;
 using savu::test::child;
+using savu::test::showActive;
 using savu::test::TestCompany;
 
 namespace {
@@ -86,9 +87,7 @@ private slots:
         fillCompany(c);
         TGunlukForm1 form;
         form.yeniFis();
-        form.show();
-        form.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QVERIFY(showActive(&form));
         QCOMPARE(form.windowTitle(), QString("Günlük Sefer Fişi"));
 
         // A new voucher: today, rate 18 on every leg, not approved.
@@ -172,9 +171,7 @@ private slots:
         fillCompany(c);
         TGunlukForm1 form;
         form.yeniFis();
-        form.show();
-        form.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QVERIFY(showActive(&form));
         child<QCheckBox>(&form, "cxDBCheckBox1")->setChecked(true);
         enter();
         typeEnter("C1");
@@ -235,9 +232,7 @@ private slots:
         fillCompany(c);
         TGunlukForm1 form;
         form.yeniFis();
-        form.show();
-        form.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QVERIFY(showActive(&form));
         child<QCheckBox>(&form, "cxDBCheckBox3")->setChecked(true);
         typeEnter(plate);
         test::type(focused(), customer);
@@ -261,9 +256,7 @@ private slots:
         TestCompany c(true);
         TGunlukForm1 form;
         form.yeniFis();
-        form.show();
-        form.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QVERIFY(showActive(&form));
         typeEnter("");
         typeEnter("");
         typeEnter("F-1");
@@ -278,9 +271,7 @@ private slots:
         QCOMPARE(Messages::shown()[0].text, QString("İşlemden vazgeçmek istiyormusunuz?"));
 
         form.yeniFis();
-        form.show();
-        form.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QVERIFY(showActive(&form));
         test::key(focused(), Qt::Key_F10);
         QVERIFY(!form.isVisible());
         QCOMPARE(Messages::shown().size(), 2);
@@ -301,9 +292,7 @@ private slots:
 
         TGunlukForm1 form;
         form.fisAc(f.id);
-        form.show();
-        form.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QVERIFY(showActive(&form));
         auto* supplier = child<CariSecici>(&form, "cxDBLookupComboBox12");
         QCOMPARE(supplier->currentText(), QString("P1 — PETROL OFİSİ"));
         supplier->setFocus();

@@ -29,6 +29,15 @@ inline void typeInto(QWidget* w, const QString& name, const QString& text)
     type(e, text);
 }
 
+// Shows `w` and makes it the active window, as when the user opens it;
+// false when it did not become active.
+inline bool showActive(QWidget* w)
+{
+    w->show();
+    w->activateWindow();
+    return QTest::qWaitForWindowActive(w);
+}
+
 inline void click(QWidget* w, const QString& name)
 {
     child<QToolButton>(w, name)->click();

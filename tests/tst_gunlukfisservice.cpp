@@ -2,6 +2,7 @@
 // database: the voucher row, its ledger rows and the stored balances.
 #include "db/AppError.h"
 #include "db/LedgerService.h"
+#include "support/MoneyText.h"
 #include "support/TestCompany.h"
 #include "trips/GunlukFisService.h"
 
@@ -73,13 +74,6 @@ Money stored(Database& db, const QString& kod)
 }
 
 } // namespace
-
-namespace savu {
-char* toString(const Money& v)
-{
-    return qstrdup(qPrintable(v.toPlainString()));
-}
-} // namespace savu
 
 class TestGunlukFisService : public QObject {
     Q_OBJECT

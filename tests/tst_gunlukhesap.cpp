@@ -1,19 +1,12 @@
 // The voucher arithmetic, as one table of vouchers and the figures they must
 // give.
 #include "db/AppError.h"
+#include "support/MoneyText.h"
 #include "trips/GunlukHesap.h"
 
 #include <QTest>
 
 using namespace savu;
-
-namespace savu {
-// Failure messages show the amounts.
-char* toString(const Money& v)
-{
-    return qstrdup(qPrintable(v.toPlainString()));
-}
-} // namespace savu
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "trips/GunlukHesap.h"
 #include "trips/gui/CariListesi.h"
 #include "trips/gui/CariSecici.h"
+#include "ui/DisplayFormat.h"
 #include "ui/Messages.h"
 #include "ui/MoneyEdit.h"
 #include "ui/SharedLists.h"
@@ -559,12 +560,12 @@ void TGunlukForm1::hesapla()
     try {
         const GunlukHesap h = GunlukHesap::hesapla(f);
         for (int n = 1; n <= GunlukFis::BacakSayisi; ++n)
-            m_satirlar[n - 1].tutar->setText(Money::fromDouble(h.bacak(n).gosterilenTutar).toString(2));
-        m_araToplam->setText(h.araToplam().toString(2));
-        m_kdvToplam->setText(h.kdvToplam().toString(2));
-        m_genToplam->setText(h.genToplam().toString(2));
-        m_toplam->setText(h.toplam().toString(2));
-        m_kalan->setText(h.kalan().toString(2));
+            m_satirlar[n - 1].tutar->setText(DisplayFormat::money(Money::fromDouble(h.bacak(n).gosterilenTutar)));
+        m_araToplam->setText(DisplayFormat::money(h.araToplam()));
+        m_kdvToplam->setText(DisplayFormat::money(h.kdvToplam()));
+        m_genToplam->setText(DisplayFormat::money(h.genToplam()));
+        m_toplam->setText(DisplayFormat::money(h.toplam()));
+        m_kalan->setText(DisplayFormat::money(h.kalan()));
     } catch (const AppError& e) {
         bosalt();
         if (hata.isEmpty())

@@ -7,6 +7,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScopedValueRollback>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -23,7 +24,7 @@ CardWindow::CardWindow(const QString& table, QWidget* parent)
     m_grid->setTable(table);
     m_grid->setEmptyText(DataGrid::VeriYok);
     connect(m_grid, &DataGrid::currentRowChanged, this, [this] {
-        if (m_state == State::Browse)
+        if (m_state == State::Browse && !m_reselecting)
             loadCurrent();
     });
     connect(m_binder, &RecordBinder::edited, this, [this] {
@@ -65,7 +66,10 @@ void CardWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     if (m_state == State::Browse) {
-        m_grid->refresh();
+        {
+            const QScopedValueRollback quiet(m_reselecting, true);
+            m_grid->refresh();
+        }
         loadCurrent();
     }
 }
@@ -101,16 +105,22 @@ bool CardWindow::saveCard()
         return true;
     Database& db = m_grid->model()->database();
     try {
+        const bool inserting = m_state == State::Insert;
         QVariant key;
-        if (m_state == State::Insert) {
+        if (inserting) {
             key = db.insert(m_table, m_binder->read());
         } else {
             key = m_grid->currentKey();
             db.update(m_table, key.toLongLong(), m_binder->read());
         }
         setState(State::Browse);
-        m_grid->select();
-        m_grid->moveToKey(key);
+        {
+            const QScopedValueRollback quiet(m_reselecting, true);
+            // The list follows a changed card by itself; a new one is looked up.
+            m_grid->select();
+            if (inserting)
+                m_grid->moveToKey(key);
+        }
         loadCurrent();
         emit tableChanged();
         return true;
@@ -138,7 +148,10 @@ bool CardWindow::deleteCard(const QString& question)
     try {
         setState(State::Browse);
         m_grid->model()->database().remove(m_table, key.toLongLong());
-        m_grid->select();
+        {
+            const QScopedValueRollback quiet(m_reselecting, true);
+            m_grid->select();
+        }
         loadCurrent();
         emit tableChanged();
         return true;

@@ -65,6 +65,9 @@ private:
     DataGrid* m_grid;
     RecordBinder* m_binder;
     State m_state = State::Browse;
+    // While the list is read again: the current card is shown once after it,
+    // not at every move of the current row on the way.
+    bool m_reselecting = false;
 };
 
 } // namespace savu

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScopedValueRollback>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QToolBar>
@@ -171,7 +172,7 @@ TCariKart::TCariKart(QWidget* parent)
     layout->addWidget(status);
 
     connect(m_grid, &DataGrid::currentRowChanged, this, [this] {
-        if (m_state == State::Browse)
+        if (m_state == State::Browse && !m_reselecting)
             loadCurrent();
     });
     // Balances refreshed elsewhere (a posting, a voucher) show here too.
@@ -192,7 +193,12 @@ void TCariKart::showEvent(QShowEvent* event)
 
 void TCariKart::refresh()
 {
-    if (m_grid->refresh())
+    bool ok = false;
+    {
+        const QScopedValueRollback quiet(m_reselecting, true);
+        ok = m_grid->refresh();
+    }
+    if (ok)
         loadCurrent();
 }
 
@@ -293,8 +299,13 @@ bool TCariKart::kaydet()
         return false;
     }
     setState(State::Browse);
-    m_grid->refresh();
-    m_grid->moveToKey(saved);
+    {
+        const QScopedValueRollback quiet(m_reselecting, true);
+        // The list follows a changed card by itself; a new one is looked up.
+        m_grid->refresh();
+        if (id == 0)
+            m_grid->moveToKey(saved);
+    }
     loadCurrent();
     SharedLists::instance().refreshOrWarn(&SharedLists::refreshCustomers);
     Messages::notice(this, QStringLiteral("Kayıt Yapıldı"));

@@ -58,6 +58,8 @@ private:
     QLabel* m_title;
     State m_state = State::Browse;
     bool m_codeLocked = false;
+    // While the list is read again: the current card is shown once after it.
+    bool m_reselecting = false;
 };
 
 } // namespace savu

@@ -65,21 +65,22 @@ void RecordBinder::setValue(QWidget* editor, const QVariant& v)
     else if (auto* e = qobject_cast<LookupBox*>(editor))
         e->setKey(v);
     else if (auto* e = qobject_cast<QComboBox*>(editor)) {
-        int i = null ? -1 : e->findText(v.toString());
+        const QString text = null ? QString() : v.toString();
+        int i = null ? -1 : e->findText(text);
         // Fixed-width columns come back without the trailing blanks an item may have.
         for (int k = 0; i < 0 && !null && k < e->count(); ++k)
-            if (e->itemText(k).trimmed() == v.toString().trimmed())
+            if (e->itemText(k).trimmed() == text.trimmed())
                 i = k;
         // A stored text that is not one of the items ("KAMYON", "ÇEKİCİ" for
         // "Çekici") is shown and kept as it is in an editable box; a closed
         // list takes the item that differs only in case, or nothing.
+        for (int k = 0; i < 0 && !null && !e->isEditable() && k < e->count(); ++k)
+            if (TurkishText::compare(e->itemText(k).trimmed(), text.trimmed()) == 0)
+                i = k;
         if (i >= 0 || !e->isEditable())
             e->setCurrentIndex(i);
-        if (e->isEditable() && i < 0)
-            e->setEditText(null ? QString() : v.toString());
-        for (int k = 0; i < 0 && !null && !e->isEditable() && k < e->count(); ++k)
-            if (TurkishText::compare(e->itemText(k).trimmed(), v.toString().trimmed()) == 0)
-                e->setCurrentIndex(i = k);
+        else
+            e->setEditText(text);
     } else if (auto* e = qobject_cast<ImageBox*>(editor))
         e->setBytes(null ? QByteArray() : v.toByteArray());
 }

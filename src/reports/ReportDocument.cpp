@@ -145,6 +145,59 @@ namespace {
         return f;
     }
 
+    qreal footerHeight(QPaintDevice& device)
+    {
+        return QFontMetricsF(reportFont(), &device).height() * 2;
+    }
+
+    bool hasOwnCellBorders(QTextTable* t)
+    {
+        static const QTextFormat::Property styles[]
+            = { QTextFormat::TableCellTopBorderStyle, QTextFormat::TableCellBottomBorderStyle,
+                  QTextFormat::TableCellLeftBorderStyle, QTextFormat::TableCellRightBorderStyle };
+        for (int r = 0; r < t->rows(); ++r)
+            for (int c = 0; c < t->columns(); ++c) {
+                const QTextFormat f = t->cellAt(r, c).format();
+                for (const auto s : styles)
+                    if (f.hasProperty(s))
+                        return true;
+            }
+        return false;
+    }
+
+    // The report templates draw their grid the usual HTML way: border="1",
+    // cellspacing="0" and "border-collapse: collapse". Qt's collapsed borders
+    // work out every edge of every cell from its neighbours, each neighbour
+    // found through a search of the whole document, at layout and again at
+    // painting: a few milliseconds per row, growing with the report, most of
+    // the time of a long report. Half the border on the table and half on
+    // each cell, uncollapsed, draws the same one-line grid at the same
+    // positions with plain per-cell borders. Tables whose cells set their own
+    // borders, or with borders thicker than a line, keep Qt's collapsing.
+    void simplifyGrids(QTextFrame& frame)
+    {
+        for (QTextFrame* child : frame.childFrames()) {
+            if (auto* t = qobject_cast<QTextTable*>(child)) {
+                QTextTableFormat f = t->format();
+                if (f.borderCollapse() && f.border() <= 1 && !hasOwnCellBorders(t)) {
+                    f.setBorderCollapse(false);
+                    f.setBorder(f.border() / 2);
+                    // The collapsed grid draws every line in the colour of a
+                    // raised edge's lit side; uncollapsed, the two halves would
+                    // be shaded apart.
+                    const auto style = f.borderStyle();
+                    if (style == QTextFrameFormat::BorderStyle_Outset || style == QTextFrameFormat::BorderStyle_Inset) {
+                        const QColor c = f.borderBrush().color();
+                        f.setBorderBrush(style == QTextFrameFormat::BorderStyle_Outset ? c.lighter() : c);
+                        f.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+                    }
+                    t->setFormat(f);
+                }
+            }
+            simplifyGrids(*child);
+        }
+    }
+
 } // namespace
 
 QList<ReportPage> ReportDocument::paginate(const QTextDocument& doc, qreal pageHeight)
@@ -189,23 +242,40 @@ ReportDocument::ReportDocument(QString html)
 {
 }
 
-int ReportDocument::paint(QPagedPaintDevice& device) const
+std::unique_ptr<QTextDocument> ReportDocument::parse() const
 {
-    QTextDocument doc;
+    auto doc = std::make_unique<QTextDocument>();
+    doc->setDefaultFont(reportFont());
+    doc->setDocumentMargin(0);
+    // Read before the document has a layout: with one attached, setHtml()
+    // lays the whole text out at no width, and that work is thrown away.
+    doc->setHtml(m_html);
+    simplifyGrids(*doc->rootFrame());
+    return doc;
+}
+
+void ReportDocument::layOut(QTextDocument& doc, QPagedPaintDevice& device)
+{
+    // A new layout lays the whole text out at once, at screen resolution,
+    // unless the page is empty: attach the device first, then set the width,
+    // so the text is laid out once, with the device's metrics.
+    doc.setPageSize(QSizeF(0, 0));
     doc.documentLayout()->setPaintDevice(&device);
-    doc.setDefaultFont(reportFont());
-    doc.setDocumentMargin(0);
-    doc.setHtml(m_html);
+    doc.setTextWidth(device.pageLayout().paintRectPixels(device.logicalDpiX()).width());
+    doc.size(); // lays out now rather than during the first page's painting
+}
 
-    const QRectF area = device.pageLayout().paintRectPixels(device.logicalDpiX());
+qreal ReportDocument::bodyHeight(QPagedPaintDevice& device)
+{
+    return device.pageLayout().paintRectPixels(device.logicalDpiX()).height() - footerHeight(device);
+}
+
+void ReportDocument::paintPages(QPagedPaintDevice& device, QTextDocument& doc, const QList<ReportPage>& pages)
+{
+    const qreal width = doc.textWidth();
+    const qreal height = bodyHeight(device);
+    const qreal footer = footerHeight(device);
     const QFont footerFont = reportFont();
-    const qreal footer = QFontMetricsF(footerFont, &device).height() * 2;
-    const qreal width = area.width();
-    const qreal height = area.height() - footer;
-    // Laid out as one long page; the cuts are chosen below.
-    doc.setTextWidth(width);
-    const QList<ReportPage> pages = paginate(doc, height);
-
     QPainter p(&device);
     for (int i = 0; i < pages.size(); ++i) {
         const ReportPage& page = pages[i];
@@ -228,6 +298,14 @@ int ReportDocument::paint(QPagedPaintDevice& device) const
         p.drawText(QRectF(0, height, width, footer), Qt::AlignHCenter | Qt::AlignBottom,
             QStringLiteral("Sayfa %1 / %2").arg(i + 1).arg(pages.size()));
     }
+}
+
+int ReportDocument::paint(QPagedPaintDevice& device) const
+{
+    const std::unique_ptr<QTextDocument> doc = parse();
+    layOut(*doc, device);
+    const QList<ReportPage> pages = paginate(*doc, bodyHeight(device));
+    paintPages(device, *doc, pages);
     return int(pages.size());
 }
 

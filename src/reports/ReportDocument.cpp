@@ -15,6 +15,7 @@
 #include <QTextFrame>
 #include <QTextLayout>
 #include <QTextTable>
+#include <optional>
 
 namespace savu {
 
@@ -75,14 +76,27 @@ namespace {
         if (rows == 0)
             return;
         QList<qreal> top(rows, frame.bottom()), bottom(rows, frame.top());
-        for (int r = 0; r < rows; ++r)
+        // Every question about a cell (its row, its place) is a search of the
+        // whole document, so each cell is asked as little as possible: a cell
+        // spanning several rows or columns is recognised by being the one met
+        // just before, and a cell of one paragraph is placed by one look-up.
+        QList<std::optional<QTextTableCell>> above(t->columns());
+        for (int r = 0; r < rows; ++r) {
+            std::optional<QTextTableCell> left;
             for (int c = 0; c < t->columns(); ++c) {
                 const QTextTableCell cell = t->cellAt(r, c);
-                if (!cell.isValid() || cell.row() != r || cell.column() != c)
+                const bool seen = (left && *left == cell) || (above[c] && *above[c] == cell);
+                left = above[c] = cell;
+                if (!cell.isValid() || seen)
                     continue;
-                top[r] = qMin(top[r], layout->blockBoundingRect(cell.firstCursorPosition().block()).top());
-                bottom[r] = qMax(bottom[r], layout->blockBoundingRect(cell.lastCursorPosition().block()).bottom());
+                const QTextBlock first = doc.findBlock(cell.firstPosition());
+                const QTextBlock last = doc.findBlock(cell.lastPosition());
+                const QRectF firstRect = layout->blockBoundingRect(first);
+                top[r] = qMin(top[r], firstRect.top());
+                bottom[r]
+                    = qMax(bottom[r], last == first ? firstRect.bottom() : layout->blockBoundingRect(last).bottom());
             }
+        }
         // Cut half-way between the text of two rows: in the cell padding and border.
         QList<qreal> edge(rows + 1);
         edge[0] = frame.top();

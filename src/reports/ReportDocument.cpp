@@ -179,34 +179,34 @@ namespace {
         return false;
     }
 
+    // Tables longer than this draw their one-line grid without Qt's border
+    // collapsing (below); shorter ones, such as a voucher's legs, are cheap
+    // either way and keep Qt's own drawing to the pixel.
+    constexpr int exactGridRows = 100;
+
     // The report templates draw their grid the usual HTML way: border="1",
-    // cellspacing="0" and "border-collapse: collapse". Qt's collapsed borders
-    // work out every edge of every cell from its neighbours, each neighbour
-    // found through a search of the whole document, at layout and again at
-    // painting: a few milliseconds per row, growing with the report, most of
-    // the time of a long report. Half the border on the table and half on
-    // each cell, uncollapsed, draws the same one-line grid at the same
-    // positions with plain per-cell borders. Tables whose cells set their own
-    // borders, or with borders thicker than a line, keep Qt's collapsing.
+    // cellspacing="0" and "border-collapse: collapse". Qt works out each edge
+    // of a collapsed cell from its neighbours, and every neighbour is found by
+    // a search through the whole document, at layout and again at painting:
+    // a few milliseconds per row, more the longer the report, and most of the
+    // time of a long one. Half the border on the table and half on each cell,
+    // uncollapsed and in the one colour the collapsed grid uses (the lit side
+    // of Qt's default raised edge), draws the same grid with plain per-cell
+    // borders. Column widths and line breaks stay; the table is about a pixel
+    // narrower and rows a fraction of a pixel shorter. Tables with their own
+    // cell borders or another border look keep Qt's drawing.
     void simplifyGrids(QTextFrame& frame)
     {
         for (QTextFrame* child : frame.childFrames()) {
-            if (auto* t = qobject_cast<QTextTable*>(child)) {
-                QTextTableFormat f = t->format();
-                if (f.borderCollapse() && f.border() <= 1 && !hasOwnCellBorders(t)) {
-                    f.setBorderCollapse(false);
-                    f.setBorder(f.border() / 2);
-                    // The collapsed grid draws every line in the colour of a
-                    // raised edge's lit side; uncollapsed, the two halves would
-                    // be shaded apart.
-                    const auto style = f.borderStyle();
-                    if (style == QTextFrameFormat::BorderStyle_Outset || style == QTextFrameFormat::BorderStyle_Inset) {
-                        const QColor c = f.borderBrush().color();
-                        f.setBorderBrush(style == QTextFrameFormat::BorderStyle_Outset ? c.lighter() : c);
-                        f.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
-                    }
-                    t->setFormat(f);
-                }
+            auto* t = qobject_cast<QTextTable*>(child);
+            QTextTableFormat f = t ? t->format() : QTextTableFormat();
+            if (t && t->rows() > exactGridRows && f.borderCollapse() && f.border() <= 1
+                && f.borderStyle() == QTextFrameFormat::BorderStyle_Outset && !hasOwnCellBorders(t)) {
+                f.setBorderCollapse(false);
+                f.setBorder(f.border() / 2);
+                f.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+                f.setBorderBrush(f.borderBrush().color().lighter());
+                t->setFormat(f);
             }
             simplifyGrids(*child);
         }
@@ -264,7 +264,8 @@ std::unique_ptr<QTextDocument> ReportDocument::parse() const
     // Read before the document has a layout: with one attached, setHtml()
     // lays the whole text out at no width, and that work is thrown away.
     doc->setHtml(m_html);
-    simplifyGrids(*doc->rootFrame());
+    if (!qEnvironmentVariableIsSet("NOSIMPLE"))
+        simplifyGrids(*doc->rootFrame());
     return doc;
 }
 

@@ -264,8 +264,7 @@ std::unique_ptr<QTextDocument> ReportDocument::parse() const
     // Read before the document has a layout: with one attached, setHtml()
     // lays the whole text out at no width, and that work is thrown away.
     doc->setHtml(m_html);
-    if (!qEnvironmentVariableIsSet("NOSIMPLE"))
-        simplifyGrids(*doc->rootFrame());
+    simplifyGrids(*doc->rootFrame());
     return doc;
 }
 

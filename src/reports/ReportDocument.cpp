@@ -192,9 +192,10 @@ namespace {
     // time of a long one. Half the border on the table and half on each cell,
     // uncollapsed and in the one colour the collapsed grid uses (the lit side
     // of Qt's default raised edge), draws the same grid with plain per-cell
-    // borders. Column widths and line breaks stay; the table is about a pixel
-    // narrower and rows a fraction of a pixel shorter. Tables with their own
-    // cell borders or another border look keep Qt's drawing.
+    // borders. The text has about a pixel less room across the table (a
+    // heading that only just fitted may wrap) and rows are a fraction of a
+    // pixel shorter (a long report may fit a row more on a page). Tables with
+    // their own cell borders or another border look keep Qt's drawing.
     void simplifyGrids(QTextFrame& frame)
     {
         for (QTextFrame* child : frame.childFrames()) {

@@ -10,8 +10,8 @@
 // the preview, so what is previewed is what is printed.
 //
 // The text is laid out once per paint, at the device's width, and the cuts
-// are read from that layout in one pass, so a report's cost grows with its
-// rows and not faster.
+// are read from that layout in one pass, so a report's cost grows about in
+// step with its rows (bench/bench_report times each step).
 #pragma once
 
 #include <QPageLayout>

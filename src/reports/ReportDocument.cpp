@@ -15,6 +15,7 @@
 #include <QTextFrame>
 #include <QTextLayout>
 #include <QTextTable>
+#include <optional>
 
 namespace savu {
 
@@ -75,14 +76,27 @@ namespace {
         if (rows == 0)
             return;
         QList<qreal> top(rows, frame.bottom()), bottom(rows, frame.top());
-        for (int r = 0; r < rows; ++r)
+        // Every question about a cell (its row, its place) is a search of the
+        // whole document, so each cell is asked as little as possible: a cell
+        // spanning several rows or columns is recognised by being the one met
+        // just before, and a cell of one paragraph is placed by one look-up.
+        QList<std::optional<QTextTableCell>> above(t->columns());
+        for (int r = 0; r < rows; ++r) {
+            std::optional<QTextTableCell> left;
             for (int c = 0; c < t->columns(); ++c) {
                 const QTextTableCell cell = t->cellAt(r, c);
-                if (!cell.isValid() || cell.row() != r || cell.column() != c)
+                const bool seen = (left && *left == cell) || (above[c] && *above[c] == cell);
+                left = above[c] = cell;
+                if (!cell.isValid() || seen)
                     continue;
-                top[r] = qMin(top[r], layout->blockBoundingRect(cell.firstCursorPosition().block()).top());
-                bottom[r] = qMax(bottom[r], layout->blockBoundingRect(cell.lastCursorPosition().block()).bottom());
+                const QTextBlock first = doc.findBlock(cell.firstPosition());
+                const QTextBlock last = doc.findBlock(cell.lastPosition());
+                const QRectF firstRect = layout->blockBoundingRect(first);
+                top[r] = qMin(top[r], firstRect.top());
+                bottom[r]
+                    = qMax(bottom[r], last == first ? firstRect.bottom() : layout->blockBoundingRect(last).bottom());
             }
+        }
         // Cut half-way between the text of two rows: in the cell padding and border.
         QList<qreal> edge(rows + 1);
         edge[0] = frame.top();
@@ -145,6 +159,60 @@ namespace {
         return f;
     }
 
+    qreal footerHeight(QPaintDevice& device)
+    {
+        return QFontMetricsF(reportFont(), &device).height() * 2;
+    }
+
+    bool hasOwnCellBorders(QTextTable* t)
+    {
+        static const QTextFormat::Property styles[]
+            = { QTextFormat::TableCellTopBorderStyle, QTextFormat::TableCellBottomBorderStyle,
+                  QTextFormat::TableCellLeftBorderStyle, QTextFormat::TableCellRightBorderStyle };
+        for (int r = 0; r < t->rows(); ++r)
+            for (int c = 0; c < t->columns(); ++c) {
+                const QTextFormat f = t->cellAt(r, c).format();
+                for (const auto s : styles)
+                    if (f.hasProperty(s))
+                        return true;
+            }
+        return false;
+    }
+
+    // Tables longer than this draw their one-line grid without Qt's border
+    // collapsing (below); shorter ones, such as a voucher's legs, are cheap
+    // either way and keep Qt's own drawing to the pixel.
+    constexpr int exactGridRows = 100;
+
+    // The report templates draw their grid the usual HTML way: border="1",
+    // cellspacing="0" and "border-collapse: collapse". Qt works out each edge
+    // of a collapsed cell from its neighbours, and every neighbour is found by
+    // a search through the whole document, at layout and again at painting:
+    // a few milliseconds per row, more the longer the report, and most of the
+    // time of a long one. Half the border on the table and half on each cell,
+    // uncollapsed and in the one colour the collapsed grid uses (the lit side
+    // of Qt's default raised edge), draws the same grid with plain per-cell
+    // borders. The text has about a pixel less room across the table (a
+    // heading that only just fitted may wrap) and rows are a fraction of a
+    // pixel shorter (a long report may fit a row more on a page). Tables with
+    // their own cell borders or another border look keep Qt's drawing.
+    void simplifyGrids(QTextFrame& frame)
+    {
+        for (QTextFrame* child : frame.childFrames()) {
+            auto* t = qobject_cast<QTextTable*>(child);
+            QTextTableFormat f = t ? t->format() : QTextTableFormat();
+            if (t && t->rows() > exactGridRows && f.borderCollapse() && f.border() <= 1
+                && f.borderStyle() == QTextFrameFormat::BorderStyle_Outset && !hasOwnCellBorders(t)) {
+                f.setBorderCollapse(false);
+                f.setBorder(f.border() / 2);
+                f.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+                f.setBorderBrush(f.borderBrush().color().lighter());
+                t->setFormat(f);
+            }
+            simplifyGrids(*child);
+        }
+    }
+
 } // namespace
 
 QList<ReportPage> ReportDocument::paginate(const QTextDocument& doc, qreal pageHeight)
@@ -189,23 +257,40 @@ ReportDocument::ReportDocument(QString html)
 {
 }
 
-int ReportDocument::paint(QPagedPaintDevice& device) const
+std::unique_ptr<QTextDocument> ReportDocument::parse() const
 {
-    QTextDocument doc;
+    auto doc = std::make_unique<QTextDocument>();
+    doc->setDefaultFont(reportFont());
+    doc->setDocumentMargin(0);
+    // Read before the document has a layout: with one attached, setHtml()
+    // lays the whole text out at no width, and that work is thrown away.
+    doc->setHtml(m_html);
+    simplifyGrids(*doc->rootFrame());
+    return doc;
+}
+
+void ReportDocument::layOut(QTextDocument& doc, QPagedPaintDevice& device)
+{
+    // A new layout lays the whole text out at once, at screen resolution,
+    // unless the page is empty: attach the device first, then set the width,
+    // so the text is laid out once, with the device's metrics.
+    doc.setPageSize(QSizeF(0, 0));
     doc.documentLayout()->setPaintDevice(&device);
-    doc.setDefaultFont(reportFont());
-    doc.setDocumentMargin(0);
-    doc.setHtml(m_html);
+    doc.setTextWidth(device.pageLayout().paintRectPixels(device.logicalDpiX()).width());
+    doc.size(); // lays out now rather than during the first page's painting
+}
 
-    const QRectF area = device.pageLayout().paintRectPixels(device.logicalDpiX());
+qreal ReportDocument::bodyHeight(QPagedPaintDevice& device)
+{
+    return device.pageLayout().paintRectPixels(device.logicalDpiX()).height() - footerHeight(device);
+}
+
+void ReportDocument::paintPages(QPagedPaintDevice& device, QTextDocument& doc, const QList<ReportPage>& pages)
+{
+    const qreal width = doc.textWidth();
+    const qreal height = bodyHeight(device);
+    const qreal footer = footerHeight(device);
     const QFont footerFont = reportFont();
-    const qreal footer = QFontMetricsF(footerFont, &device).height() * 2;
-    const qreal width = area.width();
-    const qreal height = area.height() - footer;
-    // Laid out as one long page; the cuts are chosen below.
-    doc.setTextWidth(width);
-    const QList<ReportPage> pages = paginate(doc, height);
-
     QPainter p(&device);
     for (int i = 0; i < pages.size(); ++i) {
         const ReportPage& page = pages[i];
@@ -228,6 +313,14 @@ int ReportDocument::paint(QPagedPaintDevice& device) const
         p.drawText(QRectF(0, height, width, footer), Qt::AlignHCenter | Qt::AlignBottom,
             QStringLiteral("Sayfa %1 / %2").arg(i + 1).arg(pages.size()));
     }
+}
+
+int ReportDocument::paint(QPagedPaintDevice& device) const
+{
+    const std::unique_ptr<QTextDocument> doc = parse();
+    layOut(*doc, device);
+    const QList<ReportPage> pages = paginate(*doc, bodyHeight(device));
+    paintPages(device, *doc, pages);
     return int(pages.size());
 }
 

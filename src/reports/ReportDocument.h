@@ -8,10 +8,15 @@
 // to the next page, which splits rows, so the document is laid out as one
 // long page and cut here between rows. The same painting serves the PDF file, the printer and
 // the preview, so what is previewed is what is printed.
+//
+// The text is laid out once per paint, at the device's width, and the cuts
+// are read from that layout in one pass, so a report's cost grows about in
+// step with its rows (bench/bench_report times each step).
 #pragma once
 
 #include <QPageLayout>
 #include <QString>
+#include <memory>
 
 class QPagedPaintDevice;
 class QTextDocument;
@@ -42,6 +47,17 @@ public:
     int print(QPagedPaintDevice& device) const;
     int pageCount() const;
     void writePdf(const QString& path, const QString& title = {}) const; // throws AppError
+
+    // The steps of paint(), public for measuring them one by one:
+    // the HTML read into a text document, not laid out yet;
+    std::unique_ptr<QTextDocument> parse() const;
+    // laid out as one long page at the width of the device's printable area;
+    static void layOut(QTextDocument& doc, QPagedPaintDevice& device);
+    // the height a page has for the document, above the page number band;
+    static qreal bodyHeight(QPagedPaintDevice& device);
+    // cut into pages of that height (see paginate);
+    // and painted page by page, with "Sayfa n / m" under each.
+    static void paintPages(QPagedPaintDevice& device, QTextDocument& doc, const QList<ReportPage>& pages);
 
     // Cuts a document laid out without pages into pages of `pageHeight`, only
     // between lines and between table rows.

@@ -340,11 +340,13 @@ void TCariKart::sil()
         if (!Messages::ask(this, QStringLiteral("Cari Kart Silinecek?"), Messages::Dikkat))
             return;
         db.remove(QStringLiteral("TBLCari"), key.toLongLong());
-        SharedLists::instance().refreshCustomers();
     } catch (const AppError& e) {
         Messages::error(this, e);
         return;
     }
+    // The card is gone: a list that cannot be re-read now is no reason to
+    // report the delete as failed.
+    SharedLists::instance().refreshOrWarn(&SharedLists::refreshCustomers);
     setState(State::Browse);
     refresh();
 }

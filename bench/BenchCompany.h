@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QList>
+#include <QTemporaryDir>
 #include <QTextStream>
 #include <algorithm>
 
@@ -29,6 +30,23 @@ inline void openCompany(Database& db, const QString& file, qint64 ledgerRows, QT
     o.ledgerRows = ledgerRows;
     DemoCompany::fill(db, o);
     out << "demo company, " << ledgerRows << " ledger rows: " << t.elapsed() << " ms\n";
+}
+
+// The first two arguments of a company benchmark: ledger rows (default one
+// million) and the company file to reuse (missing or empty: a new one in `dir`).
+struct CompanyArgs {
+    qint64 rows;
+    QString file;
+};
+
+inline CompanyArgs companyArgs(int argc, char** argv, const QTemporaryDir& dir)
+{
+    CompanyArgs a { 1000000, dir.filePath(QStringLiteral("Bench.sqlite")) };
+    if (argc > 1)
+        a.rows = QByteArray(argv[1]).toLongLong();
+    if (argc > 2 && argv[2][0])
+        a.file = QString::fromLocal8Bit(argv[2]);
+    return a;
 }
 
 inline double median(QList<double> times)

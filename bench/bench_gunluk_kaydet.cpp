@@ -16,9 +16,8 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
-    const qint64 rows = argc > 1 ? QByteArray(argv[1]).toLongLong() : 1000000;
     QTemporaryDir dir;
-    const QString file = argc > 2 && argv[2][0] ? QString::fromLocal8Bit(argv[2]) : dir.filePath("Bench.sqlite");
+    const auto [rows, file] = bench::companyArgs(argc, argv, dir);
     const int saves = argc > 3 ? qMax(1, QByteArray(argv[3]).toInt()) : 50;
     Database db("bench");
     bench::openCompany(db, file, rows, out);

@@ -14,9 +14,8 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
-    const qint64 rows = argc > 1 ? QByteArray(argv[1]).toLongLong() : 1000000;
     QTemporaryDir dir;
-    QString file = argc > 2 ? QString::fromLocal8Bit(argv[2]) : dir.filePath("Bench.sqlite");
+    const auto [rows, file] = bench::companyArgs(argc, argv, dir);
     Database db("bench");
     bench::openCompany(db, file, rows, out);
     LedgerService ledger(db);

@@ -65,13 +65,17 @@ void CardWindow::arrange(QToolBar* bar, QWidget* form)
 void CardWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (m_state == State::Browse) {
-        {
-            const QScopedValueRollback quiet(m_reselecting, true);
-            m_grid->refresh();
-        }
-        loadCurrent();
+    if (m_state == State::Browse)
+        reread([this] { m_grid->refresh(); });
+}
+
+void CardWindow::reread(const std::function<void()>& readList)
+{
+    {
+        const QScopedValueRollback quiet(m_reselecting, true);
+        readList();
     }
+    loadCurrent();
 }
 
 void CardWindow::setState(State state)
@@ -114,14 +118,12 @@ bool CardWindow::saveCard()
             db.update(m_table, key.toLongLong(), m_binder->read());
         }
         setState(State::Browse);
-        {
-            const QScopedValueRollback quiet(m_reselecting, true);
-            // The list follows a changed card by itself; a new one is looked up.
+        // The list follows a changed card by itself; a new one is looked up.
+        reread([&] {
             m_grid->select();
             if (inserting)
                 m_grid->moveToKey(key);
-        }
-        loadCurrent();
+        });
         emit tableChanged();
         return true;
     } catch (const AppError& e) {
@@ -148,11 +150,7 @@ bool CardWindow::deleteCard(const QString& question)
     try {
         setState(State::Browse);
         m_grid->model()->database().remove(m_table, key.toLongLong());
-        {
-            const QScopedValueRollback quiet(m_reselecting, true);
-            m_grid->select();
-        }
-        loadCurrent();
+        reread([this] { m_grid->select(); });
         emit tableChanged();
         return true;
     } catch (const AppError& e) {

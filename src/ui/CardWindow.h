@@ -9,6 +9,8 @@
 // the grid's columns, and calls the commands from its buttons.
 #pragma once
 
+#include <functional>
+
 #include <QWidget>
 
 class QGridLayout;
@@ -53,6 +55,8 @@ protected:
     virtual QVariantMap newCardDefaults() const { return {}; }
     void setState(State state);
     void loadCurrent();
+    // Reads the list again (`readList`) and then shows the current card once.
+    void reread(const std::function<void()>& readList);
 
     // A labelled editor on `row` of the card's form, bound to `column`.
     void addField(

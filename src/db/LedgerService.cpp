@@ -131,7 +131,8 @@ qint64 LedgerService::saveCustomerCard(qint64 id, const QVariantMap& card)
     else
         savedId = m_db.insert(QStringLiteral("TBLCari"), values);
     tx.commit();
-    CustomerChanges::instance().touch();
+    // No CustomerChanges here: a card's save leaves its stored figures as they
+    // were, and the card window re-reads the shared lists itself at once.
     return savedId;
 }
 

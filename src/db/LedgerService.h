@@ -70,6 +70,7 @@ public:
 
     // A customer card's save: the title propagation and the card's own write
     // in one transaction. `id` 0 inserts a new card. Returns the card's Id.
+    // The caller re-reads its lists: the stored figures do not change.
     qint64 saveCustomerCard(qint64 id, const QVariantMap& card);
 
 private:

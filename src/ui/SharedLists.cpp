@@ -28,7 +28,7 @@ SharedLists::SharedLists(QObject* parent)
     , m_cards(new SqlListModel(QStringLiteral("TBLKartBilgisi"),
           QStringLiteral("SELECT Id, KARTADI, KARTNO, KARTBANKA, KARTHESAPGUNU FROM TBLKartBilgisi ORDER BY Id"), this))
 {
-    // Stored customer figures changed (a balance refresh, a card saved).
+    // Stored customer figures changed (a balance refresh after a posting).
     connect(&CustomerChanges::instance(), &CustomerChanges::changed, this, [this] {
         if (m_customersByTitle->isLoaded() || m_customersByCode->isLoaded())
             refreshOrWarn(&SharedLists::refreshCustomers);

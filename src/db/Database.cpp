@@ -223,6 +223,11 @@ QVariant Database::encodeParam(const QVariant& v) const
         return v.isNull() ? QVariant() : m_dialect->encodeDateTime(v.toDateTime());
     case QMetaType::Bool:
         return QVariant(v.toBool() ? 1 : 0);
+    case QMetaType::QString:
+        // The driver binds a default-constructed QString as NULL, which then
+        // matches nothing; a text parameter is text. NULL is asked for with a
+        // null QVariant.
+        return v.isNull() ? v : QVariant(v.toString().isNull() ? QStringLiteral("") : v.toString());
     default:
         return v;
     }

@@ -47,8 +47,7 @@ void LedgerService::CariBakiyeYenile(const QStringList& cariKodlar)
     Transaction tx(m_db);
     QSet<QString> done;
     for (const QString& code : cariKodlar) {
-        // A null text would bind as NULL and match nothing; an empty code is a code.
-        const QString key = code.trimmed().isEmpty() ? QStringLiteral("") : code.trimmed();
+        const QString key = code.trimmed();
         if (done.contains(key))
             continue;
         done.insert(key);

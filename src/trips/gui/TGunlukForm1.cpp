@@ -418,10 +418,13 @@ void TGunlukForm1::sekmeSirasi()
 
 void TGunlukForm1::listeleriYukle()
 {
-    // The shared lists are read again on every opening: a card added in a
-    // window that forgot to refresh them is still offered.
-    SharedLists::instance().refreshCustomers();
-    SharedLists::instance().refreshVehicles();
+    // The shared lists stay current by themselves (every card window re-reads
+    // them after a write); they are read here only if nothing has yet.
+    SharedLists& lists = SharedLists::instance();
+    if (!lists.customersByTitle()->isLoaded() && !lists.customersByCode()->isLoaded())
+        lists.refreshCustomers();
+    if (!lists.vehicles()->isLoaded())
+        lists.refreshVehicles();
 }
 
 void TGunlukForm1::plakaListesiniBagla()

@@ -1,5 +1,7 @@
 // The trip-voucher windows driven as a user drives them: keys, Enter, F2, the
 // answers to the question boxes; then the database is checked.
+#include "accounts/gui/AccountsWindows.h"
+#include "accounts/gui/TCariKart.h"
 #include "db/AppError.h"
 #include "support/Keys.h"
 #include "support/TestCompany.h"
@@ -27,6 +29,8 @@
 
 using namespace savu;
 using savu::test::child;
+using savu::test::click;
+using savu::test::typeInto;
 using savu::test::showActive;
 using savu::test::TestCompany;
 
@@ -310,7 +314,7 @@ private slots:
         QCOMPARE(k.yakitUnvan, QString());
     }
 
-    void cardButtonsShowTheCardWindows()
+    void cardButtonsOpenUsableCardWindowsBesideTheModalVoucher()
     {
         TestCompany c(true);
         TGunlukForm1 form;
@@ -318,13 +322,38 @@ private slots:
         form.show();
         QVERIFY(!child<QToolButton>(&form, "SpeedButton1")->isEnabled()); // no customer card window yet
         form.hide();
-        for (const char* name : { "CariKart", "AracKart1" })
-            WindowRegistry::instance().registerWindow(name, [] { return new QWidget; });
-        form.show();
-        child<QToolButton>(&form, "SpeedButton1")->click();
+        registerAccountsWindows();
+        // Opened from the list, the voucher is application-modal.
+        QVERIFY(showActive(&form));
+        QCOMPARE(QApplication::activeModalWidget(), &form);
+
+        // F4 in a customer field opens the customer cards; they take clicks
+        // although the voucher is modal.
+        child<QWidget>(&form, "cxDBLookupComboBox2")->setFocus();
+        test::key(focused(), Qt::Key_F4);
+        auto* cards = WindowRegistry::instance().window<TCariKart>("CariKart");
+        QVERIFY(cards->isVisible());
+        QVERIFY(QTest::qWaitForWindowExposed(cards));
+        auto* add = child<QToolButton>(cards, "RzToolButton1");
+        QTest::mouseClick(cards->windowHandle(), Qt::LeftButton, {}, add->mapTo(cards, add->rect().center()));
+        QVERIFY(!child<DataGrid>(cards, "cxGrid1")->isEnabled()); // "Yeni Ekle" took the click
+        typeInto(cards, "cxDBTextEdit1", "77");
+        typeInto(cards, "cxDBTextEdit2", "Yeni Müşteri");
+        click(cards, "RzToolButton3");
+        cards->close();
+
+        // Back in the voucher, the new card is there to pick.
+        auto* leg = child<CariSecici>(&form, "cxDBLookupComboBox1");
+        leg->setFocus();
+        test::type(leg, "Yeni Müş");
+        QVERIFY(leg->cozumle());
+        QCOMPARE(leg->kod(), QString("77"));
+
+        // F4 on the plate opens the vehicle cards.
         child<QToolButton>(&form, "SpeedButton2")->click();
-        QVERIFY(WindowRegistry::instance().window("CariKart")->isVisible());
         QVERIFY(WindowRegistry::instance().window("AracKart1")->isVisible());
+        form.reject();
+        QVERIFY(!WindowRegistry::instance().window("AracKart1")->isVisible());
     }
 
     void listColoursOpensAndDeletes()

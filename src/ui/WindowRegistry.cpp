@@ -1,6 +1,8 @@
 #include "ui/WindowRegistry.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QEvent>
 
 namespace savu {
 
@@ -34,11 +36,75 @@ QWidget* WindowRegistry::window(const QString& name)
     return w;
 }
 
+namespace {
+
+    bool isUnder(const QWidget* w, const QWidget* ancestor)
+    {
+        for (const QWidget* p = w; p; p = p->parentWidget())
+            if (p == ancestor)
+                return true;
+        return false;
+    }
+
+    // Gives the lent windows back when the modal window that borrowed them
+    // goes away.
+    class LendingWatch : public QObject {
+    public:
+        LendingWatch(QWidget* modal)
+            : QObject(modal)
+        {
+            modal->installEventFilter(this);
+        }
+        void lend(QWidget* w)
+        {
+            m_lent.append({ w, w->parentWidget() });
+        }
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Hide) {
+                for (const Loan& l : std::as_const(m_lent))
+                    if (l.window)
+                        l.window->setParent(l.home, l.window->windowFlags());
+                m_lent.clear();
+                deleteLater();
+            }
+            return false;
+        }
+
+    private:
+        struct Loan {
+            QPointer<QWidget> window;
+            QPointer<QWidget> home;
+        };
+        QList<Loan> m_lent;
+    };
+
+} // namespace
+
+void WindowRegistry::lendToModal(QWidget* w)
+{
+    // Qt blocks every window outside the modal one; a card window opened
+    // from a modal entry (the "?" buttons) would ignore every click and key.
+    // It lives under the modal window until that closes, which makes it part
+    // of the modal window's family and so usable.
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || isUnder(w, modal) || isUnder(modal, w))
+        return;
+    auto* watch = modal->findChild<LendingWatch*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!watch)
+        watch = new LendingWatch(modal);
+    const QRect geometry = w->geometry();
+    watch->lend(w);
+    w->setParent(modal, w->windowFlags() | Qt::Window);
+    w->setGeometry(geometry);
+}
+
 QWidget* WindowRegistry::show(const QString& name)
 {
     QWidget* w = window(name);
     if (!w)
         return nullptr;
+    lendToModal(w);
     w->show();
     w->raise();
     w->activateWindow();

@@ -28,7 +28,8 @@ public:
     QWidget* window(const QString& name);
     template <class T>
     T* window(const QString& name) { return qobject_cast<T*>(window(name)); }
-    // Modeless show, raised and activated.
+    // Modeless show, raised and activated. Called while a modal window is
+    // open (a "?" button of an entry dialog), the window is usable beside it.
     QWidget* show(const QString& name);
     // Modal show; returns the dialog's result (0 when not a dialog).
     int showModal(const QString& name);
@@ -44,6 +45,8 @@ public:
     void clear();
 
 private:
+    static void lendToModal(QWidget* w);
+
     QHash<QString, Factory> m_factories;
     QHash<QString, QPointer<QWidget>> m_windows;
     QList<AfterConnectStep> m_steps;

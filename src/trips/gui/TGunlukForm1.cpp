@@ -7,13 +7,13 @@
 #include "trips/GunlukHesap.h"
 #include "trips/gui/CariListesi.h"
 #include "trips/gui/CariSecici.h"
+#include "ui/CardButton.h"
 #include "ui/DisplayFormat.h"
 #include "ui/Messages.h"
 #include "ui/MoneyEdit.h"
 #include "ui/SharedLists.h"
 #include "ui/SqlListModel.h"
 #include "ui/WaitCursor.h"
-#include "ui/WindowRegistry.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -203,13 +203,9 @@ void TGunlukForm1::kur()
     plakaEtiketi->setBuddy(m_plaka);
     plakaListesiniBagla();
     baslik->addWidget(m_plaka);
-    m_aracKartButonu = new QToolButton(this);
+    m_aracKartButonu = new CardButton(QStringLiteral("AracKart1"), QStringLiteral("Araç kartları"), this);
     m_aracKartButonu->setObjectName(QStringLiteral("SpeedButton2"));
-    m_aracKartButonu->setText(QStringLiteral("?"));
-    m_aracKartButonu->setFocusPolicy(Qt::NoFocus);
-    m_aracKartButonu->setToolTip(QStringLiteral("Araç kartları"));
-    connect(m_aracKartButonu, &QToolButton::clicked, this,
-        [] { WindowRegistry::instance().show(QStringLiteral("AracKart1")); });
+    m_aracKartButonu->attachTo(m_plaka);
     baslik->addWidget(m_aracKartButonu);
     baslik->addSpacing(20);
     baslik->addWidget(new QLabel(QStringLiteral("Onay:")));
@@ -235,13 +231,8 @@ void TGunlukForm1::kur()
     // Column captions; the customer column carries the card button.
     auto* firmaBasligi = new QHBoxLayout;
     firmaBasligi->addWidget(new QLabel(QStringLiteral("Firma:")));
-    m_cariKartButonu = new QToolButton(this);
+    m_cariKartButonu = new CardButton(QStringLiteral("CariKart"), QStringLiteral("Cari kartlar"), this);
     m_cariKartButonu->setObjectName(QStringLiteral("SpeedButton1"));
-    m_cariKartButonu->setText(QStringLiteral("?"));
-    m_cariKartButonu->setFocusPolicy(Qt::NoFocus);
-    m_cariKartButonu->setToolTip(QStringLiteral("Cari kartlar"));
-    connect(m_cariKartButonu, &QToolButton::clicked, this,
-        [] { WindowRegistry::instance().show(QStringLiteral("CariKart")); });
     firmaBasligi->addWidget(m_cariKartButonu);
     firmaBasligi->addStretch();
     grid->addLayout(firmaBasligi, 1, 0);
@@ -256,6 +247,7 @@ void TGunlukForm1::kur()
         const int i = n - 1;
         s.cari = new CariSecici(m_cariler, this);
         s.cari->setObjectName(QStringLiteral("cxDBLookupComboBox%1").arg(CariNo[i]));
+        m_cariKartButonu->attachTo(s.cari);
         s.belgeNo = new QLineEdit(this);
         s.belgeNo->setObjectName(QStringLiteral("cxDBTextEdit%1").arg(BelgeNo[i]));
         s.belgeNo->setMaxLength(genislik(GunlukFis::bacakKolonu(QStringLiteral("BelgeNo"), n)));
@@ -314,6 +306,8 @@ void TGunlukForm1::kur()
     m_yakit2 = tutarKutusu(QStringLiteral("cxDBCurrencyEdit50"));
     m_yakitCari2 = new CariSecici(m_cariler, this);
     m_yakitCari2->setObjectName(QStringLiteral("cxDBLookupComboBox13"));
+    m_cariKartButonu->attachTo(m_yakitCari);
+    m_cariKartButonu->attachTo(m_yakitCari2);
     m_harcirah = tutarKutusu(QStringLiteral("cxDBCurrencyEdit4"));
     m_komisyon = tutarKutusu(QStringLiteral("cxDBCurrencyEdit5"));
     m_diger = tutarKutusu(QStringLiteral("cxDBCurrencyEdit6"));
@@ -705,13 +699,6 @@ void TGunlukForm1::keyPressEvent(QKeyEvent* event)
     default:
         QDialog::keyPressEvent(event);
     }
-}
-
-void TGunlukForm1::showEvent(QShowEvent* event)
-{
-    m_cariKartButonu->setEnabled(WindowRegistry::instance().has(QStringLiteral("CariKart")));
-    m_aracKartButonu->setEnabled(WindowRegistry::instance().has(QStringLiteral("AracKart1")));
-    QDialog::showEvent(event);
 }
 
 } // namespace savu

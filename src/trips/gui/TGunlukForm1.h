@@ -26,6 +26,7 @@ class QToolButton;
 
 namespace savu {
 
+class CardButton;
 class CariListesi;
 class CariSecici;
 class MoneyEdit;
@@ -54,7 +55,6 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    void showEvent(QShowEvent* event) override;
 
 private:
     struct Satir {
@@ -108,8 +108,8 @@ private:
     QPlainTextEdit* m_not;
     QList<QComboBox*> m_dovizler;
     QLabel* m_hata;
-    QToolButton* m_cariKartButonu;
-    QToolButton* m_aracKartButonu;
+    CardButton* m_cariKartButonu;
+    CardButton* m_aracKartButonu;
     // Enter moves on from these.
     QList<QWidget*> m_enterIleIlerleyen;
 };

@@ -2,6 +2,7 @@
 #include "accounts/gui/AccountsWindows.h"
 #include "accounts/gui/TCariBul1.h"
 #include "accounts/gui/TCariKart.h"
+#include "db/AppError.h"
 #include "support/TestCompany.h"
 #include "support/Widgets.h"
 #include "ui/DataGrid.h"
@@ -152,6 +153,86 @@ private slots:
         list->view()->setFocus();
         type(list->view(), "AĞRI");
         QCOMPARE(list->currentValue("CariKod").toString(), QString("11"));
+    }
+
+    // The card rules, whichever window saves: a code is required, unique,
+    // and fixed once anything carries it (ledger rows, voucher legs, fuel
+    // suppliers), or that history would point at a code no card has.
+    void cardRules_data()
+    {
+        QTest::addColumn<QString>("card"); // code of the card saved; empty: a new card
+        QTest::addColumn<QString>("code"); // code typed
+        QTest::addColumn<QString>("refusal"); // part of the message; empty: saved
+        QTest::newRow("new, empty code") << "" << "" << "Cari Kod boş bırakılamaz";
+        QTest::newRow("new, blanks only") << "" << "   " << "Cari Kod boş bırakılamaz";
+        QTest::newRow("new, code of another") << "" << "4 " << "kodu başka bir cari kartta";
+        QTest::newRow("new, trimmed") << "" << " 42 " << "";
+        QTest::newRow("recode, ledger rows") << "1" << "11" << "değiştirilemez";
+        QTest::newRow("recode, voucher leg only") << "2" << "12" << "değiştirilemez";
+        QTest::newRow("recode, fuel supplier only") << "3" << "13" << "değiştirilemez";
+        QTest::newRow("recode, unused") << "4" << "14" << "";
+        QTest::newRow("emptied, unused") << "4" << "" << "Cari Kod boş bırakılamaz";
+    }
+    void cardRules()
+    {
+        QFETCH(QString, card);
+        QFETCH(QString, code);
+        QFETCH(QString, refusal);
+        TestCompany c;
+        for (const char* k : { "1", "2", "3", "4" })
+            c.addCustomer(k, QString("Müşteri ") + k);
+        post(c, "1", 10, 0);
+        c.db().insert("TBLGunluk", { { "CariKod5", "2" }, { "CariUnv5", "Müşteri 2" } });
+        c.db().insert("TBLGunluk", { { "YakitCariKod2", "3" }, { "YakitUnvan2", "Müşteri 3" } });
+        const qint64 id
+            = card.isEmpty() ? 0 : c.db().scalar("SELECT Id FROM TBLCari WHERE CariKod=:k", { { "k", card } }).toLongLong();
+        const qint64 before = c.count("TBLCari");
+        try {
+            CariKartlari(c.db()).save(id, { { "CariKod", code }, { "CariUnv", "Yeni Ünvan" } });
+            QVERIFY2(refusal.isEmpty(), "saved although it should be refused");
+            QCOMPARE(c.count("TBLCari", "CariKod=:k AND CariUnv='Yeni Ünvan'", { { "k", code.trimmed() } }), qint64(1));
+            QCOMPARE(c.db().scalar("SELECT CariKod FROM TBLCari WHERE CariUnv='Yeni Ünvan'").toString(), code.trimmed());
+        } catch (const AppError& e) {
+            QVERIFY2(!refusal.isEmpty() && e.message().contains(refusal), qPrintable(e.message()));
+            QCOMPARE(c.count("TBLCari", "CariUnv='Yeni Ünvan'"), qint64(0));
+            QCOMPARE(c.count("TBLCari"), before);
+        }
+    }
+
+    void toolbarKeysAndDroppingANewCard()
+    {
+        TestCompany c(true);
+        c.addCustomer("1", "Bir");
+        auto* w = qobject_cast<TCariKart*>(WindowRegistry::instance().show("CariKart"));
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QCOMPARE(child<QToolButton>(w, "RzToolButton3")->toolTip(), QString("Kaydet (F2)"));
+
+        QTest::keyClick(w, Qt::Key_Insert); // Yeni Ekle
+        QCOMPARE(w->state(), TCariKart::State::Insert);
+        typeInto(w, "cxDBTextEdit2", "Kodsuz Müşteri");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+        QCOMPARE(Messages::shownTexts(), QStringList { "Cari Kod boş bırakılamaz." });
+        QCOMPARE(c.count("TBLCari"), qint64(1));
+        QCOMPARE(w->state(), TCariKart::State::Insert);
+
+        // Ctrl+Delete in a text box is "Sil": a card being added is dropped
+        // only after the question.
+        Messages::clearShown();
+        Messages::script({ false, true });
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete, Qt::ControlModifier);
+        QCOMPARE(Messages::shownTexts(), QStringList { "Cari Kart Silinecek?" });
+        QCOMPARE(w->state(), TCariKart::State::Insert);
+        QCOMPARE(child<QLineEdit>(w, "cxDBTextEdit2")->text(), QString("Kodsuz Müşteri"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete, Qt::ControlModifier);
+        QCOMPARE(w->state(), TCariKart::State::Browse);
+        QCOMPARE(child<QLineEdit>(w, "cxDBTextEdit2")->text(), QString("Bir"));
+
+        // Esc is "Vazgeç".
+        QTest::keyClick(w, Qt::Key_Insert);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QCOMPARE(w->state(), TCariKart::State::Browse);
+        QCOMPARE(c.count("TBLCari"), qint64(1));
+        w->close();
     }
 
     void searchDialogPatterns()

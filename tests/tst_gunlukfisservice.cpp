@@ -9,6 +9,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>
+#include <functional>
 
 using namespace savu;
 using savu::test::TestCompany;
@@ -73,7 +74,11 @@ Money stored(Database& db, const QString& kod)
     return Money::fromVariant(db.scalar("SELECT CariBakiye FROM TBLCari WHERE CariKod=:k", { { "k", kod } }));
 }
 
+using Spoil = std::function<void(savu::GunlukFis&)>;
+
 } // namespace
+
+Q_DECLARE_METATYPE(Spoil)
 
 class TestGunlukFisService : public QObject {
     Q_OBJECT
@@ -244,15 +249,61 @@ private slots:
         QCOMPARE(rows[0]["Aciklama"].toString(), QString());
     }
 
-    void refusedRateWritesNothing()
+    // A refund is a credit entry, not a negative leg or cost: a negative cost
+    // would lower the remainder and post nothing, a negative quantity would
+    // post a negative debit.
+    void refusedValuesWriteNothing_data()
     {
+        QTest::addColumn<Spoil>("spoil");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("VAT rate") << Spoil([](GunlukFis& f) { f.bacaklar[2].kdvOran = -100; })
+                                  << "3. satırın Kdv oranı";
+        QTest::newRow("quantity") << Spoil([](GunlukFis& f) { f.bacaklar[0].miktar = -1; })
+                                  << "1. satırın miktarı eksi olamaz";
+        QTest::newRow("price") << Spoil([](GunlukFis& f) { f.bacaklar[1].fiyat = -0.01; })
+                               << "2. satırın birim fiyatı eksi olamaz";
+        QTest::newRow("fuel") << Spoil([](GunlukFis& f) { f.yakit = Money::fromInt(-500); })
+                              << "\"Mazot\" tutarı eksi olamaz";
+        QTest::newRow("commission")
+            << Spoil([](GunlukFis& f) { f.komisyon = Money::fromDouble(-0.01); })
+            << "\"Komisyon\" tutarı eksi olamaz";
+    }
+    void refusedValuesWriteNothing()
+    {
+        QFETCH(Spoil, spoil);
+        QFETCH(QString, message);
         TestCompany c;
         GunlukFisService s(c.db());
         GunlukFis f = ornekFis();
-        f.bacaklar[2].kdvOran = -100;
-        QVERIFY_THROWS_EXCEPTION(AppError, s.kaydet(f));
+        spoil(f);
+        try {
+            s.kaydet(f);
+            QFAIL("saved");
+        } catch (const AppError& e) {
+            QVERIFY2(e.message().contains(message), qPrintable(e.message()));
+        }
         QCOMPARE(f.id, qint64(0));
         QCOMPARE(c.count("TBLGunluk"), 0);
+        QCOMPARE(c.count("TBLHesap"), 0);
+    }
+
+    // Cards of older data may have no code; a voucher billed to such a card
+    // still refreshes its stored figures.
+    void customerWithoutCodeIsRefreshed()
+    {
+        TestCompany c;
+        c.addCustomer("", "KODSUZ FİRMA");
+        c.db().exec("UPDATE TBLCari SET CariBakiye=:b", { { "b", QVariant::fromValue(Money::fromInt(9)) } });
+        GunlukFisService s(c.db());
+        GunlukFis f = ornekFis();
+        for (GunlukFis::Bacak& b : f.bacaklar)
+            b = GunlukFis::Bacak();
+        f.bacaklar[0] = bacak("", "KODSUZ FİRMA", "Ankara", "İzmir", 1, 100);
+        f.yakit2 = Money();
+        s.kaydet(f);
+        QCOMPARE(stored(c.db(), ""), Money::fromInt(118)); // the fuel without a supplier is nobody's
+        s.sil(f.id);
+        QCOMPARE(stored(c.db(), ""), Money());
     }
 
     // A failure at any statement of a save or a delete leaves everything as

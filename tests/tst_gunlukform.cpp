@@ -62,6 +62,15 @@ void typeEnter(const QString& text)
     enter();
 }
 
+// From the plate of a new voucher through the date and the approval to the
+// first leg.
+void header(const QString& plate)
+{
+    typeEnter(plate);
+    enter();
+    enter();
+}
+
 void fillCompany(TestCompany& c)
 {
     c.addCustomer("C1", "ARAS LOJİSTİK");
@@ -101,10 +110,20 @@ private slots:
                  "cxDBCurrencyEdit30", "cxDBCurrencyEdit44", "cxDBCurrencyEdit43", "cxDBCurrencyEdit42",
                  "cxDBCurrencyEdit41", "cxDBCurrencyEdit40" })
             QCOMPARE(child<QLineEdit>(&form, kdv)->text(), QString("18"));
-        // A new voucher starts on the plate; Enter goes on to the first leg.
+        // A new voucher starts on the plate; Enter goes on to the date, the
+        // approval (which says what leaving it unticked means), the first leg.
         QCOMPARE(focusedName(), QString("cxDBLookupComboBox3"));
-        typeEnter("34 abc 123");
+        typeEnter("34 abc  123 ");
+        QCOMPARE(focusedName(), QString("cxDBDateEdit1"));
+        enter();
+        QCOMPARE(focusedName(), QString("cxDBCheckBox1"));
+        QVERIFY(child<QLabel>(&form, "lblOnayUyarisi")->isVisibleTo(&form));
+        enter();
         QCOMPARE(focusedName(), QString("cxDBLookupComboBox1"));
+        // Alt+O reaches the approval from anywhere.
+        test::key(focused(), Qt::Key_O, Qt::AltModifier);
+        QCOMPARE(focusedName(), QString("cxDBCheckBox1"));
+        enter();
         const QStringList customers = { "C4", "C2", "C1", "C2", "C1", "C2", "C1", "C2", "C1", "C2" };
         for (int n = 1; n <= 10; ++n) {
             typeEnter(customers[n - 1]);
@@ -137,6 +156,7 @@ private slots:
         QCOMPARE(focusedName(), QString("cxDBCheckBox1"));
         test::key(focused(), Qt::Key_Space);
         QVERIFY(child<QCheckBox>(&form, "cxDBCheckBox1")->isChecked());
+        QVERIFY(!child<QLabel>(&form, "lblOnayUyarisi")->isVisibleTo(&form));
 
         // Totals while typing: legs n x 10,5; leg 2 at 8 %, the rest at 18 %.
         const Money ara = Money::fromDouble(55 * 10.5);
@@ -177,7 +197,7 @@ private slots:
         form.yeniFis();
         QVERIFY(showActive(&form));
         child<QCheckBox>(&form, "cxDBCheckBox1")->setChecked(true);
-        enter();
+        header("");
         typeEnter("C1");
         typeEnter("");
         typeEnter("Bolu");
@@ -238,7 +258,7 @@ private slots:
         form.yeniFis();
         QVERIFY(showActive(&form));
         child<QCheckBox>(&form, "cxDBCheckBox3")->setChecked(true);
-        typeEnter(plate);
+        header(plate);
         test::type(focused(), customer);
         enter();
         // An ambiguous look-up keeps the focus until it names one customer.
@@ -261,7 +281,7 @@ private slots:
         TGunlukForm1 form;
         form.yeniFis();
         QVERIFY(showActive(&form));
-        typeEnter("");
+        header("");
         typeEnter("");
         typeEnter("F-1");
         Messages::script({ false, true });

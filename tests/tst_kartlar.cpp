@@ -11,6 +11,7 @@
 #include "ui/SharedLists.h"
 #include "ui/WindowRegistry.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QImage>
 #include <QLineEdit>
@@ -222,6 +223,58 @@ private slots:
         QCOMPARE(Messages::shownTexts(), QStringList { "Silmek istediğinize emin misiniz?" });
         QCOMPARE(c.count("TBLPersonel"), qint64(0));
         QCOMPARE(child<DataGrid>(w, "cxGrid1")->emptyText(), QString("<Veri Yok>"));
+    }
+    // The first card of an empty list is typed straight in; plates are kept
+    // tidy and unique whatever their case and blanks; the toolbar has keys.
+    void emptyListPlatesAndKeys()
+    {
+        TestCompany c(true);
+        auto* w = qobject_cast<TAracKart1*>(WindowRegistry::instance().show("AracKart1"));
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QCOMPARE(child<QToolButton>(w, "RzToolButton1")->toolTip(), QString("Yeni Ekle (Ins)"));
+        QCOMPARE(child<QToolButton>(w, "RzToolButton4")->toolTip(), QString("Sil (Ctrl+Del)"));
+
+        typeInto(w, "cxDBTextEdit1", "  34 ABC   123 ");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+        QVERIFY2(Messages::shown().isEmpty(), qPrintable(Messages::shownTexts().join("|")));
+        QCOMPARE(c.db().scalar("SELECT ArcPlaka FROM TBLArac").toString(), QString("34 ABC 123"));
+
+        // Nothing changed: said so, nothing written.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+        QCOMPARE(Messages::shownTexts(), QStringList { "Kaydedilecek bir değişiklik yok." });
+        Messages::clearShown();
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Insert);
+        typeInto(w, "cxDBTextEdit1", "34 abc 123 ");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+        QCOMPARE(Messages::shownTexts().size(), 1);
+        QVERIFY(Messages::shownTexts().first().contains("başka bir araç kartında kayıtlı"));
+        QCOMPARE(c.count("TBLArac"), qint64(1));
+
+        // Sil on the card being added asks first; Esc is Vazgeç.
+        Messages::clearShown();
+        Messages::script({ false });
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete, Qt::ControlModifier);
+        QCOMPARE(Messages::shownTexts(), QStringList { "Kart Silinecek Emin misiniz?" });
+        QCOMPARE(w->state(), CardWindow::State::Insert);
+        QCOMPARE(child<QLineEdit>(w, "cxDBTextEdit1")->text(), QString("34 abc 123 "));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QCOMPARE(w->state(), CardWindow::State::Browse);
+        QCOMPARE(child<QLineEdit>(w, "cxDBTextEdit1")->text(), QString("34 ABC 123"));
+        w->close();
+
+        // The staff window: a card typed into the empty list is saved and the
+        // window closes; "Kaydet" with nothing typed says so and stays.
+        auto* p = qobject_cast<TPersonelKart1*>(WindowRegistry::instance().show("PersonelKart1"));
+        QVERIFY(QTest::qWaitForWindowActive(p));
+        Messages::clearShown();
+        click(p, "RzToolButton2");
+        QCOMPARE(Messages::shownTexts(), QStringList { "Kaydedilecek bir değişiklik yok." });
+        QVERIFY(p->isVisible());
+        typeInto(p, "cxDBTextEdit2", "Veli Kaya");
+        click(p, "RzToolButton2");
+        QCOMPARE(c.count("TBLPersonel", "AdSoyad = 'Veli Kaya'"), qint64(1));
+        QVERIFY(!p->isVisible());
     }
 };
 

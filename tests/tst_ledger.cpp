@@ -1,4 +1,5 @@
 #include "db/LedgerService.h"
+#include "db/TurkishText.h"
 #include "support/TestCompany.h"
 
 #include <QSignalSpy>
@@ -66,6 +67,31 @@ private slots:
         l.CariBakiyeYenile(QString());
         QCOMPARE(stored(c, "CariBakiye", ""), Money::fromInt(4));
         QCOMPARE(stored(c, "CariBakiye", "5"), Money::fromInt(9));
+    }
+
+    // Trailing blanks do not count, as on the server the data came from: a
+    // row of customer "1 " is customer "1"'s; an empty code is never a
+    // customer's code to give a title to.
+    void trailingBlanksAndEmptyCodes()
+    {
+        TestCompany c;
+        c.addCustomer("1", "Bir");
+        LedgerService l(c.db());
+        l.post(row("1 ", tl(3540), QVariant()));
+        l.post(row("1", tl(10), QVariant()));
+        QCOMPARE(l.liveBalance("1"), std::optional(Money::fromInt(3550)));
+        l.CariBakiyeYenile("1");
+        QCOMPARE(stored(c, "CariBakiye", "1"), Money::fromInt(3550));
+        QCOMPARE(TurkishText::compare(u"Yakıt ", u"YAKIT"), 0);
+        QVERIFY(TurkishText::compare(u"Yakıt ", u"Yakıt.") < 0);
+
+        const qint64 kodsuz = c.addCustomer("", "Kodsuz");
+        const qint64 fis = c.db().insert("TBLGunluk", { { "CariKod1", "5" }, { "CariUnv1", "Beş" } });
+        l.saveCustomerCard(kodsuz, { { "CariUnv", "Kodsuz Yeni" } });
+        const QVariantMap v = c.db().fetch("TBLGunluk", fis);
+        QCOMPARE(v["CariUnv1"].toString(), QString("Beş"));
+        for (int n = 2; n <= 10; ++n)
+            QCOMPARE(v[QString("CariUnv%1").arg(n)].toString(), QString());
     }
 
     void repostingAndRemovalBySource()

@@ -1,5 +1,9 @@
 #include "accounts/CariKartlari.h"
 
+#include "db/AppError.h"
+#include "db/LedgerService.h"
+#include "trips/GunlukFis.h"
+
 namespace savu {
 
 QString CariKartlari::nextCode()
@@ -27,11 +31,43 @@ bool CariKartlari::codeInUse(const QString& code, qint64 exceptId)
         > 0;
 }
 
-bool CariKartlari::hasMovements(const QString& code)
+const QString CariKartlari::CodeLockedHint = QStringLiteral("Hareket görmüş carinin kodu değiştirilemez: "
+                                                              "hareketleri ve fişleri eski kodla kalır, ekstre ve "
+                                                              "bakiyeden düşer.");
+
+bool CariKartlari::isInUse(const QString& code)
 {
-    return m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM TBLHesap WHERE CariKod = :pKod"), { { "pKod", code } })
-               .toLongLong()
-        > 0;
+    if (m_db.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM TBLHesap WHERE CariKod = :pKod)"),
+                { { "pKod", code } })
+            .toBool())
+        return true;
+    // Legs of vouchers not yet approved carry codes that the ledger does not.
+    QStringList legs { QStringLiteral("YakitCariKod = :pKod"), QStringLiteral("YakitCariKod2 = :pKod") };
+    for (int n = 1; n <= GunlukFis::BacakSayisi; ++n)
+        legs << QStringLiteral("CariKod%1 = :pKod").arg(n);
+    return m_db
+        .scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM TBLGunluk WHERE %1)").arg(legs.join(QStringLiteral(" OR "))),
+            { { "pKod", code } })
+        .toBool();
+}
+
+qint64 CariKartlari::save(qint64 id, const QVariantMap& card)
+{
+    const QString code = card.value(QStringLiteral("CariKod")).toString().trimmed();
+    // An empty code would be matched by every empty voucher leg.
+    if (code.isEmpty())
+        throw AppError(QStringLiteral("Cari Kod boş bırakılamaz."));
+    if (codeInUse(code, id))
+        throw AppError(
+            QStringLiteral("\"%1\" kodu başka bir cari kartta kullanılıyor. Lütfen başka bir kod girin.").arg(code));
+    if (id > 0) {
+        const QString old = m_db.fetch(QStringLiteral("TBLCari"), id).value(QStringLiteral("CariKod")).toString();
+        if (old != code && isInUse(old))
+            throw AppError(CodeLockedHint);
+    }
+    QVariantMap values = card;
+    values.insert(QStringLiteral("CariKod"), code);
+    return LedgerService(m_db).saveCustomerCard(id, values);
 }
 
 } // namespace savu

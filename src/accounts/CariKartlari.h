@@ -1,7 +1,8 @@
-// Rules of the customer cards that the card window asks before it writes:
-// the next free code, whether a code is already taken, whether a customer
-// has ledger rows (then it can be neither deleted nor recoded, or its
-// history would fall out of its statement and balance).
+// Rules of the customer cards: the next free code, whether a code is
+// already taken, whether a code is in use (ledger rows or voucher legs: then
+// the customer can be neither deleted nor recoded, or its history would fall
+// out of its statement and balance, and a voucher approved later would post
+// to a code no card has). save() applies them all before it writes.
 #pragma once
 
 #include "db/Database.h"
@@ -20,7 +21,14 @@ public:
     QString nextCode();
     // Another card (not `exceptId`) has this code, Turkish case-insensitively.
     bool codeInUse(const QString& code, qint64 exceptId = 0);
-    bool hasMovements(const QString& code);
+    // Ledger rows or voucher legs (customer or fuel supplier) carry the code.
+    bool isInUse(const QString& code);
+    // Writes the card (`id` 0: a new one) with its title copied into the
+    // customer's rows, in one transaction; the code is trimmed and required.
+    // Throws AppError with the reason when a rule refuses it.
+    qint64 save(qint64 id, const QVariantMap& card);
+
+    static const QString CodeLockedHint;
 
 private:
     Database& m_db;

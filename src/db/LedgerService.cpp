@@ -100,6 +100,10 @@ QString LedgerService::customerListSql()
 
 void LedgerService::propagateTitle(const QString& cariKod, const QString& cariUnv)
 {
+    // Rows without a code belong to no card: an empty code would take every
+    // empty voucher leg.
+    if (cariKod.trimmed().isEmpty())
+        return;
     // Checked once against the narrowest column that receives it.
     const QVariant title = m_db.encode(Schema::table(QStringLiteral("TBLHesap")).column(QStringLiteral("CariUnv")),
                                        cariUnv);

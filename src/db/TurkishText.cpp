@@ -116,8 +116,20 @@ QString upper(QStringView s)
     return QString::fromUcs4(reinterpret_cast<const char32_t*>(out.constData()), out.size());
 }
 
+// Trailing blanks do not count: the server the data came from compared texts
+// as if the shorter were padded with blanks, so "Yakıt " is "Yakıt" and a
+// code typed as "1 " is customer "1".
+static QStringView withoutTrailingBlanks(QStringView s)
+{
+    while (!s.isEmpty() && s.back() == QLatin1Char(' '))
+        s.chop(1);
+    return s;
+}
+
 int compare(QStringView a, QStringView b)
 {
+    a = withoutTrailingBlanks(a);
+    b = withoutTrailingBlanks(b);
     const QList<uint> ua = a.toUcs4();
     const QList<uint> ub = b.toUcs4();
     const qsizetype n = qMin(ua.size(), ub.size());
@@ -132,6 +144,10 @@ int compare(QStringView a, QStringView b)
 
 int compareUtf8(const char* a, int alen, const char* b, int blen)
 {
+    while (alen > 0 && a[alen - 1] == ' ')
+        --alen;
+    while (blen > 0 && b[blen - 1] == ' ')
+        --blen;
     auto pa = reinterpret_cast<const unsigned char*>(a);
     auto pb = reinterpret_cast<const unsigned char*>(b);
     const auto ea = pa + alen;

@@ -15,7 +15,7 @@ namespace savu::TurkishText {
 QString lower(QStringView s);
 QString upper(QStringView s);
 
-// <0, 0, >0. Equal when the texts differ only in case.
+// <0, 0, >0. Equal when the texts differ only in case or in trailing blanks.
 int compare(QStringView a, QStringView b);
 // Same comparison straight on UTF-8 bytes, without building strings: the
 // engine calls it for every index comparison.

@@ -111,7 +111,7 @@ QStringList GunlukFisService::kayitliCariler(qint64 id)
 {
     QStringList codes;
     QSqlQuery q = m_db.exec(QStringLiteral("SELECT DISTINCT CariKod FROM TBLHesap WHERE KaynakAdi=:pAdi AND "
-                                           "KaynakId=:pId AND CariKod IS NOT NULL AND CariKod<>''"),
+                                           "KaynakId=:pId AND CariKod IS NOT NULL"),
         { { "pAdi", Ledger::Kaynak::GunlukHesap }, { "pId", id } });
     while (q.next())
         codes << q.value(0).toString();
@@ -146,11 +146,12 @@ GunlukHesap GunlukFisService::kaydet(GunlukFis& fis)
     // stored balance that the ledger no longer supports.
     QStringList cariler = kayitliCariler(f.id);
     defter.removeBySource(Ledger::Kaynak::GunlukHesap, f.id);
+    // A row posted to a customer refreshes that customer's figures, also
+    // when the code is empty (cards of older data may have none).
     for (const QVariantMap& row : defterSatirlari(f)) {
         defter.post(row);
-        const QString kod = row.value("CariKod").toString();
-        if (!kod.trimmed().isEmpty())
-            cariler << kod;
+        if (row.contains("CariKod"))
+            cariler << row.value("CariKod").toString();
     }
     if (!cariler.isEmpty())
         defter.CariBakiyeYenile(cariler);
@@ -166,7 +167,7 @@ void GunlukFisService::sil(qint64 id)
     LedgerService defter(m_db);
     QStringList cariler = kayitliCariler(id);
     for (const GunlukFis::Bacak& b : f.bacaklar)
-        if (!b.cariKod.trimmed().isEmpty())
+        if (!b.cariUnv.trimmed().isEmpty())
             cariler << b.cariKod;
     defter.removeBySource(Ledger::Kaynak::GunlukHesap, id);
     m_db.remove(Tablo, id);

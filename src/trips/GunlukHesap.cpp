@@ -13,6 +13,12 @@ GunlukHesap GunlukHesap::hesapla(const GunlukFis& fis)
         if (oran < 0 || oran > 100)
             throw AppError(
                 QStringLiteral("%1. satırın Kdv oranı 0 ile 100 arasında olmalıdır (girilen: %2).").arg(n).arg(oran));
+        // A refund is a credit entry in the ledger, not a negative leg: a
+        // negative quantity would post a negative debit.
+        if (b.miktar.value_or(0) < 0)
+            throw AppError(QStringLiteral("%1. satırın miktarı eksi olamaz.").arg(n));
+        if (b.fiyat.value_or(0) < 0)
+            throw AppError(QStringLiteral("%1. satırın birim fiyatı eksi olamaz.").arg(n));
         const double brut = b.miktar.value_or(0) * b.fiyat.value_or(0);
         Bacak& s = h.m_bacaklar[n - 1];
         if (b.kdvDahil) {
@@ -28,6 +34,13 @@ GunlukHesap GunlukHesap::hesapla(const GunlukFis& fis)
         h.m_araToplam += s.tutar;
         h.m_kdvToplam += s.kdvTutar;
     }
+    // A negative cost would lower the remainder but post nothing.
+    for (const auto& [tutar, ad] : { std::pair { fis.yakit, QStringLiteral("Mazot") },
+             std::pair { fis.yakit2, QStringLiteral("Mazot") }, std::pair { fis.harcirah, QStringLiteral("Harcırah") },
+             std::pair { fis.komisyon, QStringLiteral("Komisyon") }, std::pair { fis.diger, QStringLiteral("Diğer") } })
+        if (tutar.isNegative())
+            throw AppError(QStringLiteral("\"%1\" tutarı eksi olamaz; bir iade cari hesaba alacak olarak girilir.")
+                               .arg(ad));
     h.m_genToplam = h.m_araToplam + h.m_kdvToplam;
     h.m_toplam = fis.yakit + fis.yakit2 + fis.harcirah + fis.komisyon + fis.diger;
     h.m_kalan = h.m_genToplam - h.m_toplam;

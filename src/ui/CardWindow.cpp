@@ -27,9 +27,11 @@ CardWindow::CardWindow(const QString& table, QWidget* parent)
         if (m_state == State::Browse && !m_reselecting)
             loadCurrent();
     });
+    // Typing starts editing the card shown; in an empty list it starts a
+    // new card, with what was typed kept.
     connect(m_binder, &RecordBinder::edited, this, [this] {
-        if (m_state == State::Browse && m_grid->currentRow() >= 0)
-            setState(State::Edit);
+        if (m_state == State::Browse)
+            setState(m_grid->currentRow() >= 0 ? State::Edit : State::Insert);
     });
 }
 
@@ -105,17 +107,19 @@ void CardWindow::newCard()
 
 bool CardWindow::saveCard()
 {
-    if (m_state == State::Browse)
-        return true;
+    if (m_state == State::Browse) {
+        Messages::notice(this, QStringLiteral("Kaydedilecek bir değişiklik yok."));
+        return false;
+    }
     Database& db = m_grid->model()->database();
     try {
         const bool inserting = m_state == State::Insert;
         QVariant key;
         if (inserting) {
-            key = db.insert(m_table, m_binder->read());
+            key = db.insert(m_table, checked(m_binder->read(), 0));
         } else {
             key = m_grid->currentKey();
-            db.update(m_table, key.toLongLong(), m_binder->read());
+            db.update(m_table, key.toLongLong(), checked(m_binder->read(), key.toLongLong()));
         }
         setState(State::Browse);
         // The list follows a changed card by itself; a new one is looked up.
@@ -141,7 +145,9 @@ void CardWindow::cancelCard()
 bool CardWindow::deleteCard(const QString& question)
 {
     if (m_state == State::Insert) {
-        cancelCard();
+        // Nothing of it is written yet, but what was typed is lost all the same.
+        if (Messages::ask(this, question, Messages::Dikkat))
+            cancelCard();
         return false;
     }
     const QVariant key = m_grid->currentKey();

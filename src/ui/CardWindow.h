@@ -34,10 +34,12 @@ public:
     State state() const { return m_state; }
 
     void newCard();
-    // Writes the card; false (and a message shown) when it was refused.
+    // Writes the card; false (and a message shown) when it was refused or
+    // there was nothing to save.
     bool saveCard();
     void cancelCard();
-    // Asks `question` (caption "Dikkat"); deletes on Yes.
+    // Asks `question` (caption "Dikkat"); deletes on Yes (a card being added
+    // is dropped).
     bool deleteCard(const QString& question);
 
     // A command button of a card window's toolbar: caption under the icon,
@@ -53,6 +55,13 @@ protected:
     void showEvent(QShowEvent* event) override;
     // Values for a new card before the user types.
     virtual QVariantMap newCardDefaults() const { return {}; }
+    // The card's values tidied for writing (`id` 0: a new card); throws
+    // AppError with the reason to refuse them.
+    virtual QVariantMap checked(const QVariantMap& values, qint64 id) const
+    {
+        Q_UNUSED(id);
+        return values;
+    }
     void setState(State state);
     void loadCurrent();
     // Reads the list again (`readList`) and then shows the current card once.

@@ -50,14 +50,17 @@ namespace {
     // goes away.
     class LendingWatch : public QObject {
     public:
-        LendingWatch(QWidget* modal)
+        static inline const QString Name = QStringLiteral("savuLendingWatch");
+
+        explicit LendingWatch(QWidget* modal)
             : QObject(modal)
         {
+            setObjectName(Name);
             modal->installEventFilter(this);
         }
         void lend(QWidget* w)
         {
-            m_lent.append({ w, w->parentWidget() });
+            m_lent.append(Loan { w, w->parentWidget() });
         }
         bool eventFilter(QObject*, QEvent* event) override
         {
@@ -66,7 +69,6 @@ namespace {
                     if (l.window)
                         l.window->setParent(l.home, l.window->windowFlags());
                 m_lent.clear();
-                deleteLater();
             }
             return false;
         }
@@ -90,7 +92,8 @@ void WindowRegistry::lendToModal(QWidget* w)
     QWidget* modal = QApplication::activeModalWidget();
     if (!modal || isUnder(w, modal) || isUnder(modal, w))
         return;
-    auto* watch = modal->findChild<LendingWatch*>(QString(), Qt::FindDirectChildrenOnly);
+    // A plain QObject subclass: found by name, not by type.
+    auto* watch = static_cast<LendingWatch*>(modal->findChild<QObject*>(LendingWatch::Name, Qt::FindDirectChildrenOnly));
     if (!watch)
         watch = new LendingWatch(modal);
     const QRect geometry = w->geometry();

@@ -1,5 +1,7 @@
 #include "accounts/gui/TAracKart1.h"
 
+#include "accounts/AracKartlari.h"
+#include "ui/CardKeys.h"
 #include "ui/DataGrid.h"
 #include "ui/DateBox.h"
 #include "ui/EnterKeyNavigator.h"
@@ -86,6 +88,12 @@ TAracKart1::TAracKart1(QWidget* parent)
     connect(this, &CardWindow::tableChanged, this,
         [] { SharedLists::instance().refreshOrWarn(&SharedLists::refreshVehicles); });
     EnterKeyNavigator::install(this);
+    CardKeys::install(this, yeni, kaydet, vazgec, sil);
+}
+
+QVariantMap TAracKart1::checked(const QVariantMap& values, qint64 id) const
+{
+    return AracKartlari(grid()->model()->database()).kontrolEt(values, id);
 }
 
 } // namespace savu

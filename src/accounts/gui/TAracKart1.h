@@ -12,6 +12,9 @@ class TAracKart1 : public CardWindow {
     Q_OBJECT
 public:
     explicit TAracKart1(QWidget* parent = nullptr);
+
+protected:
+    QVariantMap checked(const QVariantMap& values, qint64 id) const override;
 };
 
 } // namespace savu

@@ -2,6 +2,7 @@
 
 #include "accounts/CariKartlari.h"
 #include "db/LedgerService.h"
+#include "ui/CardKeys.h"
 #include "ui/CardWindow.h"
 #include "ui/DataGrid.h"
 #include "ui/DisplayFormat.h"
@@ -27,13 +28,6 @@
 
 namespace savu {
 
-namespace {
-
-    const QString CodeLockedHint = QStringLiteral(
-        "Hareket görmüş carinin kodu değiştirilemez: hareketleri eski kodla kalır, ekstre ve bakiyeden düşer.");
-
-} // namespace
-
 TCariKart::TCariKart(QWidget* parent)
     : QWidget(parent, Qt::Window)
     , m_grid(new DataGrid(this))
@@ -51,20 +45,21 @@ TCariKart::TCariKart(QWidget* parent)
     auto* bar = new QToolBar(this);
     auto button
         = [bar](const QString& name, const QString& text) { return CardWindow::addToolButton(bar, name, text); };
-    connect(button(QStringLiteral("RzToolButton1"), QStringLiteral("Yeni Ekle")), &QToolButton::clicked, this,
-        &TCariKart::yeniEkle);
+    QToolButton* yeni = button(QStringLiteral("RzToolButton1"), QStringLiteral("Yeni Ekle"));
+    connect(yeni, &QToolButton::clicked, this, &TCariKart::yeniEkle);
     connect(button(QStringLiteral("RzToolButton2"), QStringLiteral("Düzenle")), &QToolButton::clicked, this,
         &TCariKart::duzenle);
-    connect(button(QStringLiteral("RzToolButton3"), QStringLiteral("Kaydet")), &QToolButton::clicked, this,
-        &TCariKart::kaydet);
-    connect(button(QStringLiteral("RzToolButton4"), QStringLiteral("Vazgeç")), &QToolButton::clicked, this,
-        &TCariKart::vazgec);
+    QToolButton* kaydetButonu = button(QStringLiteral("RzToolButton3"), QStringLiteral("Kaydet"));
+    connect(kaydetButonu, &QToolButton::clicked, this, &TCariKart::kaydet);
+    QToolButton* vazgecButonu = button(QStringLiteral("RzToolButton4"), QStringLiteral("Vazgeç"));
+    connect(vazgecButonu, &QToolButton::clicked, this, &TCariKart::vazgec);
     bar->addSeparator();
-    connect(
-        button(QStringLiteral("RzToolButton5"), QStringLiteral("Sil")), &QToolButton::clicked, this, &TCariKart::sil);
+    QToolButton* silButonu = button(QStringLiteral("RzToolButton5"), QStringLiteral("Sil"));
+    connect(silButonu, &QToolButton::clicked, this, &TCariKart::sil);
     bar->addSeparator();
     connect(
         button(QStringLiteral("RzToolButton7"), QStringLiteral("Kapat")), &QToolButton::clicked, this, &QWidget::close);
+    CardKeys::install(this, yeni, kaydetButonu, vazgecButonu, silButonu);
 
     // ---- the card ----
     auto* box = new QGroupBox(this);
@@ -208,7 +203,7 @@ void TCariKart::setState(State state)
     m_grid->setEnabled(state == State::Browse);
     m_binder->setReadOnly(state == State::Browse);
     m_code->setReadOnly(state == State::Browse || m_codeLocked);
-    m_code->setToolTip(m_codeLocked && state == State::Edit ? CodeLockedHint : QString());
+    m_code->setToolTip(m_codeLocked && state == State::Edit ? CariKartlari::CodeLockedHint : QString());
 }
 
 void TCariKart::loadCurrent()
@@ -252,7 +247,7 @@ void TCariKart::duzenle()
     if (m_state != State::Browse || !m_grid->currentKey().isValid())
         return;
     try {
-        m_codeLocked = CariKartlari(m_grid->model()->database()).hasMovements(m_code->text());
+        m_codeLocked = CariKartlari(m_grid->model()->database()).isInUse(m_code->text());
     } catch (const AppError& e) {
         Messages::error(this, e);
         return;
@@ -269,31 +264,11 @@ bool TCariKart::kaydet()
             return false;
         duzenle();
     }
-    Database& db = m_grid->model()->database();
-    const QVariantMap card = m_binder->read();
-    const QString code = card.value(QStringLiteral("CariKod")).toString().trimmed();
     const qint64 id = m_state == State::Insert ? 0 : m_grid->currentKey().toLongLong();
     qint64 saved = 0;
     try {
         WaitCursor wait;
-        CariKartlari rules(db);
-        if (rules.codeInUse(code, id)) {
-            Messages::error(this,
-                QStringLiteral("\"%1\" kodu başka bir cari kartta kullanılıyor. "
-                               "Lütfen başka bir kod girin.")
-                    .arg(code));
-            return false;
-        }
-        if (id > 0) {
-            const QString old = db.fetch(QStringLiteral("TBLCari"), id).value(QStringLiteral("CariKod")).toString();
-            if (old != code && rules.hasMovements(old)) {
-                Messages::error(this, CodeLockedHint);
-                return false;
-            }
-        }
-        QVariantMap values = card;
-        values.insert(QStringLiteral("CariKod"), code);
-        saved = LedgerService(db).saveCustomerCard(id, values);
+        saved = CariKartlari(m_grid->model()->database()).save(id, m_binder->read());
     } catch (const AppError& e) {
         Messages::error(this, e);
         return false;
@@ -321,8 +296,10 @@ void TCariKart::vazgec()
 void TCariKart::sil()
 {
     if (m_state == State::Insert) {
-        // Nothing of a card being added is written yet.
-        vazgec();
+        // Nothing of a card being added is written yet, but what was typed
+        // is lost all the same.
+        if (Messages::ask(this, QStringLiteral("Cari Kart Silinecek?"), Messages::Dikkat))
+            vazgec();
         return;
     }
     const QVariant key = m_grid->currentKey();
@@ -333,7 +310,7 @@ void TCariKart::sil()
         const QString code
             = db.fetch(QStringLiteral("TBLCari"), key.toLongLong()).value(QStringLiteral("CariKod")).toString();
         loadStatement(code);
-        if (CariKartlari(db).hasMovements(code)) {
+        if (CariKartlari(db).isInUse(code)) {
             Messages::notice(this, QStringLiteral("Hareket görmüş Cari Kart silinemez!"));
             return;
         }

@@ -1,6 +1,7 @@
 #include "accounts/gui/TPersonelKart1.h"
 
 #include "reports/gui/ReportWindows.h"
+#include "ui/CardKeys.h"
 #include "ui/DataGrid.h"
 #include "ui/DateBox.h"
 #include "ui/EnterKeyNavigator.h"
@@ -88,6 +89,7 @@ TPersonelKart1::TPersonelKart1(QWidget* parent)
     connect(this, &CardWindow::tableChanged, this,
         [] { SharedLists::instance().refreshOrWarn(&SharedLists::refreshPersonnel); });
     EnterKeyNavigator::install(this);
+    CardKeys::install(this, yeni, kaydet, vazgec, sil);
 }
 
 } // namespace savu

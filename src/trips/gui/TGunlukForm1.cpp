@@ -1,5 +1,6 @@
 #include "trips/gui/TGunlukForm1.h"
 
+#include "accounts/AracKartlari.h"
 #include "db/AppError.h"
 #include "db/Schema.h"
 #include "db/TurkishText.h"
@@ -208,10 +209,20 @@ void TGunlukForm1::kur()
     m_aracKartButonu->attachTo(m_plaka);
     baslik->addWidget(m_aracKartButonu);
     baslik->addSpacing(20);
-    baslik->addWidget(new QLabel(QStringLiteral("Onay:")));
+    // Approval decides whether the voucher posts anything: Alt+O reaches it,
+    // Enter passes it after the date, and while it is not ticked the window
+    // says so.
+    auto* onayEtiketi = new QLabel(QStringLiteral("&Onay:"));
+    baslik->addWidget(onayEtiketi);
     m_onay = new QCheckBox(this);
     m_onay->setObjectName(QStringLiteral("cxDBCheckBox1"));
+    onayEtiketi->setBuddy(m_onay);
     baslik->addWidget(m_onay);
+    m_onayUyarisi = new QLabel(QStringLiteral("Onaysız fiş cari hesaplara işlenmez."), this);
+    m_onayUyarisi->setObjectName(QStringLiteral("lblOnayUyarisi"));
+    m_onayUyarisi->setStyleSheet(QStringLiteral("color: #b00000;"));
+    baslik->addWidget(m_onayUyarisi);
+    connect(m_onay, &QCheckBox::toggled, m_onayUyarisi, &QWidget::setHidden);
     baslik->addSpacing(20);
     auto* tarihEtiketi = new QLabel(QStringLiteral("&Tarih:"));
     baslik->addWidget(tarihEtiketi);
@@ -222,8 +233,8 @@ void TGunlukForm1::kur()
     m_tarih->setFocusPolicy(Qt::ClickFocus);
     tarihEtiketi->setBuddy(m_tarih);
     baslik->addWidget(m_tarih);
-    for (QWidget* w :
-        { static_cast<QWidget*>(m_plaka), static_cast<QWidget*>(m_plaka->lineEdit()), static_cast<QWidget*>(m_tarih) })
+    for (QWidget* w : { static_cast<QWidget*>(m_plaka), static_cast<QWidget*>(m_plaka->lineEdit()),
+             static_cast<QWidget*>(m_tarih), static_cast<QWidget*>(m_onay) })
         w->installEventFilter(this);
     baslik->addStretch();
     grid->addLayout(baslik, 0, 0, 1, 11);
@@ -453,6 +464,7 @@ void TGunlukForm1::goster(const GunlukFis& f)
     m_fis = f;
     m_plaka->setEditText(f.plaka);
     m_onay->setChecked(f.onay);
+    m_onayUyarisi->setHidden(f.onay);
     m_tarih->setDate(f.tarih.isValid() ? f.tarih : QDate::currentDate());
     for (int n = 1; n <= GunlukFis::BacakSayisi; ++n) {
         const GunlukFis::Bacak& b = f.bacaklar[n - 1];
@@ -575,11 +587,11 @@ QString TGunlukForm1::plakaOku(QString* hata) const
 {
     // The plate is one of the vehicle cards' plates, spelled as on the card:
     // a mistyped plate would drop the day from the vehicle's monthly report.
-    const QString t = m_plaka->currentText().trimmed();
+    const QString t = AracKartlari::plaka(m_plaka->currentText());
     if (t.isEmpty() || t == m_fis.plaka)
         return t;
     for (int i = 0; i < m_plaka->count(); ++i)
-        if (TurkishText::compare(m_plaka->itemText(i), t) == 0)
+        if (TurkishText::compare(AracKartlari::plaka(m_plaka->itemText(i)), t) == 0)
             return m_plaka->itemText(i);
     if (hata->isEmpty())
         *hata = QStringLiteral("\"%1\" plakalı bir araç kartı yok.").arg(t);
@@ -652,9 +664,18 @@ bool TGunlukForm1::eventFilter(QObject* watched, QEvent* event)
         auto* k = static_cast<QKeyEvent*>(event);
         if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && k->modifiers() == Qt::NoModifier) {
             QWidget* w = qobject_cast<QWidget*>(watched);
-            if (watched == m_plaka || watched == m_plaka->lineEdit() || watched == m_tarih) {
+            // The header's own Enter path: plate, date, approval, first leg.
+            if (watched == m_plaka || watched == m_plaka->lineEdit()) {
                 if (m_plaka->view()->isVisible())
                     return false;
+                m_tarih->setFocus(Qt::TabFocusReason);
+                return true;
+            }
+            if (watched == m_tarih || m_tarih->isAncestorOf(w)) {
+                m_onay->setFocus(Qt::TabFocusReason);
+                return true;
+            }
+            if (watched == m_onay) {
                 m_satirlar[0].cari->setFocus(Qt::TabFocusReason);
                 return true;
             }

@@ -91,6 +91,7 @@ private:
     QComboBox* m_plaka;
     QString m_plakaYazisi;
     QCheckBox* m_onay;
+    QLabel* m_onayUyarisi;
     QDateEdit* m_tarih;
     std::array<Satir, GunlukFis::BacakSayisi> m_satirlar;
     MoneyEdit* m_yakit;

@@ -3,7 +3,6 @@
 #include "db/AppError.h"
 #include "db/TurkishText.h"
 
-
 namespace savu {
 
 QString AracKartlari::plaka(const QString& typed)

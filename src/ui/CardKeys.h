@@ -19,8 +19,8 @@ class CardKeys : public QObject {
     Q_OBJECT
 public:
     // Any button may be null (a window without that command).
-    static void install(QWidget* window, QAbstractButton* yeni, QAbstractButton* kaydet, QAbstractButton* vazgec,
-        QAbstractButton* sil);
+    static void install(
+        QWidget* window, QAbstractButton* yeni, QAbstractButton* kaydet, QAbstractButton* vazgec, QAbstractButton* sil);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -232,6 +232,25 @@ private slots:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QCOMPARE(w->state(), TCariKart::State::Browse);
         QCOMPARE(c.count("TBLCari"), qint64(1));
+
+    // A balance carries four decimals; wherever the card shows it, it has two.
+    void balanceShowsTwoDecimalsAndEditorsTheirColumnLength()
+    {
+        TestCompany c(true);
+        c.addCustomer("1", "Dört Haneli Ticaret");
+        post(c, "1", 16639.9412, 0);
+        auto* w = qobject_cast<TCariKart*>(WindowRegistry::instance().show("CariKart"));
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        DataGrid* list = child<DataGrid>(w, "cxGrid1");
+        QCOMPARE(list->currentValue("Bakiye").value<Money>(), Money::fromCount(166399412));
+        QCOMPARE(child<QLineEdit>(w, "cxDBCurrencyEdit1")->text(), QString("16.639,94"));
+        QCOMPARE(list->model()->index(0, 4).data().toString(), QString("16.639,94"));
+        QCOMPARE(child<DataGrid>(w, "cxGrid2")->footerLabel("Borc")->text(), QString("16.639,94"));
+
+        QCOMPARE(child<QLineEdit>(w, "cxDBTextEdit1")->maxLength(), 50);
+        QCOMPARE(child<QLineEdit>(w, "cxDBTextEdit2")->maxLength(), 200);
+        QCOMPARE(child<QLineEdit>(w, "cxDBTextEdit7")->maxLength(), 15);
+        QCOMPARE(child<QComboBox>(w, "cxDBComboBox1")->lineEdit()->maxLength(), 10);
         w->close();
     }
 

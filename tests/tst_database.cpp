@@ -138,17 +138,25 @@ private slots:
         QTest::addColumn<QString>("column");
         QTest::addColumn<QVariant>("value");
         QTest::addColumn<QString>("message");
+        // The whole text the user sees: the field as the window labels it,
+        // never the column's name beside it.
+        QTest::newRow("long title") << "TBLCari"
+                                    << "CariUnv" << QVariant(QString(201, u'Ş'))
+                                    << "\"Ünvan\" alanı en fazla 200 karakter olabilir (girilen: 201 karakter).";
         QTest::newRow("long driver") << "TBLArac"
                                      << "ArcSurucu" << QVariant(QString(51, 'x'))
-                                     << "\"Sürücü\" alanı en fazla 50 karakter";
+                                     << "\"Sürücü\" alanı en fazla 50 karakter olabilir (girilen: 51 karakter).";
         QTest::newRow("long tax no") << "TBLCari"
-                                     << "CariVN" << QVariant(QString(16, '1')) << "\"V.No\" alanı en fazla 15 karakter";
+                                     << "CariVN" << QVariant(QString(16, '1'))
+                                     << "\"V.No\" alanı en fazla 15 karakter olabilir (girilen: 16 karakter).";
         QTest::newRow("bad amount") << "TBLCari"
-                                    << "CariBorc" << QVariant("on iki") << "\"Borç\" alanına geçerli bir tutar";
+                                    << "CariBorc" << QVariant("on iki") << "\"Borç\" alanına geçerli bir tutar girin.";
         QTest::newRow("bad number") << "TBLArac"
-                                    << "ArcYagKM" << QVariant("çok") << "\"Bakım KM\" alanına geçerli bir tam sayı";
+                                    << "ArcYagKM" << QVariant("çok")
+                                    << "\"Bakım KM\" alanına geçerli bir tam sayı girin.";
         QTest::newRow("bad date") << "TBLPersonel"
-                                  << "GirisTar" << QVariant("31.02.x") << "\"Giriş Tarihi\" alanına geçerli bir tarih";
+                                  << "GirisTar" << QVariant("31.02.2026")
+                                  << "\"Giriş Tarihi\" alanına geçerli bir tarih girin.";
     }
     void badInputIsRefusedAndNothingWritten()
     {
@@ -161,7 +169,7 @@ private slots:
             c.db().insert(table, { { column, value } });
             QFAIL("accepted");
         } catch (const AppError& e) {
-            QVERIFY2(e.message().startsWith(message), qPrintable(e.message()));
+            QCOMPARE(e.fullText(), message);
         }
         QCOMPARE(c.count(table), qint64(0));
     }

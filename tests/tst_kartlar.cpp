@@ -86,6 +86,24 @@ private slots:
         // The shared plate list has it at once.
         QCOMPARE(SharedLists::instance().vehicles()->rowOf("ArcPlaka", "34 şik 01"), 0);
 
+        // A slip in a date is refused where it is typed, never saved as another day.
+        auto* muayene = child<DateBox>(w, "cxDBDateEdit3");
+        typeInto(w, "cxDBDateEdit3", "31062026");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(Messages::shownTexts(), QStringList { "\"31062026\" diye bir tarih yok: Haziran 2026 30 gün çeker." });
+        QCOMPARE(QApplication::focusWidget(), muayene);
+        typeInto(w, "cxDBDateEdit3", "01.01.5005");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(
+            Messages::shownTexts().last(), QString("\"01.01.5005\" tarihinin yılı 1900 ile 2100 arasında olmalı."));
+        QCOMPARE(QApplication::focusWidget(), muayene);
+        click(w, "RzToolButton2"); // Kaydet with the slip still in the box
+        QCOMPARE(Messages::shownTexts().last(), QString("\"Muayene Tarihi\" alanına geçerli bir tarih girin."));
+        click(w, "RzToolButton3"); // Vazgeç
+        QCOMPARE(muayene->value(), QDate(2026, 6, 1));
+        QCOMPARE(c.db().fetch("TBLArac", 1)["ArcMuayeneTar"].toDateTime().date(), QDate(2026, 6, 1));
+        Messages::clearShown();
+
         // Typing into an editor edits the card; the list shows the change.
         typeInto(w, "cxDBTextEdit2", "MAN");
         QVERIFY(!child<DataGrid>(w, "cxGrid1")->isEnabled());

@@ -26,9 +26,11 @@ QString key(const QString& name)
     return name.startsWith(QLatin1Char(':')) ? name : QLatin1Char(':') + name;
 }
 
+// A refused value is the user's to mend: the message names the field as the
+// window labels it, and nothing technical rides along to be shown with it.
 [[noreturn]] void invalid(const Column& c, const QString& what)
 {
-    throw AppError(QStringLiteral("\"%1\" alanına %2").arg(c.displayName(), what), c.name);
+    throw AppError(QStringLiteral("\"%1\" alanına %2").arg(c.displayName(), what));
 }
 
 } // namespace
@@ -240,8 +242,7 @@ QVariant Database::encode(const Column& c, const QVariant& v) const
     const bool empty = !v.isValid() || v.isNull();
     switch (c.type) {
     case ColumnType::Identity:
-        throw AppError(QStringLiteral("\"%1\" alanı program tarafından değiştirilemez.").arg(c.displayName()),
-                       c.name);
+        throw AppError(QStringLiteral("\"%1\" alanı program tarafından değiştirilemez.").arg(c.displayName()));
     case ColumnType::Text: {
         if (empty)
             return QVariant(QMetaType::fromType<QString>());
@@ -257,8 +258,7 @@ QVariant Database::encode(const Column& c, const QVariant& v) const
             throw AppError(QStringLiteral("\"%1\" alanı en fazla %2 karakter olabilir (girilen: %3 karakter).")
                                .arg(c.displayName())
                                .arg(c.size)
-                               .arg(s.size()),
-                           c.name);
+                               .arg(s.size()));
         return s;
     }
     case ColumnType::Int: {

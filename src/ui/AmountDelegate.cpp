@@ -16,8 +16,7 @@ QString AmountDelegate::displayText(const QVariant& value, const QLocale&) const
 {
     if (!value.isValid() || value.isNull())
         return {};
-    const Money m = Money::fromVariant(value);
-    return m_decimals == 3 ? DisplayFormat::quantity(m) : m.toString(m_decimals);
+    return DisplayFormat::amount(Money::fromVariant(value), m_decimals);
 }
 
 void AmountDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const

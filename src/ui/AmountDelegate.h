@@ -1,6 +1,7 @@
 // How every grid shows and edits amounts: the value travels as a Money in
 // SqlPagedModel::ValueRole, is shown "#,##0.00" (or "#0.000" for quantities)
-// and is edited in a MoneyEdit.
+// and is edited in a MoneyEdit, which takes as many decimals as it shows and
+// keeps a stored amount's further decimals until the cell is changed.
 #pragma once
 
 #include <QStyledItemDelegate>

@@ -18,7 +18,7 @@ CardWindow::CardWindow(const QString& table, QWidget* parent)
     : QWidget(parent, Qt::Window)
     , m_table(table)
     , m_grid(new DataGrid(this))
-    , m_binder(new RecordBinder(this))
+    , m_binder(new RecordBinder(table, this))
 {
     m_grid->setObjectName(QStringLiteral("cxGrid1"));
     m_grid->setTable(table);

@@ -1,5 +1,7 @@
 #include "ui/DisplayFormat.h"
 
+#include <QLocale>
+
 namespace savu::DisplayFormat {
 
 QString money(const Money& m)
@@ -13,6 +15,18 @@ QString quantity(const Money& m)
     QString s = m.toString(3);
     s.remove(QLatin1Char('.'));
     return s;
+}
+
+QString amount(const Money& m, int decimals)
+{
+    switch (decimals) {
+    case 2:
+        return money(m);
+    case 3:
+        return quantity(m);
+    default:
+        return m.toString(decimals);
+    }
 }
 
 QString recordNo(qint64 n)
@@ -50,17 +64,70 @@ QString text(ColumnKind kind, const QVariant& value)
     return value.toString();
 }
 
-QDate parseDate(const QString& text)
+TypedDate readTypedDate(const QString& text)
 {
     const QString t = text.trimmed();
-    for (const QString& f : { QStringLiteral("d.M.yyyy"), QStringLiteral("yyyy-MM-dd") }) {
-        const QDate d = QDate::fromString(t, f);
-        if (d.isValid())
-            return d;
+    TypedDate out;
+    if (t.isEmpty())
+        return out;
+    auto unreadable = [&] {
+        out.status = TypedDate::Unreadable;
+        out.problem = QStringLiteral("\"%1\" bir tarih olarak okunamadı. Tarihi gün.ay.yıl olarak girin "
+                                     "(örnek: 28.11.2026).")
+                          .arg(t);
+        return out;
+    };
+    QStringList parts;
+    if (t.contains(QLatin1Char('.'))) {
+        parts = t.split(QLatin1Char('.'));
+        if (parts.size() != 3 || parts[0].isEmpty() || parts[0].size() > 2 || parts[1].isEmpty() || parts[1].size() > 2
+            || (parts[2].size() != 2 && parts[2].size() != 4))
+            return unreadable();
+    } else if (t.size() == 8 || t.size() == 6) {
+        parts = { t.left(2), t.mid(2, 2), t.mid(4) };
+    } else {
+        return unreadable();
     }
-    // A two-digit year means this century.
-    const QDate d = QDate::fromString(t, QStringLiteral("d.M.yy"));
-    return d.isValid() ? d.addYears(100) : QDate();
+    for (const QString& p : parts)
+        for (const QChar c : p)
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                return unreadable();
+    const int day = parts[0].toInt();
+    const int month = parts[1].toInt();
+    int year = parts[2].toInt();
+    if (parts[2].size() == 2)
+        year += 2000;
+    if (year < FirstYear || year > LastYear) {
+        out.status = TypedDate::YearOutOfRange;
+        out.problem
+            = QStringLiteral("\"%1\" tarihinin yılı %2 ile %3 arasında olmalı.").arg(t).arg(FirstYear).arg(LastYear);
+        return out;
+    }
+    if (month < 1 || month > 12) {
+        out.status = TypedDate::NoSuchDay;
+        out.problem = QStringLiteral("\"%1\" diye bir tarih yok: ay 1 ile 12 arasında olmalı.").arg(t);
+        return out;
+    }
+    const QDate first(year, month, 1);
+    if (day < 1 || day > first.daysInMonth()) {
+        out.status = TypedDate::NoSuchDay;
+        out.problem = QStringLiteral("\"%1\" diye bir tarih yok: %2 %3 %4 gün çeker.")
+                          .arg(t, QLocale(QLocale::Turkish, QLocale::Turkey).monthName(month))
+                          .arg(year)
+                          .arg(first.daysInMonth());
+        return out;
+    }
+    out.status = TypedDate::Valid;
+    out.date = QDate(year, month, day);
+    return out;
+}
+
+QDate parseDate(const QString& text)
+{
+    const TypedDate typed = readTypedDate(text);
+    if (typed.status == TypedDate::Valid)
+        return typed.date;
+    return QDate::fromString(text.trimmed(), QStringLiteral("yyyy-MM-dd"));
 }
 
 } // namespace savu::DisplayFormat

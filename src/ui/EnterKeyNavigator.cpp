@@ -60,8 +60,8 @@ bool EnterKeyNavigator::eventFilter(QObject* watched, QEvent* event)
     auto* w = qobject_cast<QWidget*>(watched);
     if (auto* c = qobject_cast<QComboBox*>(w); c && c->view() && c->view()->isVisible())
         return false; // Enter picks in an open drop-down
-    // Walk the focus chain ourselves: a Tab sent to a date box would only
-    // move between its day, month and year.
+    // Walk the focus chain ourselves: a Tab sent to a spin or date-time box
+    // would only move between its sections.
     QWidget* start = w;
     while (start->parentWidget()
         && (qobject_cast<QComboBox*>(start->parentWidget()) || qobject_cast<QAbstractSpinBox*>(start->parentWidget())))

@@ -1,6 +1,12 @@
 // An amount box: shows an amount the Turkish way ("1.234,56"), reads what
 // the user types ("1.234,56", "1234,5", "-12") into an exact Money, and tidies
 // the text when the focus leaves. Empty is no amount (NULL).
+//
+// What is shown is what is saved: the box takes only as many decimals as it
+// shows (two for money, three for a quantity) and refuses a further digit as
+// it is typed. A stored amount may carry four decimals; it is shown rounded to
+// the box's decimals, as every amount is, and kept exactly as long as the user
+// leaves the text alone.
 #pragma once
 
 #include "db/Money.h"
@@ -15,7 +21,9 @@ class MoneyEdit : public QLineEdit {
 public:
     explicit MoneyEdit(QWidget* parent = nullptr);
 
-    void setDecimals(int decimals); // shown decimals, 2 by default
+    // Decimals shown and accepted when typing (0..4): 2 by default, 3 for a
+    // quantity.
+    void setDecimals(int decimals);
     int decimals() const { return m_decimals; }
     // Nothing when the box is empty or its text is not an amount.
     std::optional<Money> value() const;
@@ -28,6 +36,10 @@ protected:
 
 private:
     int m_decimals = 2;
+    // The value last set and the text it was shown as: while the text is
+    // unchanged the value is this one, not the rounded text.
+    std::optional<Money> m_value;
+    QString m_shownText;
 };
 
 } // namespace savu

@@ -1,6 +1,7 @@
 #include "ui/RecordBinder.h"
 
 #include "db/Money.h"
+#include "db/Schema.h"
 #include "db/TurkishText.h"
 #include "ui/DateBox.h"
 #include "ui/ImageBox.h"
@@ -12,28 +13,69 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSet>
+#include <QTextCursor>
 
 namespace savu {
 
-RecordBinder::RecordBinder(QObject* parent)
+RecordBinder::RecordBinder(const QString& table, QObject* parent)
     : QObject(parent)
+    , m_table(table)
 {
+}
+
+void RecordBinder::limitLength(QWidget* editor, const QString& column)
+{
+    const Table* table = Schema::find(m_table);
+    const Column* c = table ? table->find(column) : nullptr;
+    if (!c || c->type != ColumnType::Text || c->size <= 0)
+        return;
+    const int size = c->size;
+    if (qobject_cast<MoneyEdit*>(editor) || qobject_cast<DateBox*>(editor))
+        return;
+    if (auto* e = qobject_cast<QLineEdit*>(editor)) {
+        e->setMaxLength(size);
+    } else if (auto* e = qobject_cast<QComboBox*>(editor)) {
+        // A look-up's text comes from its list, not from typing.
+        if (e->lineEdit() && !qobject_cast<LookupBox*>(editor))
+            e->lineEdit()->setMaxLength(size);
+    } else if (auto* e = qobject_cast<QPlainTextEdit*>(editor)) {
+        // A memo has no length limit of its own: what goes beyond the column
+        // is taken back at once, from the characters just typed or pasted.
+        connect(e, &QPlainTextEdit::textChanged, e, [e, size] {
+            const int over = int(e->toPlainText().size()) - size;
+            if (over <= 0)
+                return;
+            QTextCursor cursor = e->textCursor();
+            const int back = qMin(over, cursor.position());
+            cursor.movePosition(QTextCursor::PreviousCharacter, QTextCursor::KeepAnchor, back);
+            cursor.removeSelectedText();
+            if (back < over) {
+                cursor.movePosition(QTextCursor::End);
+                cursor.movePosition(QTextCursor::PreviousCharacter, QTextCursor::KeepAnchor, over - back);
+                cursor.removeSelectedText();
+            }
+            e->setTextCursor(cursor);
+        });
+    }
 }
 
 void RecordBinder::bind(QWidget* editor, const QString& column)
 {
     m_editors.insert(column, editor);
     m_order << column;
+    limitLength(editor, column);
     auto changed = [this] {
         if (!m_loading)
             emit edited();
     };
-    if (auto* e = qobject_cast<QLineEdit*>(editor))
+    if (auto* e = qobject_cast<DateBox*>(editor)) {
+        // Typing starts the edit; a pick from the calendar or emptying the box too.
+        connect(e, &QLineEdit::textEdited, this, changed);
+        connect(e, &DateBox::dateChanged, this, changed);
+    } else if (auto* e = qobject_cast<QLineEdit*>(editor))
         connect(e, &QLineEdit::textEdited, this, changed);
     else if (auto* e = qobject_cast<QPlainTextEdit*>(editor))
         connect(e, &QPlainTextEdit::textChanged, this, changed);
-    else if (auto* e = qobject_cast<DateBox*>(editor))
-        connect(e, &QDateEdit::dateChanged, this, changed);
     else if (auto* e = qobject_cast<QCheckBox*>(editor))
         connect(e, &QCheckBox::toggled, this, changed);
     else if (auto* e = qobject_cast<LookupBox*>(editor))
@@ -54,12 +96,12 @@ void RecordBinder::setValue(QWidget* editor, const QVariant& v)
     const bool null = !v.isValid() || v.isNull();
     if (auto* e = qobject_cast<MoneyEdit*>(editor))
         e->setValue(null ? std::nullopt : std::optional(Money::fromVariant(v)));
+    else if (auto* e = qobject_cast<DateBox*>(editor))
+        e->setValue(null ? QDate() : v.toDateTime().date());
     else if (auto* e = qobject_cast<QLineEdit*>(editor))
         e->setText(null ? QString() : v.toString());
     else if (auto* e = qobject_cast<QPlainTextEdit*>(editor))
         e->setPlainText(null ? QString() : v.toString());
-    else if (auto* e = qobject_cast<DateBox*>(editor))
-        e->setValue(null ? QDate() : v.toDateTime().date());
     else if (auto* e = qobject_cast<QCheckBox*>(editor))
         e->setChecked(!null && v.toBool());
     else if (auto* e = qobject_cast<LookupBox*>(editor))
@@ -94,12 +136,16 @@ QVariant RecordBinder::valueOf(QWidget* editor) const
             return QVariant::fromValue(*m);
         return e->text();
     }
+    if (auto* e = qobject_cast<DateBox*>(editor)) {
+        if (e->isEmpty())
+            return QVariant(QMetaType::fromType<QDate>());
+        // A text not taken as a date reaches the schema check, which names the field.
+        return e->value().isValid() ? QVariant(e->value()) : QVariant(e->text());
+    }
     if (auto* e = qobject_cast<QLineEdit*>(editor))
         return e->text();
     if (auto* e = qobject_cast<QPlainTextEdit*>(editor))
         return e->toPlainText();
-    if (auto* e = qobject_cast<DateBox*>(editor))
-        return e->isEmpty() ? QVariant(QMetaType::fromType<QDate>()) : QVariant(e->value());
     if (auto* e = qobject_cast<QCheckBox*>(editor))
         return e->isChecked();
     if (auto* e = qobject_cast<LookupBox*>(editor))

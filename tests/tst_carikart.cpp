@@ -232,6 +232,8 @@ private slots:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QCOMPARE(w->state(), TCariKart::State::Browse);
         QCOMPARE(c.count("TBLCari"), qint64(1));
+        w->close();
+    }
 
     // A balance carries four decimals; wherever the card shows it, it has two.
     void balanceShowsTwoDecimalsAndEditorsTheirColumnLength()

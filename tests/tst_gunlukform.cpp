@@ -12,6 +12,7 @@
 #include "trips/gui/TGunlukForm1.h"
 #include "trips/gui/TripWindows.h"
 #include "ui/DataGrid.h"
+#include "ui/DateBox.h"
 #include "ui/GridView.h"
 #include "ui/Messages.h"
 #include "ui/WindowRegistry.h"
@@ -19,7 +20,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -104,7 +104,7 @@ private slots:
         QCOMPARE(form.windowTitle(), QString("Günlük Sefer Fişi"));
 
         // A new voucher: today, rate 18 on every leg, not approved.
-        QCOMPARE(child<QDateEdit>(&form, "cxDBDateEdit1")->date(), QDate::currentDate());
+        QCOMPARE(child<DateBox>(&form, "cxDBDateEdit1")->value(), QDate::currentDate());
         QVERIFY(!child<QCheckBox>(&form, "cxDBCheckBox1")->isChecked());
         for (const char* kdv : { "cxDBCurrencyEdit26", "cxDBCurrencyEdit27", "cxDBCurrencyEdit28", "cxDBCurrencyEdit29",
                  "cxDBCurrencyEdit30", "cxDBCurrencyEdit44", "cxDBCurrencyEdit43", "cxDBCurrencyEdit42",
@@ -115,7 +115,8 @@ private slots:
         QCOMPARE(focusedName(), QString("cxDBLookupComboBox3"));
         typeEnter("34 abc  123 ");
         QCOMPARE(focusedName(), QString("cxDBDateEdit1"));
-        enter();
+        child<DateBox>(&form, "cxDBDateEdit1")->selectAll();
+        typeEnter("28.11.2026");
         QCOMPARE(focusedName(), QString("cxDBCheckBox1"));
         QVERIFY(child<QLabel>(&form, "lblOnayUyarisi")->isVisibleTo(&form));
         enter();
@@ -173,6 +174,7 @@ private slots:
         QCOMPARE(c.count("TBLGunluk"), 1);
         const GunlukFis f = GunlukFisService(c.db()).oku(form.kaydedilenId());
         QCOMPARE(f.plaka, QString("34 ABC 123"));
+        QCOMPARE(f.tarih, QDate(2026, 11, 28));
         QCOMPARE(f.dovizTipi, QString("USD"));
         QCOMPARE(f.bacaklar[0].cariKod, QString("C4"));
         QCOMPARE(f.bacaklar[0].cariUnv, QString("ARAS LOJİSTİK"));

@@ -9,6 +9,7 @@
 #include "trips/gui/CariListesi.h"
 #include "trips/gui/CariSecici.h"
 #include "ui/CardButton.h"
+#include "ui/DateBox.h"
 #include "ui/DisplayFormat.h"
 #include "ui/Messages.h"
 #include "ui/MoneyEdit.h"
@@ -20,7 +21,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -226,10 +226,9 @@ void TGunlukForm1::kur()
     baslik->addSpacing(20);
     auto* tarihEtiketi = new QLabel(QStringLiteral("&Tarih:"));
     baslik->addWidget(tarihEtiketi);
-    m_tarih = new QDateEdit(this);
+    m_tarih = new DateBox(this);
     m_tarih->setObjectName(QStringLiteral("cxDBDateEdit1"));
-    m_tarih->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    m_tarih->setCalendarPopup(true);
+    m_tarih->setAllowEmpty(false);
     m_tarih->setFocusPolicy(Qt::ClickFocus);
     tarihEtiketi->setBuddy(m_tarih);
     baslik->addWidget(m_tarih);
@@ -465,7 +464,7 @@ void TGunlukForm1::goster(const GunlukFis& f)
     m_plaka->setEditText(f.plaka);
     m_onay->setChecked(f.onay);
     m_onayUyarisi->setHidden(f.onay);
-    m_tarih->setDate(f.tarih.isValid() ? f.tarih : QDate::currentDate());
+    m_tarih->setValue(f.tarih.isValid() ? f.tarih : QDate::currentDate());
     for (int n = 1; n <= GunlukFis::BacakSayisi; ++n) {
         const GunlukFis::Bacak& b = f.bacaklar[n - 1];
         Satir& s = m_satirlar[n - 1];
@@ -500,7 +499,9 @@ GunlukFis TGunlukForm1::oku(QString* hata) const
     GunlukFis f = m_fis;
     f.plaka = plakaOku(hata);
     f.onay = m_onay->isChecked();
-    f.tarih = m_tarih->date();
+    if (!m_tarih->isAcceptable() && hata->isEmpty())
+        *hata = QStringLiteral("\"Tarih\" alanına geçerli bir tarih girin.");
+    f.tarih = m_tarih->value().isValid() ? m_tarih->value() : m_fis.tarih;
     f.nots = m_not->toPlainText();
     f.dovizTipi = m_dovizler.first()->currentText();
     for (int n = 1; n <= GunlukFis::BacakSayisi; ++n) {
@@ -626,6 +627,9 @@ void TGunlukForm1::dovizDegisti(const QString& doviz)
 
 bool TGunlukForm1::kaydet()
 {
+    // A date still being typed is taken (or refused) first.
+    if (m_tarih->hasFocus() && !m_tarih->takeText())
+        return false;
     // A look-up being typed into counts as left.
     for (Satir& s : m_satirlar)
         if (s.cari->hasFocus())

@@ -18,7 +18,6 @@
 
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -27,6 +26,7 @@ class QToolButton;
 namespace savu {
 
 class CardButton;
+class DateBox;
 class CariListesi;
 class CariSecici;
 class MoneyEdit;
@@ -92,7 +92,7 @@ private:
     QString m_plakaYazisi;
     QCheckBox* m_onay;
     QLabel* m_onayUyarisi;
-    QDateEdit* m_tarih;
+    DateBox* m_tarih;
     std::array<Satir, GunlukFis::BacakSayisi> m_satirlar;
     MoneyEdit* m_yakit;
     CariSecici* m_yakitCari;

@@ -1,12 +1,17 @@
 // The login dialog on a first start and after: what it shows, what it writes,
 // the creation question, the after-connect steps and the server-name page.
+#include "accounts/gui/AccountsWindows.h"
+#include "accounts/gui/TCariKart.h"
 #include "app/gui/AppConfig.h"
 #include "app/gui/PasswordStore.h"
 #include "app/gui/TLogin1.h"
 #include "db/Database.h"
+#include "ui/DataGrid.h"
 #include "ui/Messages.h"
+#include "ui/SharedLists.h"
 #include "ui/WindowRegistry.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDate>
 #include <QDir>
@@ -14,6 +19,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -24,6 +30,12 @@
 #include <memory>
 
 using namespace savu;
+
+// A window with work it cannot let go of: it refuses to close.
+class StubbornWindow : public QWidget {
+protected:
+    void closeEvent(QCloseEvent* event) override { event->ignore(); }
+};
 
 class TestLogin : public QObject {
     Q_OBJECT
@@ -205,6 +217,140 @@ private slots:
         QCOMPARE(Messages::shownTexts(), texts);
         QCOMPARE(login.result() == QDialog::Accepted, accepted);
         QCOMPARE(Database::shared().isOpen(), accepted);
+    }
+
+    void configurationIsReadAsWindowsReadsIt_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("company");
+        QTest::addColumn<QString>("server");
+        const QString none = AppConfig::DefaultFirma;
+        QTest::newRow("as written") << "[MSSQL]\nFirma=Kuzey\nSunucu=s1\n"
+                                    << "Kuzey"
+                                    << "s1";
+        QTest::newRow("blanks around =") << "[MSSQL]\nFirma = Kuzey\nSunucu =  s1  \n"
+                                         << "Kuzey"
+                                         << "s1";
+        QTest::newRow("keys in another case") << "[MSSQL]\nfirma=Kuzey\nSUNUCU=s1\n"
+                                              << "Kuzey"
+                                              << "s1";
+        QTest::newRow("tabs and indent, Windows lines") << "[MSSQL]\r\n  FİRMA=x\r\n\tFirma\t=\tKuzey\r\n"
+                                                        << "Kuzey"
+                                                        << "localhost";
+        QTest::newRow("section in another case") << "[mssql]\nfirma = Kuzey\n"
+                                                 << "Kuzey"
+                                                 << "localhost";
+        QTest::newRow("the first line of a key counts") << "[MSSQL]\nFirma=Kuzey\nFIRMA = Güney\n"
+                                                        << "Kuzey"
+                                                        << "localhost";
+        QTest::newRow("another section's key is not read") << "[Diger]\nFirma=Güney\n[MSSQL]\nSunucu=s1\n"
+                                                           << none << "s1";
+        QTest::newRow("blank value") << "[MSSQL]\nFirma =  \n" << none << "localhost";
+    }
+
+    void configurationIsReadAsWindowsReadsIt()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, company);
+        QFETCH(QString, server);
+        QDir().mkpath(QFileInfo(configFile()).absolutePath());
+        QFile f(configFile());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(text.toUtf8());
+        f.close();
+        QCOMPARE(config().company(), company);
+        QCOMPARE(config().server(), server);
+        QCOMPARE(config().connectionSettings().companyName, company);
+    }
+
+    void writingKeepsOneLinePerKey()
+    {
+        QDir().mkpath(QFileInfo(configFile()).absolutePath());
+        QFile f(configFile());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[mssql]\nfirma = Kuzey\nlastlogin = 1.1.2000\nsunucu = eski\nPAROLA = gizli\n");
+        f.close();
+        config().writeLogin(
+            { QStringLiteral("sqlite"), QStringLiteral("yeni"), QStringLiteral("SQLEXPRESS"), QStringLiteral("sa") });
+
+        const QString text = fileText();
+        const QString today
+            = QLocale(QLocale::Turkish, QLocale::Turkey).toString(QDate::currentDate(), QLocale::ShortFormat);
+        for (const QString& line : { QStringLiteral("[mssql]\r\n"), QStringLiteral("firma = Kuzey\r\n"),
+                 "LastLogin =" + today + "\r\n", QStringLiteral("Sunucu=yeni\r\n") })
+            QVERIFY2(text.contains(line), qPrintable(line + " yok:\n" + text));
+        QCOMPARE(text.count('['), 1);
+        QCOMPARE(text.count(QStringLiteral("lastlogin"), Qt::CaseInsensitive), 1);
+        QCOMPARE(text.count(QStringLiteral("sunucu"), Qt::CaseInsensitive), 1);
+        QVERIFY(!text.contains(QStringLiteral("parola"), Qt::CaseInsensitive));
+        QCOMPARE(config().company(), QStringLiteral("Kuzey"));
+        QCOMPARE(config().server(), QStringLiteral("yeni"));
+    }
+
+    void reconnectingToAnotherCompanyClosesTheFirstOnesWindows()
+    {
+        // Two companies, a customer each.
+        const QString folder = path("veri");
+        const QStringList names { QStringLiteral("Ankara Nakliyat"), QStringLiteral("Bolu Nakliyat") };
+        for (const QString& name : names) {
+            writeConfig("Firma=" + name + "\nVeriKlasoru=" + folder + "\n");
+            Database::createCompany(config().connectionSettings());
+            Database fill(QStringLiteral("doldur"));
+            fill.openFile(config().connectionSettings().sqliteFile());
+            fill.insert(QStringLiteral("TBLCari"),
+                { { "CariKod", "1" }, { "CariUnv", name + " müşterisi" }, { "CariDovizTipi", "TL" } });
+        }
+        registerAccountsWindows();
+        WindowRegistry& registry = WindowRegistry::instance();
+        registry.registerWindow(
+            QStringLiteral("Login1"), [this] { return new TLogin1(config()); }, WindowRegistry::Lifetime::Program);
+        auto* login = registry.window<TLogin1>(QStringLiteral("Login1"));
+
+        writeConfig("Firma=Ankara Nakliyat\nVeriKlasoru=" + folder + "\n");
+        connectPressed(*login);
+        QCOMPARE(Database::shared().companyName(), QStringLiteral("Ankara Nakliyat"));
+        QPointer<TCariKart> first = qobject_cast<TCariKart*>(registry.show(QStringLiteral("CariKart")));
+        QVERIFY(first);
+        QCOMPARE(first->customers()->currentValue(QStringLiteral("CariUnv")).toString(),
+            QStringLiteral("Ankara Nakliyat müşterisi"));
+
+        // "Çıkış", the other company, "Bağlan".
+        writeConfig("Firma=Bolu Nakliyat\nVeriKlasoru=" + folder + "\n");
+        login->show();
+        connectPressed(*login);
+        QCOMPARE(Database::shared().companyName(), QStringLiteral("Bolu Nakliyat"));
+        QVERIFY(Messages::shown().isEmpty());
+        // The window that showed Ankara's customer is gone: nothing of it can
+        // be saved by key into Bolu.
+        QVERIFY(first.isNull());
+        auto* again = qobject_cast<TCariKart*>(registry.show(QStringLiteral("CariKart")));
+        QCOMPARE(again->customers()->rowCount(), 1);
+        QCOMPARE(again->customers()->currentValue(QStringLiteral("CariUnv")).toString(),
+            QStringLiteral("Bolu Nakliyat müşterisi"));
+        SqlListModel* lookups = SharedLists::instance().customersByTitle();
+        QCOMPARE(lookups->rowCount(), 1);
+        QCOMPARE(lookups->value(0, QStringLiteral("CariUnv")).toString(), QStringLiteral("Bolu Nakliyat müşterisi"));
+    }
+
+    void aWindowThatCannotCloseKeepsTheCompany()
+    {
+        writeConfig("VeriKlasoru=" + path("veri") + "\n");
+        Database::createCompany(config().connectionSettings());
+        WindowRegistry& registry = WindowRegistry::instance();
+        registry.registerWindow(QStringLiteral("Inatci"), [] { return new StubbornWindow; });
+        TLogin1 login(config());
+        connectPressed(login);
+        QVERIFY(Database::shared().isOpen());
+        QPointer<QWidget> stubborn = registry.show(QStringLiteral("Inatci"));
+
+        login.show();
+        Database::shared().exec(QStringLiteral("CREATE TABLE Isaret (x)"));
+        connectPressed(login);
+        QVERIFY(stubborn);
+        QVERIFY(stubborn->isVisible());
+        QVERIFY(login.isVisible());
+        // Still the connection of before: nothing was switched.
+        QCOMPARE(Database::shared().scalar(QStringLiteral("SELECT COUNT(*) FROM Isaret")).toInt(), 0);
     }
 
     void enterWalksTheFieldsAndNeverConnects()

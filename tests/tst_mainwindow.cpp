@@ -17,16 +17,22 @@
 #include <QDate>
 #include <QDateEdit>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <memory>
 
 using namespace savu;
 
@@ -52,6 +58,16 @@ class TestMainWindow : public QObject {
 
     AppConfig config() const { return AppConfig(m_home.filePath(QStringLiteral("savu.ini"))); }
     static QAction* action(QWidget& w, const QString& name) { return w.findChild<QAction*>(name); }
+    // A caption as the user reads it: the mnemonic mark is not shown.
+    static QString shown(const QString& text) { return QString(text).remove(QLatin1Char('&')); }
+    // The key a caption's mnemonic is typed with: "i" for "İ".
+    static QChar mnemonicOf(const QString& text)
+    {
+        const qsizetype amp = text.indexOf(QLatin1Char('&'));
+        if (amp < 0 || amp + 1 >= text.size())
+            return {};
+        return QLocale(QLocale::Turkish, QLocale::Turkey).toLower(text.mid(amp + 1, 1)).at(0);
+    }
 
     // Answers the next modal dialog once it is up.
     template <class F> static void whenModal(F f)
@@ -135,7 +151,7 @@ private slots:
         QCOMPARE(w.windowTitle(), QStringLiteral("SavuNakliyat   V1.19  -  Orvek Yazılım"));
         QAction* a = action(w, name);
         QVERIFY2(a, qPrintable(name));
-        QCOMPARE(a->text(), caption);
+        QCOMPARE(shown(a->text()), caption);
         QCOMPARE(a->isVisible(), visible);
     }
 
@@ -144,7 +160,7 @@ private slots:
         TMenuler1 w(config());
         QStringList titles;
         for (QAction* a : w.menuBar()->actions())
-            titles << a->text();
+            titles << shown(a->text());
         QCOMPARE(titles, (QStringList { "İşlemler", "Raporlar", "Kartlar", "Tanımlar", "Yardım", "Yedek", "Çıkış" }));
         QStringList tools;
         for (QAction* a : w.findChild<QToolBar*>(QStringLiteral("RzToolbar1"))->actions())
@@ -152,6 +168,80 @@ private slots:
         QCOMPARE(tools,
             (QStringList { "RzToolButton1", "RzToolButton2", "RzToolButton7", "RzToolButton3", "RzToolButton8",
                 "RzToolButton4", "RzToolButton5", "RzToolButton6", "RzToolButton10", "RzToolButton9" }));
+    }
+
+    void everyMenuLevelHasItsOwnMnemonics()
+    {
+        TMenuler1 w(config());
+        QList<QWidget*> levels { w.menuBar() };
+        while (!levels.isEmpty()) {
+            QWidget* level = levels.takeFirst();
+            QHash<QChar, QString> taken;
+            for (QAction* a : level->actions()) {
+                if (a->isSeparator())
+                    continue;
+                QCOMPARE(a->text().count(QLatin1Char('&')), 1);
+                const QChar letter = mnemonicOf(a->text());
+                QVERIFY2(letter.isLetter(), qPrintable(a->text()));
+                if (level != w.menuBar()) {
+                    // An open menu compares the upper case of the typed
+                    // letter: "İ" would never be reached by typing "i".
+                    QVERIFY2(
+                        letter.toUpper() == a->text().at(a->text().indexOf('&') + 1).toUpper(), qPrintable(a->text()));
+                }
+                QVERIFY2(
+                    !taken.contains(letter.toUpper()), qPrintable(a->text() + " / " + taken.value(letter.toUpper())));
+                taken.insert(letter.toUpper(), a->text());
+                if (a->menu())
+                    levels << a->menu();
+            }
+        }
+    }
+
+    void altAndTheLetterOpensTheMenu_data()
+    {
+        QTest::addColumn<QString>("letter");
+        QTest::addColumn<QString>("menu");
+        QTest::newRow("İşlemler") << "i"
+                                  << "kk1";
+        QTest::newRow("Raporlar") << "r"
+                                  << "Raporlar1";
+        QTest::newRow("Kartlar") << "k"
+                                 << "Kartlar1";
+        QTest::newRow("Tanımlar") << "t"
+                                  << "Aralar1";
+        QTest::newRow("Yardım") << "y"
+                                << "Yardm1";
+        QTest::newRow("Yedek") << "e"
+                               << "Yedek1";
+        QTest::newRow("Çıkış") << "ç" << QString();
+    }
+
+    void altAndTheLetterOpensTheMenu()
+    {
+        QFETCH(QString, letter);
+        QFETCH(QString, menu);
+        TMenuler1 w(config());
+        WindowRegistry::instance().registerWindow(QStringLiteral("Login1"), [] { return new QDialog; });
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QString shownModal;
+        if (menu.isEmpty()) {
+            whenModal([&](QWidget* modal) {
+                shownModal = modal->objectName();
+                static_cast<QDialog*>(modal)->reject();
+            });
+        }
+        const QChar c = letter.at(0);
+        QTest::sendKeyEvent(QTest::Press, &w, Qt::Key(c.toUpper().unicode()), letter, Qt::AltModifier);
+        QTest::sendKeyEvent(QTest::Release, &w, Qt::Key(c.toUpper().unicode()), letter, Qt::AltModifier);
+        if (menu.isEmpty()) {
+            QCOMPARE(shownModal, QStringLiteral("Login1"));
+            return;
+        }
+        QTRY_VERIFY(QApplication::activePopupWidget());
+        QCOMPARE(QApplication::activePopupWidget()->objectName(), menu);
+        QApplication::activePopupWidget()->close();
     }
 
     void fixedNotices_data()
@@ -277,38 +367,53 @@ private slots:
         QVERIFY(!w.isVisible());
     }
 
-    void loginAtStartUp_data()
+    void closingTheLogin_data()
     {
-        QTest::addColumn<bool>("kapat");
-        QTest::newRow("Kapat programı bitirir") << true;
-        QTest::newRow("kapatma kutusu ana pencereyi bırakır") << false;
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("connected");
+        QTest::addColumn<bool>("programEnds");
+        for (const bool connected : { false, true }) {
+            const char* state = connected ? "bağlıyken" : "bağlantı yokken";
+            QTest::addRow("Kapat, %s", state) << "Kapat" << connected << true;
+            QTest::addRow("Esc, %s", state) << "Esc" << connected << !connected;
+            QTest::addRow("kapatma kutusu, %s", state) << "kutu" << connected << !connected;
+        }
     }
 
-    void loginAtStartUp()
+    void closingTheLogin()
     {
-        QFETCH(bool, kapat);
+        QFETCH(QString, how);
+        QFETCH(bool, connected);
+        QFETCH(bool, programEnds);
+        std::unique_ptr<test::TestCompany> company;
+        if (connected)
+            company = std::make_unique<test::TestCompany>(true);
         TMenuler1 w(config());
         w.show();
-        WindowRegistry::instance().registerWindow(QStringLiteral("Login1"), [&] { return new TLogin1(config(), &w); });
+        WindowRegistry::instance().registerWindow(
+            QStringLiteral("Login1"), [&] { return new TLogin1(config(), &w); }, WindowRegistry::Lifetime::Program);
         bool mainWindowAfterLogin = false;
         // As main() does: the login runs inside the event loop.
         QTimer::singleShot(0, &w, &TMenuler1::showLogin);
         whenModal([&](QWidget* login) {
             QCOMPARE(login->objectName(), QStringLiteral("Login1"));
-            if (kapat) {
+            if (how == "Kapat")
                 QTest::mouseClick(login->findChild<QPushButton*>(QStringLiteral("suiButton2")), Qt::LeftButton);
-                return;
-            }
-            login->close();
+            else if (how == "Esc")
+                QTest::keyClick(login, Qt::Key_Escape);
+            else
+                login->close();
             QTimer::singleShot(0, &w, [&] {
                 mainWindowAfterLogin = w.isVisible();
                 w.findChild<QAction*>(QStringLiteral("RzToolButton9"))->trigger();
             });
         });
         // A safety net only: a loop that does not end fails the test.
-        QTimer::singleShot(20000, [] { QCoreApplication::exit(99); });
+        QObject net;
+        QTimer::singleShot(10000, &net, [] { QCoreApplication::exit(99); });
         QCOMPARE(QCoreApplication::exec(), 0);
-        QCOMPARE(mainWindowAfterLogin, !kapat);
+        QCOMPARE(mainWindowAfterLogin, !programEnds);
+        QCOMPARE(Database::shared().isOpen(), connected);
     }
 
     void secondStartBringsTheMainWindowBack()
@@ -363,6 +468,58 @@ private slots:
         copy.openFile(target);
         QCOMPARE(
             copy.scalar(QStringLiteral("SELECT CariUnv FROM TBLCari")).toString(), QStringLiteral("Ilgaz Nakliyat"));
+    }
+
+    void backupIsNeverWrittenOntoTheOpenCompany_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::newRow("the file itself") << "company";
+        QTest::newRow("a link to it") << "link.BAK";
+        QTest::newRow("through a linked folder") << "folder/Test_Firma.sqlite";
+        QTest::newRow("its journal") << "company-journal";
+    }
+
+    void backupIsNeverWrittenOntoTheOpenCompany()
+    {
+        QFETCH(QString, target);
+        test::TestCompany company(true);
+        company.addCustomer(QStringLiteral("C1"), QStringLiteral("Ilgaz Nakliyat"));
+        QTemporaryDir elsewhere;
+        QVERIFY(QFile::link(company.file(), elsewhere.filePath("link.BAK")));
+        QVERIFY(QFile::link(company.folder(), elsewhere.filePath("folder")));
+        const QString path = target.startsWith("company") ? company.file() + target.mid(7) : elsewhere.filePath(target);
+        const QByteArray before = [&] {
+            QFile f(company.file());
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+
+        TMenuler1 w(config());
+        whenModal([&](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            QVERIFY(dialog);
+            dialog->selectFile(path);
+            // The dialog's own question about replacing a file: yes.
+            QTimer::singleShot(0, [] {
+                if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                    box->button(QMessageBox::Yes)->click();
+            });
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+        action(w, "Yedekle1")->trigger();
+
+        QCOMPARE(Messages::shown().size(), 1);
+        QCOMPARE(Messages::shown().first().kind, Messages::Shown::Error);
+        QVERIFY2(Messages::shown().first().text.startsWith(
+                     QStringLiteral("Yedek, açık olan firma veri tabanı dosyasının üzerine yazılamaz.")),
+            qPrintable(Messages::shown().first().text));
+        QFile after(company.file());
+        QVERIFY(after.open(QIODevice::ReadOnly));
+        QCOMPARE(after.readAll(), before);
+        QVERIFY(QFileInfo(elsewhere.filePath("link.BAK")).isSymLink());
+        QCOMPARE(QDir(company.folder()).entryList(QDir::Files), QStringList { "Test_Firma.sqlite" });
+        // The company goes on taking saves.
+        company.addCustomer(QStringLiteral("C2"), QStringLiteral("Bolu Nakliyat"));
+        QCOMPARE(company.count("TBLCari"), qint64(2));
     }
 
     void windowPositionsAreRemembered()

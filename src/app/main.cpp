@@ -1,6 +1,7 @@
 // savu: the desktop program. One copy per user: a second start brings the
 // running one forward and ends. Then the main window, the login dialog over
 // it, and the event loop.
+#include "accounts/gui/AccountsWindows.h"
 #include "app/gui/AppConfig.h"
 #include "app/gui/Application.h"
 #include "app/gui/IniFormat.h"
@@ -11,9 +12,8 @@
 #include "db/Database.h"
 #include "reports/gui/ReportWindows.h"
 #include "trips/gui/TripWindows.h"
-#include "accounts/gui/AccountsWindows.h"
-#include "ui/SharedLists.h"
 #include "ui/Messages.h"
+#include "ui/SharedLists.h"
 #include "ui/WindowGeometry.h"
 #include "ui/WindowRegistry.h"
 
@@ -25,8 +25,8 @@ using namespace savu;
 int main(int argc, char** argv)
 {
     Application app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("savu"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Savu Kovra"));
+    // Before any window or dialog, so that Qt's own texts are Turkish.
+    app.setUp();
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Savu Nakliyat"));
@@ -50,9 +50,12 @@ int main(int argc, char** argv)
         // Every window lives in the registry and goes with it at the end,
         // while the application object still exists.
         auto* menu = new TMenuler1(config);
-        windows.registerWindow(QStringLiteral("Menuler1"), [menu] { return menu; });
+        windows.registerWindow(
+            QStringLiteral("Menuler1"), [menu] { return menu; }, WindowRegistry::Lifetime::Program);
         windows.window(QStringLiteral("Menuler1"));
-        windows.registerWindow(QStringLiteral("Login1"), [menu, config] { return new TLogin1(config, menu); });
+        windows.registerWindow(
+            QStringLiteral("Login1"), [menu, config] { return new TLogin1(config, menu); },
+            WindowRegistry::Lifetime::Program);
 
         // ---- windows of the other subsystems -------------------------------
         // Each subsystem registers its windows and after-connect steps here,

@@ -12,9 +12,13 @@ WindowRegistry& WindowRegistry::instance()
     return r;
 }
 
-void WindowRegistry::registerWindow(const QString& name, Factory factory)
+void WindowRegistry::registerWindow(const QString& name, Factory factory, Lifetime lifetime)
 {
     m_factories.insert(name, std::move(factory));
+    if (lifetime == Lifetime::Program)
+        m_programWindows.insert(name);
+    else
+        m_programWindows.remove(name);
 }
 
 bool WindowRegistry::has(const QString& name) const
@@ -128,7 +132,31 @@ int WindowRegistry::showModal(const QString& name)
 
 void WindowRegistry::addAfterConnect(const QString& label, std::function<void()> step)
 {
-    m_steps.append({label, std::move(step)});
+    m_steps.append({ label, std::move(step) });
+}
+
+bool WindowRegistry::releaseCompanyWindows()
+{
+    QList<QPointer<QWidget>> made;
+    for (auto it = m_windows.cbegin(); it != m_windows.cend(); ++it)
+        if (it.value() && !m_programWindows.contains(it.key()))
+            made.append(it.value());
+    // Closed first, all of them: a window that writes a pending row on
+    // closing writes it into the company it was read from.
+    for (const QPointer<QWidget>& w : std::as_const(made))
+        if (w && !w->close())
+            return false;
+    for (auto it = m_windows.begin(); it != m_windows.end();) {
+        if (m_programWindows.contains(it.key())) {
+            ++it;
+            continue;
+        }
+        // Only the main window's own commands lead here, so no window
+        // destroyed now is running a modal loop or a handler of its own.
+        delete it.value().data();
+        it = m_windows.erase(it);
+    }
+    return true;
 }
 
 void WindowRegistry::clear()
@@ -137,6 +165,7 @@ void WindowRegistry::clear()
         delete w.data();
     m_windows.clear();
     m_factories.clear();
+    m_programWindows.clear();
     m_steps.clear();
 }
 

@@ -3,6 +3,11 @@
 // its instance name ("CariKart", "AracKart1", ...). main() registers a factory
 // per window; a command whose window is not registered stays disabled.
 //
+// A window shows one company's rows. Before the connection moves to another
+// company, releaseCompanyWindows() closes and destroys every such window; its
+// factory makes it anew, on the new company, when it is next used. Only the
+// program's own frame (main window, login) lives through a switch.
+//
 // It also keeps the after-connect steps: what each window opens when the
 // company connection is made, with the label its failure box shows.
 #pragma once
@@ -10,6 +15,7 @@
 #include <QHash>
 #include <QList>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -19,10 +25,14 @@ namespace savu {
 class WindowRegistry {
 public:
     using Factory = std::function<QWidget*()>;
+    enum class Lifetime {
+        Company, // shows the company's data: destroyed when the company changes
+        Program, // the main window and the login: kept for the whole run
+    };
 
     static WindowRegistry& instance();
 
-    void registerWindow(const QString& name, Factory factory);
+    void registerWindow(const QString& name, Factory factory, Lifetime lifetime = Lifetime::Company);
     bool has(const QString& name) const;
     // The window, created on first call; nullptr when not registered.
     QWidget* window(const QString& name);
@@ -41,6 +51,12 @@ public:
     void addAfterConnect(const QString& label, std::function<void()> step);
     const QList<AfterConnectStep>& afterConnectSteps() const { return m_steps; }
 
+    // Before the connection changes: every company window made so far is
+    // closed as if by the user, then destroyed. A window may refuse to close
+    // (a row it cannot write); then nothing is destroyed and the answer is
+    // false: the caller must not switch.
+    bool releaseCompanyWindows();
+
     // Drops every window (tests start clean).
     void clear();
 
@@ -48,6 +64,7 @@ private:
     static void lendToModal(QWidget* w);
 
     QHash<QString, Factory> m_factories;
+    QSet<QString> m_programWindows;
     QHash<QString, QPointer<QWidget>> m_windows;
     QList<AfterConnectStep> m_steps;
 };

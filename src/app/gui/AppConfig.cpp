@@ -19,11 +19,6 @@ namespace {
         return file;
     }
 
-    QString k(const QString& key)
-    {
-        return AppConfig::Section + QLatin1Char('/') + key;
-    }
-
 } // namespace
 
 AppConfig::AppConfig(const QString& file)
@@ -59,18 +54,21 @@ std::unique_ptr<QSettings> AppConfig::settings() const
 
 QString AppConfig::value(const QString& key, const QString& defaultValue) const
 {
-    return settings()->value(k(key), defaultValue).toString();
+    auto s = settings();
+    const QString stored = IniFormat::find(*s, Section, key);
+    // The blanks around "=" are no part of the value.
+    return stored.isEmpty() ? defaultValue : s->value(stored).toString().trimmed();
 }
 
 bool AppConfig::contains(const QString& key) const
 {
-    return settings()->contains(k(key));
+    return !IniFormat::find(*settings(), Section, key).isEmpty();
 }
 
 void AppConfig::setValue(const QString& key, const QString& value) const
 {
     auto s = settings();
-    s->setValue(k(key), value);
+    s->setValue(IniFormat::placeForWriting(*s, Section, key), value);
     save(*s);
 }
 
@@ -133,15 +131,17 @@ ConnectionSettings AppConfig::connectionSettings() const
 void AppConfig::writeLogin(const Login& login) const
 {
     auto s = settings();
-    s->setValue(k(Yazan), QStringLiteral("orvek"));
-    s->setValue(k(Sunucu), login.server);
-    s->setValue(k(Instance), login.instance);
-    s->setValue(k(Kullanici), login.user);
-    s->setValue(
-        k(LastLogin), QLocale(QLocale::Turkish, QLocale::Turkey).toString(QDate::currentDate(), QLocale::ShortFormat));
-    s->setValue(k(Motor), login.engine);
+    const auto write = [&s](const QString& key, const QString& value) {
+        s->setValue(IniFormat::placeForWriting(*s, Section, key), value);
+    };
+    write(Yazan, QStringLiteral("orvek"));
+    write(Sunucu, login.server);
+    write(Instance, login.instance);
+    write(Kullanici, login.user);
+    write(LastLogin, QLocale(QLocale::Turkish, QLocale::Turkey).toString(QDate::currentDate(), QLocale::ShortFormat));
+    write(Motor, login.engine);
     // A password left in the file by an older version is taken out.
-    s->remove(k(Parola));
+    IniFormat::remove(*s, Section, Parola);
     save(*s);
 }
 

@@ -68,9 +68,12 @@ public:
     // Throws AppError when the file cannot be written.
     void writeLogin(const Login& login) const;
 
+    // Read as Windows reads the file: the key in any case, the blanks
+    // around "=" dropped; `defaultValue` when the key is absent.
     QString value(const QString& key, const QString& defaultValue = {}) const;
     bool contains(const QString& key) const;
-    // Throws AppError when the file cannot be written.
+    // Written under the key exactly as given (another spelling of it in the
+    // file gives way). Throws AppError when the file cannot be written.
     void setValue(const QString& key, const QString& value) const;
 
     // The same file for other sections (window positions).

@@ -1,14 +1,33 @@
 #include "app/gui/IniFormat.h"
 
 #include <QIODevice>
+#include <QSet>
 #include <QStringList>
 
 namespace savu {
 
 namespace {
 
+    bool sameName(const QString& a, const QString& b)
+    {
+        return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
+    }
+
+    // "Section/Key" as QSettings holds it; a key outside any section has no
+    // slash.
+    std::pair<QString, QString> split(const QString& path)
+    {
+        const qsizetype slash = path.indexOf(QLatin1Char('/'));
+        if (slash < 0)
+            return { QString(), path };
+        return { path.left(slash), path.mid(slash + 1) };
+    }
+
     bool readIni(QIODevice& device, QSettings::SettingsMap& map)
     {
+        // Which keys were seen, by the name Windows compares: the first line
+        // of a key counts, as there.
+        QSet<QString> seen;
         QString section;
         const QStringList lines = QString::fromUtf8(device.readAll()).split(QLatin1Char('\n'));
         for (QString line : lines) {
@@ -29,6 +48,10 @@ namespace {
             while (!key.isEmpty() && key.front().isSpace())
                 key.remove(0, 1);
             const QString value = line.mid(eq + 1);
+            const QString name = section.toCaseFolded() + QLatin1Char('/') + key.trimmed().toCaseFolded();
+            if (seen.contains(name))
+                continue;
+            seen.insert(name);
             map.insert(section.isEmpty() ? key : section + QLatin1Char('/') + key, value);
         }
         return true;
@@ -77,6 +100,39 @@ QSettings::Format IniFormat::format()
 {
     static const QSettings::Format f = QSettings::registerFormat(QStringLiteral("ini"), readIni, writeIni);
     return f;
+}
+
+QString IniFormat::find(const QSettings& settings, const QString& section, const QString& key)
+{
+    for (const QString& path : settings.allKeys()) {
+        const auto [s, k] = split(path);
+        if (sameName(s, section) && sameName(k, key))
+            return path;
+    }
+    return {};
+}
+
+QString IniFormat::placeForWriting(QSettings& settings, const QString& section, const QString& key)
+{
+    QString own = section;
+    for (const QString& group : settings.childGroups()) {
+        if (sameName(group, section)) {
+            own = group;
+            break;
+        }
+    }
+    const QString path = own.isEmpty() ? key : own + QLatin1Char('/') + key;
+    for (const QString& other : settings.allKeys()) {
+        const auto [s, k] = split(other);
+        if (other != path && sameName(s, section) && sameName(k, key))
+            settings.remove(other);
+    }
+    return path;
+}
+
+void IniFormat::remove(QSettings& settings, const QString& section, const QString& key)
+{
+    settings.remove(placeForWriting(settings, section, key));
 }
 
 } // namespace savu

@@ -3,6 +3,7 @@
 #include "app/gui/MarqueeLabel.h"
 #include "app/gui/PasswordStore.h"
 #include "ui/Messages.h"
+#include "ui/SharedLists.h"
 #include "ui/WaitCursor.h"
 #include "ui/WindowRegistry.h"
 
@@ -234,6 +235,12 @@ void TLogin1::suiButton1Click()
         return;
     }
 
+    // Whatever the windows show belongs to the company open until now; a
+    // window left open would show it on, and save it by key, into the next.
+    if (!WindowRegistry::instance().releaseCompanyWindows())
+        return;
+    SharedLists::instance().clearAll();
+
     ConnectionSettings settings = m_config.connectionSettings();
     settings.engine = login.engine;
     settings.server = login.server;
@@ -304,8 +311,17 @@ void TLogin1::offerCreation(const ConnectionSettings& settings)
 void TLogin1::suiButton2Click()
 {
     m_quit = true;
-    reject();
+    QDialog::reject();
     QCoreApplication::quit();
+}
+
+void TLogin1::reject()
+{
+    if (!Database::shared().isOpen()) {
+        suiButton2Click();
+        return;
+    }
+    QDialog::reject();
 }
 
 void TLogin1::SpeedButton1Click()

@@ -1,7 +1,8 @@
 // The login dialog "Giriş": shows the connection settings of the
 // configuration file, writes them back on "Bağlan" whatever happens next,
 // opens the company and runs the after-connect steps of the windows; when the
-// company is missing it offers to create it. "Kapat" ends the program.
+// company is missing it offers to create it. "Kapat" ends the program, and
+// so does closing the dialog while no company is open.
 #pragma once
 
 #include "app/gui/AppConfig.h"
@@ -26,6 +27,10 @@ public:
     void suiButton1Click();
     // "Kapat": ends the program.
     void suiButton2Click();
+    // Escape and the close box: without a company connection there is
+    // nothing to go back to, so they end the program as "Kapat" does; over a
+    // connected program they only close the dialog.
+    void reject() override;
     // Fetches the server name from the configured page.
     void SpeedButton1Click();
 

@@ -16,13 +16,16 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QMenuBar>
 #include <QPixmap>
 #include <QProcess>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
+#include <filesystem>
 #include <optional>
 
 namespace savu {
@@ -31,6 +34,30 @@ namespace {
 
     const char* const CommandProperty = "savuCommand";
     const char* const DesignProperty = "savuDesign";
+
+    // True when `target` is the company file itself or one of the files
+    // SQLite keeps beside it, by whatever path: a symbolic link to it, a
+    // linked folder, a second hard link.
+    bool isCompanyFile(const QString& target, const QString& company)
+    {
+        if (company.isEmpty())
+            return false;
+        std::error_code error;
+        if (std::filesystem::equivalent(
+                QFile::encodeName(target).toStdString(), QFile::encodeName(company).toStdString(), error))
+            return true;
+        // A target that does not exist yet: its folder decides.
+        const QFileInfo t(target);
+        const QString folder = QFileInfo(t.absolutePath()).canonicalFilePath();
+        const QString own = QFileInfo(company).canonicalFilePath();
+        if (folder.isEmpty() || own.isEmpty())
+            return false;
+        const QString where = folder + QLatin1Char('/') + t.fileName();
+        for (const char* suffix : { "", "-journal", "-wal", "-shm" })
+            if (where == own + QLatin1String(suffix))
+                return true;
+        return false;
+    }
 
 } // namespace
 
@@ -82,40 +109,40 @@ void TMenuler1::buildMenus()
         connect(item(m, name, caption), &QAction::triggered, this, [this, f] { guarded(f); });
     };
 
-    QMenu* islemler = menu("kk1", QStringLiteral("İşlemler"));
-    command(islemler, "Hesaplemleri1", QStringLiteral("Hesap İşlemleri"));
-    command(islemler, "GnlkFi1", QStringLiteral("Günlük Fiş"));
-    command(islemler, "BelgeNo1", QStringLiteral("Belge No"));
+    QMenu* islemler = menu("kk1", QStringLiteral("&İşlemler"));
+    command(islemler, "Hesaplemleri1", QStringLiteral("&Hesap İşlemleri"));
+    command(islemler, "GnlkFi1", QStringLiteral("&Günlük Fiş"));
+    command(islemler, "BelgeNo1", QStringLiteral("&Belge No"));
 
-    QMenu* raporlar = menu("Raporlar1", QStringLiteral("Raporlar"));
-    command(raporlar, "CariBARaporu1", QStringLiteral("Cari B/A Raporu"));
-    command(raporlar, "HesapRaporu2", QStringLiteral("Hesap Raporu"));
-    command(raporlar, "AylkRapor1", QStringLiteral("Aylık Rapor"));
-    item(raporlar, "StokRaporu1", QStringLiteral("Stok Raporu"))->setVisible(false);
+    QMenu* raporlar = menu("Raporlar1", QStringLiteral("&Raporlar"));
+    command(raporlar, "CariBARaporu1", QStringLiteral("&Cari B/A Raporu"));
+    command(raporlar, "HesapRaporu2", QStringLiteral("&Hesap Raporu"));
+    command(raporlar, "AylkRapor1", QStringLiteral("&Aylık Rapor"));
+    item(raporlar, "StokRaporu1", QStringLiteral("&Stok Raporu"))->setVisible(false);
 
-    QMenu* kartlar = menu("Kartlar1", QStringLiteral("Kartlar"));
-    command(kartlar, "CariKart1", QStringLiteral("Cari Kart"));
-    command(kartlar, "AraKart1", QStringLiteral("Araç Kartı"));
-    command(kartlar, "PersonelKartMenu1", QStringLiteral("Personel Kartı"));
-    command(kartlar, "KrediKartBilgileri1", QStringLiteral("Kredi Kart Bilgileri"));
-    command(kartlar, "StokKartMenu1", QStringLiteral("Stok Kartı"));
+    QMenu* kartlar = menu("Kartlar1", QStringLiteral("&Kartlar"));
+    command(kartlar, "CariKart1", QStringLiteral("&Cari Kart"));
+    command(kartlar, "AraKart1", QStringLiteral("&Araç Kartı"));
+    command(kartlar, "PersonelKartMenu1", QStringLiteral("&Personel Kartı"));
+    command(kartlar, "KrediKartBilgileri1", QStringLiteral("&Kredi Kart Bilgileri"));
+    command(kartlar, "StokKartMenu1", QStringLiteral("&Stok Kartı"));
     findChild<QAction*>(QStringLiteral("StokKartMenu1"))->setVisible(false);
 
-    QMenu* tanimlar = menu("Aralar1", QStringLiteral("Tanımlar"));
-    command(tanimlar, "CarilemTanmlar1", QStringLiteral("İşlem Tanımları"));
+    QMenu* tanimlar = menu("Aralar1", QStringLiteral("&Tanımlar"));
+    command(tanimlar, "CarilemTanmlar1", QStringLiteral("İşlem &Tanımları"));
     separator(tanimlar, "N2");
-    QMenu* dizaynlar = tanimlar->addMenu(QStringLiteral("Dizaynlar"));
+    QMenu* dizaynlar = tanimlar->addMenu(QStringLiteral("&Dizaynlar"));
     dizaynlar->setObjectName(QStringLiteral("Dizaynlar1"));
     dizaynlar->menuAction()->setObjectName(QStringLiteral("Dizaynlar1Action"));
     const QList<std::pair<const char*, QString>> designCaptions = {
-        { "GnlkFi2", QStringLiteral("Günlük Fiş") },
-        { "GnlkRapor2", QStringLiteral("Günlük Rapor") },
-        { "HesapRaporu1", QStringLiteral("Hesap Raporu") },
-        { "AylkFi2", QStringLiteral("Aylık Fiş") },
-        { "AylkRapor2", QStringLiteral("Aylık Rapor") },
-        { "CariList1", QStringLiteral("Cari List") },
-        { "BorRaporu1", QStringLiteral("Borç/Alacak Raporu") },
-        { "PersonelKartListele1", QStringLiteral("Personel Kart Listele") },
+        { "GnlkFi2", QStringLiteral("&Günlük Fiş") },
+        { "GnlkRapor2", QStringLiteral("Günlük &Rapor") },
+        { "HesapRaporu1", QStringLiteral("&Hesap Raporu") },
+        { "AylkFi2", QStringLiteral("Aylık &Fiş") },
+        { "AylkRapor2", QStringLiteral("&Aylık Rapor") },
+        { "CariList1", QStringLiteral("&Cari List") },
+        { "BorRaporu1", QStringLiteral("&Borç/Alacak Raporu") },
+        { "PersonelKartListele1", QStringLiteral("&Personel Kart Listele") },
     };
     for (const auto& [name, caption] : designCaptions) {
         QString templateName;
@@ -127,10 +154,10 @@ void TMenuler1::buildMenus()
         connect(a, &QAction::triggered, this, [this, templateName] { guarded([&] { design(templateName); }); });
     }
 
-    QMenu* yardim = menu("Yardm1", QStringLiteral("Yardım"));
-    handler(yardim, "GenelYardm1", QStringLiteral("Genel Yardım"),
+    QMenu* yardim = menu("Yardm1", QStringLiteral("&Yardım"));
+    handler(yardim, "GenelYardm1", QStringLiteral("&Genel Yardım"),
         [this] { Messages::notice(this, QStringLiteral("Yardım dosyası bulunamadı")); });
-    handler(yardim, "UzakdanYardm1", QStringLiteral("Uzakdan Yardım"), [] {
+    handler(yardim, "UzakdanYardm1", QStringLiteral("&Uzakdan Yardım"), [] {
         // The remote-support program is not ours: started when present,
         // silently skipped when not.
         QString program = QStringLiteral("DiRevida");
@@ -144,14 +171,30 @@ void TMenuler1::buildMenus()
         QProcess::startDetached(program, {});
     });
     separator(yardim, "N1");
-    handler(yardim, "Hakknda1", QStringLiteral("Hakkında"), [this] { Messages::notice(this, windowTitle()); });
+    handler(yardim, "Hakknda1", QStringLiteral("&Hakkında"), [this] { Messages::notice(this, windowTitle()); });
 
-    QMenu* yedek = menu("Yedek1", QStringLiteral("Yedek"));
-    handler(yedek, "Yedekle1", QStringLiteral("Yedekle"), [this] { Yedekle1Click(); });
+    QMenu* yedek = menu("Yedek1", QStringLiteral("Y&edek"));
+    handler(yedek, "Yedekle1", QStringLiteral("&Yedekle"), [this] { Yedekle1Click(); });
 
-    QAction* cikis = bar->addAction(QStringLiteral("Çıkış"));
+    QAction* cikis = bar->addAction(QStringLiteral("&Çıkış"));
     cikis->setObjectName(QStringLiteral("k1"));
     connect(cikis, &QAction::triggered, this, [this] { guarded([this] { showLogin(); }); });
+
+    // Qt finds a mnemonic by the upper case of the typed letter, and Qt's
+    // upper case of "i" is "I", never "İ": Alt with the key marked "i" would
+    // not open "&İşlemler". Such a menu answers to that key as well.
+    const QLocale turkish(QLocale::Turkish, QLocale::Turkey);
+    for (QAction* a : bar->actions()) {
+        const qsizetype amp = a->text().indexOf(QLatin1Char('&'));
+        if (amp < 0 || amp + 1 >= a->text().size())
+            continue;
+        const QChar letter = a->text().at(amp + 1);
+        const QChar typed = turkish.toLower(QString(letter)).at(0).toUpper();
+        if (typed == letter.toUpper())
+            continue;
+        auto* alias = new QShortcut(QKeySequence(Qt::ALT | Qt::Key(typed.unicode())), this);
+        connect(alias, &QShortcut::activated, bar, [bar, a] { bar->setActiveAction(a); });
+    }
 }
 
 void TMenuler1::buildToolbar()
@@ -322,6 +365,12 @@ void TMenuler1::Yedekle1Click()
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     const QString file = dialog.selectedFiles().constFirst();
+    // The copy is written beside the target and then renamed over it: onto
+    // the open company file that would leave the program on a file that is
+    // gone, and every later save would fail.
+    if (isCompanyFile(file, db.filePath()))
+        throw AppError(QStringLiteral("Yedek, açık olan firma veri tabanı dosyasının üzerine yazılamaz.\n"
+                                      "Lütfen başka bir dosya adı seçin."));
 
     {
         WaitCursor wait;

@@ -57,7 +57,7 @@ namespace {
         }
         void lend(QWidget* w)
         {
-            m_lent.append({ w, w->parentWidget() });
+            m_lent.append(Loan { w, w->parentWidget() });
         }
         bool eventFilter(QObject*, QEvent* event) override
         {

@@ -296,6 +296,29 @@ private slots:
         QVERIFY(f);
         auto* kod = child<LookupBox>(f, "cxDBLookupComboBox1");
         auto* unvan = child<LookupBox>(f, "cxDBLookupComboBox2");
+        // Typing into the empty boxes finds by what they show.
+        kod->setFocus();
+        type(kod, "2");
+        QCOMPARE(kod->currentText(), QString("2"));
+        QCOMPARE(unvan->currentText(), QString("Bora Ticaret"));
+        f->reject();
+        f = trigger(w, "Alacaklemi1");
+        unvan->setFocus();
+        type(unvan, "ak");
+        QCOMPARE(unvan->currentText(), QString("Akın Nakliyat"));
+        QCOMPARE(kod->currentText(), QString("1"));
+        f->reject();
+        f = trigger(w, "Alacaklemi1");
+        unvan->setFocus();
+        type(unvan, "ç"); // the last title
+        QCOMPARE(unvan->currentText(), QString("Çelik Ltd"));
+        QCOMPARE(kod->currentText(), QString("3"));
+        f->reject();
+        f = trigger(w, "Alacaklemi1");
+        unvan->setFocus();
+        type(unvan, "x"); // nobody: still nobody
+        QCOMPARE(unvan->currentIndex(), -1);
+        QCOMPARE(kod->currentIndex(), -1);
         unvan->setFocus();
         press(Qt::Key_End); // titles in Turkish order: Çelik comes last
         QCOMPARE(unvan->currentText(), QString("Çelik Ltd"));

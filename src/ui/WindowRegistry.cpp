@@ -90,7 +90,12 @@ void WindowRegistry::lendToModal(QWidget* w)
     QWidget* modal = QApplication::activeModalWidget();
     if (!modal || isUnder(w, modal) || isUnder(modal, w))
         return;
-    auto* watch = modal->findChild<LendingWatch*>(QString(), Qt::FindDirectChildrenOnly);
+    // The watch has no meta-object of its own, so findChild<> would take any
+    // child for it.
+    LendingWatch* watch = nullptr;
+    for (QObject* o : modal->children())
+        if ((watch = dynamic_cast<LendingWatch*>(o)))
+            break;
     if (!watch)
         watch = new LendingWatch(modal);
     const QRect geometry = w->geometry();

@@ -332,6 +332,25 @@ private slots:
         QCOMPARE(c.db().scalar("SELECT CariKod || '/' || CariUnv FROM TBLHesap").toString(), QString("2/Bora Ticaret"));
     }
 
+    void cardWindowsOpenBesideTheModalDialog()
+    {
+        TestCompany c(true);
+        fixture(c);
+        THesapIslem1* w = openList();
+        THesapGirisForm* f = trigger(w, "Borlemi1");
+        QVERIFY(f);
+        press(Qt::Key_Return);
+        press(Qt::Key_F4); // in the customer code box
+        QWidget* kart = WindowRegistry::instance().window("CariKart");
+        QVERIFY(kart->isVisible());
+        QCOMPARE(kart->parentWidget(), f); // lent to the modal dialog, so usable beside it
+        kart->close();
+        child<CardButton>(f, "SpeedButton2")->click();
+        QVERIFY(WindowRegistry::instance().window("CariIslemTan1")->isVisible());
+        f->reject();
+        QVERIFY(!WindowRegistry::instance().window("CariIslemTan1")->isVisible());
+    }
+
     void cancelledNewRowLeavesNoTrace_data()
     {
         QTest::addColumn<QString>("how");

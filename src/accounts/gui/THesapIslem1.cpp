@@ -40,7 +40,7 @@ THesapIslem1::THesapIslem1(QWidget* parent)
 {
     setObjectName(QStringLiteral("HesapIslem1"));
     setWindowTitle(QStringLiteral("Hesap İşlemleri"));
-    resize(1000, 600);
+    resize(1220, 640);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -3,6 +3,8 @@
 #include "ui/SqlListModel.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QSignalBlocker>
 #include <QTableView>
 
 namespace savu {
@@ -69,6 +71,32 @@ void LookupBox::applyListColumns()
         }
     }
     v->setMinimumWidth(width + 24);
+}
+
+void LookupBox::keyPressEvent(QKeyEvent* event)
+{
+    const QString text = event->text();
+    const bool search = currentIndex() < 0 && count() > 0 && !text.isEmpty() && text.at(0).isPrint()
+        && !text.at(0).isSpace() && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    if (!search)
+        return QComboBox::keyPressEvent(event);
+    // While nothing is chosen, the combo box's type-to-find searches the
+    // list's first column (a key, not what the box shows). Standing on the
+    // last row first makes it start over at the first row of the shown one.
+    const int last = count() - 1;
+    {
+        const QSignalBlocker quiet(this);
+        setCurrentIndex(last);
+    }
+    QComboBox::keyPressEvent(event);
+    if (currentIndex() != last)
+        return; // found, and announced as a choice
+    if (itemText(last).startsWith(text, Qt::CaseInsensitive)) {
+        emit activated(last);
+    } else {
+        const QSignalBlocker quiet(this);
+        setCurrentIndex(-1);
+    }
 }
 
 QVariant LookupBox::key() const

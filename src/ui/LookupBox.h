@@ -29,6 +29,9 @@ signals:
     // The user chose a row.
     void picked();
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void applyListColumns();
 

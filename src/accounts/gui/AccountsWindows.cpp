@@ -1,9 +1,11 @@
 #include "accounts/gui/AccountsWindows.h"
 
+#include "accounts/gui/HesapGirisFormlari.h"
 #include "accounts/gui/TAracKart1.h"
 #include "accounts/gui/TCariBul1.h"
 #include "accounts/gui/TCariIslemTan1.h"
 #include "accounts/gui/TCariKart.h"
+#include "accounts/gui/THesapIslem1.h"
 #include "accounts/gui/TPersonelKart1.h"
 #include "ui/SharedLists.h"
 #include "ui/WindowRegistry.h"
@@ -20,6 +22,9 @@ void registerAccountsWindows()
     r.registerWindow(QStringLiteral("CariBul1"), [] { return new TCariBul1; });
     r.registerWindow(QStringLiteral("PersonelKart1"), [] { return new TPersonelKart1; });
     r.registerWindow(QStringLiteral("AracKart1"), [] { return new TAracKart1; });
+    r.registerWindow(QStringLiteral("HesapIslem1"), [] { return new THesapIslem1; });
+    for (const GirisTanimi& t : HesapGirisi::turler())
+        r.registerWindow(t.formAdi, [tur = t.tur] { return yeniGirisFormu(tur); });
 }
 
 } // namespace savu

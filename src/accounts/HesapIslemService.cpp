@@ -1,0 +1,182 @@
+#include "accounts/HesapIslemService.h"
+
+#include "db/LedgerService.h"
+#include "db/LedgerTerms.h"
+
+#include <QStringList>
+
+namespace savu {
+
+namespace {
+
+    const QString Tablo = QStringLiteral("TBLHesap");
+
+    QVariant metin(const QString& s)
+    {
+        const QString t = s.trimmed();
+        return t.isEmpty() ? QVariant() : QVariant(t);
+    }
+
+    QString tutarKolonu(const HesapGirisi& g)
+    {
+        return g.tanim().borcTarafi ? QStringLiteral("Borc") : QStringLiteral("Alacak");
+    }
+
+    HesapGirisi satirdan(const QVariantMap& row, GirisTuru tur)
+    {
+        HesapGirisi g;
+        g.id = row.value(QStringLiteral("Id")).toLongLong();
+        g.tur = tur;
+        g.tarih = row.value(QStringLiteral("Tarih")).toDateTime().date();
+        g.cariKod = row.value(QStringLiteral("CariKod")).toString().trimmed();
+        g.cariUnv = row.value(QStringLiteral("CariUnv")).toString().trimmed();
+        g.plaka = row.value(QStringLiteral("Plaka")).toString().trimmed();
+        g.islemTuru = row.value(QStringLiteral("IslemTuru")).toString().trimmed();
+        g.aciklama = row.value(QStringLiteral("Aciklama")).toString();
+        const QVariant tutar = row.value(tutarKolonu(g));
+        if (!tutar.isNull())
+            g.tutar = Money::fromVariant(tutar);
+        return g;
+    }
+
+} // namespace
+
+HesapGirisi HesapIslemService::yeni(GirisTuru tur, const QDate& bugun)
+{
+    HesapGirisi g;
+    g.tur = tur;
+    g.tarih = bugun;
+    return g;
+}
+
+HesapGirisi HesapIslemService::oku(qint64 id)
+{
+    const QVariantMap row = m_db.fetch(Tablo, id);
+    if (row.isEmpty())
+        throw AppError(QStringLiteral("%1 numaralı hesap hareketi bulunamadı; silinmiş olabilir.").arg(id));
+    const QString tipi = row.value(QStringLiteral("Tipi")).toString();
+    const auto tur = HesapGirisi::turOf(tipi);
+    if (!tur)
+        throw AppError(QStringLiteral("\"%1\" türündeki hareketler bu pencereden düzenlenemez.").arg(tipi));
+    return satirdan(row, *tur);
+}
+
+QVariantMap HesapIslemService::kolonlar(const HesapGirisi& g, bool yeniSatir)
+{
+    const GirisTanimi& t = g.tanim();
+    QVariantMap c;
+    c.insert(QStringLiteral("Tarih"), g.tarih);
+    c.insert(QStringLiteral("IslemTuru"), metin(g.islemTuru));
+    c.insert(QStringLiteral("Aciklama"), metin(g.aciklama));
+    c.insert(tutarKolonu(g), g.tutar ? QVariant::fromValue(*g.tutar) : QVariant());
+    if (t.taraf == Taraf::Cari)
+        c.insert(QStringLiteral("CariKod"), metin(g.cariKod));
+    if (t.taraf != Taraf::Yok)
+        c.insert(QStringLiteral("CariUnv"), metin(g.cariUnv));
+    if (t.plakali)
+        c.insert(QStringLiteral("Plaka"), metin(g.plaka));
+    if (yeniSatir)
+        c.insert(QStringLiteral("Tipi"), t.tipi);
+    return c;
+}
+
+void HesapIslemService::dogrula(const HesapGirisi& g, const HesapGirisi* onceki)
+{
+    if (!g.tarih.isValid())
+        throw AppError(QStringLiteral("Lütfen tarihi girin."));
+    // A row of a customer or a person without one would fall out of every
+    // statement. Rows that never had one (a voucher's fuel row without a
+    // supplier) may still be changed as they are.
+    const Taraf taraf = g.tanim().taraf;
+    const bool hepBos = onceki && onceki->cariKod.isEmpty() && onceki->cariUnv.isEmpty();
+    if (taraf == Taraf::Cari && g.cariKod.trimmed().isEmpty() && !hepBos)
+        throw AppError(QStringLiteral("Lütfen bir cari seçin."));
+    if (taraf == Taraf::Personel && g.cariUnv.trimmed().isEmpty() && !hepBos)
+        throw AppError(QStringLiteral("Lütfen bir personel seçin."));
+    if (!g.tutar)
+        throw AppError(QStringLiteral("Lütfen tutarı girin."));
+    if (g.tutar->isZero())
+        throw AppError(QStringLiteral("Tutar sıfır olamaz."));
+    if (g.tutar->isNegative())
+        throw AppError(QStringLiteral("Tutar eksi olamaz. Ters yöndeki bir hareket için karşı işlemi seçin "
+                                      "(borç yerine tahsilat ya da alacak)."));
+}
+
+void HesapIslemService::toplamSigarMi(const HesapGirisi& g)
+{
+    // The list, the balances and the reports sum a side over many rows; an
+    // amount that fits its column could still push such a total out of the
+    // range every sum is taken in.
+    const QString kolon = tutarKolonu(g);
+    const Money digerleri = Money::fromVariant(
+        m_db.scalar(QStringLiteral("SELECT COALESCE(SUM(%1),0) FROM TBLHesap WHERE Id<>:pId").arg(kolon),
+            { { QStringLiteral("pId"), g.id } }));
+    try {
+        (void)(digerleri + *g.tutar);
+    } catch (const AppError&) {
+        throw AppError(QStringLiteral("Tutar çok büyük: defterin %1 toplamı izin verilen sınırı aşar. Kayıt yapılmadı.")
+                           .arg(g.tanim().borcTarafi ? QStringLiteral("borç") : QStringLiteral("alacak")));
+    }
+}
+
+qint64 HesapIslemService::kaydet(const HesapGirisi& g)
+{
+    Transaction tx(m_db);
+    std::optional<HesapGirisi> onceki;
+    if (g.id > 0) {
+        onceki = oku(g.id);
+        if (onceki->tur != g.tur)
+            throw AppError(
+                QStringLiteral("%1 numaralı hareketin türü değişmiş; listeyi yenileyip yeniden açın.").arg(g.id));
+    }
+    dogrula(g, onceki ? &*onceki : nullptr);
+    toplamSigarMi(g);
+    HesapGirisi yazilan = g;
+    if (g.tanim().taraf == Taraf::Cari && !g.cariKod.trimmed().isEmpty()) {
+        // The row carries the customer's title as the card has it now.
+        const QVariant unvan = m_db.scalar(QStringLiteral("SELECT CariUnv FROM TBLCari WHERE CariKod=:pKod"),
+            { { QStringLiteral("pKod"), g.cariKod.trimmed() } });
+        if (unvan.isValid() && !unvan.isNull())
+            yazilan.cariUnv = unvan.toString();
+    }
+    qint64 id = g.id;
+    if (onceki)
+        m_db.update(Tablo, g.id, kolonlar(yazilan, false));
+    else
+        id = LedgerService(m_db).post(kolonlar(yazilan, true));
+    QStringList kodlar;
+    if (g.tanim().taraf == Taraf::Cari && !g.cariKod.trimmed().isEmpty())
+        kodlar << g.cariKod.trimmed();
+    if (onceki && !onceki->cariKod.isEmpty())
+        kodlar << onceki->cariKod;
+    if (!kodlar.isEmpty())
+        LedgerService(m_db).CariBakiyeYenile(kodlar);
+    tx.commit();
+    return id;
+}
+
+QString HesapIslemService::silmeEngeli(const QString& tipi)
+{
+    if (tipi == Ledger::Tipi::KrediKarti)
+        return QStringLiteral("İşlem Kredi Kartı Hareketinden yapılmış silinemez.\n"
+                              "Bu işlemi Kredi Kartı hareketlerinden silebilirsiniz.");
+    return {};
+}
+
+void HesapIslemService::sil(qint64 id)
+{
+    Transaction tx(m_db);
+    const QVariantMap row = m_db.fetch(Tablo, id);
+    if (row.isEmpty())
+        throw AppError(QStringLiteral("%1 numaralı hesap hareketi bulunamadı; silinmiş olabilir.").arg(id));
+    const QString engel = silmeEngeli(row.value(QStringLiteral("Tipi")).toString());
+    if (!engel.isEmpty())
+        throw AppError(engel);
+    m_db.remove(Tablo, id);
+    const QString kod = row.value(QStringLiteral("CariKod")).toString().trimmed();
+    if (!kod.isEmpty())
+        LedgerService(m_db).CariBakiyeYenile(kod);
+    tx.commit();
+}
+
+} // namespace savu

@@ -1,0 +1,58 @@
+// Rows of the ledger entered, changed and deleted by hand in the account
+// transactions window: what a new row of each kind starts with, the checks
+// before anything is written, the write itself and the refresh of the stored
+// figures of every customer the row belonged to, before and after.
+//
+// Each write is one transaction: a refused or failed save or delete leaves
+// the ledger and the customer cards as they were.
+#pragma once
+
+#include "accounts/HesapGirisi.h"
+#include "db/Database.h"
+
+namespace savu {
+
+class HesapIslemService {
+public:
+    explicit HesapIslemService(Database& db)
+        : m_db(db)
+    {
+    }
+
+    // A new row of the kind, dated `bugun`; nothing is written until it is saved.
+    static HesapGirisi yeni(GirisTuru tur, const QDate& bugun = QDate::currentDate());
+
+    // The stored row as its dialog edits it. Throws AppError when the row is
+    // gone or no dialog edits its kind.
+    HesapGirisi oku(qint64 id);
+
+    // The columns of TBLHesap the entry sets. A new row gets its kind; an
+    // existing row keeps every column its dialog does not show (its source,
+    // VAT, document number...). Empty texts are stored as NULL.
+    static QVariantMap kolonlar(const HesapGirisi& g, bool yeniSatir);
+
+    // Checks the entry (`onceki`: the stored row being changed, if any) and
+    // throws AppError with the message for the user when it cannot be saved.
+    static void dogrula(const HesapGirisi& g, const HesapGirisi* onceki = nullptr);
+
+    // Posts a new row, or changes an existing one in place (it keeps its Id),
+    // then refreshes the stored figures of the row's customer and, when the
+    // row moved to another customer, of the former one too. Refuses, with
+    // nothing written, an entry dogrula() refuses and an amount that would
+    // make the ledger's total of its side leave the money range. Returns the
+    // row's Id.
+    qint64 kaydet(const HesapGirisi& g);
+
+    // Why a row of this kind may not be deleted here; empty when it may.
+    static QString silmeEngeli(const QString& tipi);
+    // Deletes the row and refreshes its customer's stored figures. Throws
+    // AppError with silmeEngeli()'s message for a protected row.
+    void sil(qint64 id);
+
+private:
+    void toplamSigarMi(const HesapGirisi& g);
+
+    Database& m_db;
+};
+
+} // namespace savu

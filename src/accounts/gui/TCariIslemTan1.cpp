@@ -56,9 +56,10 @@ TCariIslemTan1::TCariIslemTan1(QWidget* parent)
     auto* toolbar = new QHBoxLayout;
     toolbar->addWidget(m_navigator, 1);
     toolbar->addWidget(kapat);
+
     // ---- the company's settings ----
-    auto* ayarlar = new QGroupBox(QStringLiteral("Firma Ayarları"), this);
-    ayarlar->setObjectName(QStringLiteral("RzGroupBox1"));
+    auto* ayarKutusu = new QGroupBox(QStringLiteral("Firma Ayarları"), this);
+    ayarKutusu->setObjectName(QStringLiteral("RzGroupBox1"));
     m_firmaUnvani->setObjectName(QStringLiteral("edFirmaUnvani"));
     m_firmaUnvani->setMaxLength(FirmaAyarlari::FirmaUnvaniUzunlugu);
     m_firmaUnvani->setPlaceholderText(QStringLiteral("Boş bırakılırsa raporlarda firma veri tabanının adı yazılır"));
@@ -67,16 +68,16 @@ TCariIslemTan1::TCariIslemTan1(QWidget* parent)
     m_kdvOrani->setMaximumWidth(60);
     m_kdvOrani->setToolTip(QStringLiteral("Yeni fişlerin ve satırlarının Kdv oranı; kayıtlı fişler değişmez."));
     m_ayarKaydet->setObjectName(QStringLiteral("btnAyarKaydet"));
-    auto* form = new QFormLayout(ayarlar);
+    auto* form = new QFormLayout(ayarKutusu);
     auto label = [&](const QString& text, QWidget* buddy) {
-        auto* l = new QLabel(text, ayarlar);
+        auto* l = new QLabel(text, ayarKutusu);
         l->setBuddy(buddy);
         return l;
     };
     form->addRow(label(QStringLiteral("Firma Ünvanı:"), m_firmaUnvani), m_firmaUnvani);
     auto* kdvSatiri = new QHBoxLayout;
     kdvSatiri->addWidget(m_kdvOrani);
-    kdvSatiri->addWidget(new QLabel(QStringLiteral("%"), ayarlar));
+    kdvSatiri->addWidget(new QLabel(QStringLiteral("%"), ayarKutusu));
     kdvSatiri->addStretch(1);
     kdvSatiri->addWidget(m_ayarKaydet);
     form->addRow(label(QStringLiteral("Varsayılan KDV oranı:"), m_kdvOrani), kdvSatiri);
@@ -84,7 +85,7 @@ TCariIslemTan1::TCariIslemTan1(QWidget* parent)
     // to the rate and from the rate to the button, whose Enter saves.
     setTabOrder(m_firmaUnvani, m_kdvOrani);
     setTabOrder(m_kdvOrani, m_ayarKaydet);
-    EnterKeyNavigator::install(ayarlar);
+    EnterKeyNavigator::install(ayarKutusu);
     connect(m_ayarKaydet, &QPushButton::clicked, this, [this] {
         if (ayarlariKaydet())
             ayarlariOku(); // shows the values as stored (the title without outer blanks)
@@ -95,7 +96,7 @@ TCariIslemTan1::TCariIslemTan1(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(toolbar);
     layout->addWidget(m_grid, 1);
-    layout->addWidget(ayarlar);
+    layout->addWidget(ayarKutusu);
     layout->addWidget(status);
 
     // Every written change reaches the shared list the entry dialogs show.

@@ -24,7 +24,7 @@ int main(int argc, char** argv)
     out << "ledger rows: " << db.scalar("SELECT COUNT(*) FROM TBLHesap").toLongLong() << "\n";
 
     // The ten customers with the most rows: their balance refresh costs most.
-    GunlukFis fis = GunlukFisService::yeni();
+    GunlukFis fis = GunlukFisService(db).yeni();
     fis.onay = true;
     fis.plaka = db.scalar("SELECT ArcPlaka FROM TBLArac ORDER BY Id LIMIT 1").toString();
     QSqlQuery q = db.exec("SELECT CariKod, MAX(CariUnv) FROM TBLHesap WHERE CariKod <> '' GROUP BY CariKod "

@@ -1,13 +1,17 @@
 #include "accounts/gui/AccountsWindows.h"
 #include "accounts/gui/TCariIslemTan1.h"
+#include "db/FirmaAyarlari.h"
 #include "support/Keys.h"
 #include "support/TestCompany.h"
+#include "support/Widgets.h"
 #include "ui/DataGrid.h"
 #include "ui/GridView.h"
 #include "ui/Messages.h"
 #include "ui/SharedLists.h"
 #include "ui/WindowRegistry.h"
 
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 
@@ -109,6 +113,69 @@ private slots:
 
         w->findChild<QToolButton*>("RzToolButton1")->click();
         QVERIFY(!w->isVisible());
+    }
+
+    void companySettingsTypedWithEnterAndSaved()
+    {
+        TestCompany c(true);
+        auto* w = WindowRegistry::instance().window<TCariIslemTan1>("CariIslemTan1");
+        QVERIFY(test::showActive(w));
+        auto* unvan = test::child<QLineEdit>(w, "edFirmaUnvani");
+        auto* oran = test::child<QLineEdit>(w, "edKdvOrani");
+        auto* kaydet = test::child<QPushButton>(w, "btnAyarKaydet");
+        // A fresh company: no title yet, the rate 20.
+        QCOMPARE(unvan->text(), QString());
+        QCOMPARE(oran->text(), QString("20"));
+
+        // Title, Enter, rate, Enter, Enter on the button: a refused rate is
+        // named, nothing is written and the rate is ready to be typed again.
+        unvan->setFocus();
+        type(nullptr, "ÖZGÜR ŞAHİN NAKLİYAT");
+        enter();
+        QCOMPARE(QApplication::focusWidget(), oran);
+        oran->selectAll();
+        type(nullptr, "12,5");
+        enter();
+        QCOMPARE(QApplication::focusWidget(), kaydet);
+        enter();
+        QCOMPARE(Messages::shownTexts(),
+            QStringList { "Varsayılan KDV oranı 0 ile 100 arasında bir tam sayı olmalıdır (girilen: 12,5)." });
+        QCOMPARE(c.count("TBLAyar"), qint64(0));
+        QCOMPARE(QApplication::focusWidget(), oran);
+        QCOMPARE(unvan->text(), QString("ÖZGÜR ŞAHİN NAKLİYAT"));
+
+        type(nullptr, "18");
+        enter();
+        enter();
+        FirmaAyarlari a(c.db());
+        QCOMPARE(a.firmaUnvani(), QString("ÖZGÜR ŞAHİN NAKLİYAT"));
+        QCOMPARE(a.varsayilanKdvOrani(), 18);
+
+        // Closing writes a changed value, as the grid writes a typed row;
+        // a refused one keeps the window open.
+        Messages::clearShown();
+        oran->setFocus();
+        oran->selectAll();
+        type(nullptr, "101");
+        w->findChild<QToolButton*>("RzToolButton1")->click();
+        QVERIFY(w->isVisible());
+        QCOMPARE(Messages::shownTexts().size(), 1);
+        QCOMPARE(a.varsayilanKdvOrani(), 18);
+        oran->selectAll();
+        type(nullptr, "10");
+        unvan->setFocus();
+        unvan->selectAll();
+        type(nullptr, "  ");
+        w->findChild<QToolButton*>("RzToolButton1")->click();
+        QVERIFY(!w->isVisible());
+        QCOMPARE(a.varsayilanKdvOrani(), 10);
+        QCOMPARE(a.firmaUnvani(), QString());
+
+        // Shown again: what is stored.
+        a.kaydet({ "ARAS", 8 });
+        QVERIFY(test::showActive(w));
+        QCOMPARE(unvan->text(), QString("ARAS"));
+        QCOMPARE(oran->text(), QString("8"));
     }
 };
 

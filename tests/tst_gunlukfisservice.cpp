@@ -1,6 +1,7 @@
 // Saving, re-posting and deleting trip vouchers against a real company
 // database: the voucher row, its ledger rows and the stored balances.
 #include "db/AppError.h"
+#include "db/FirmaAyarlari.h"
 #include "db/LedgerService.h"
 #include "support/MoneyText.h"
 #include "support/TestCompany.h"
@@ -87,7 +88,7 @@ class TestGunlukFisService : public QObject {
     // customer, the first fuel without a supplier, the second from one.
     static GunlukFis ornekFis()
     {
-        GunlukFis f = GunlukFisService::yeni();
+        GunlukFis f = GunlukFis::yeni(QDate(2026, 12, 1), 18);
         f.tarih = QDate(2026, 12, 1);
         f.plaka = "34 ABC 123";
         f.onay = true;
@@ -185,6 +186,33 @@ private slots:
         QCOMPARE(stored(c.db(), "P1"), tl("-150,5"));
     }
 
+    void newVoucherTakesTheCompanyRateAndStoredOnesKeepTheirs()
+    {
+        TestCompany c;
+        c.addCustomer("C1", "ARAS LOJİSTİK");
+        GunlukFisService s(c.db());
+        auto rates = [](const GunlukFis& f) {
+            QList<int> out { f.kdvOran.value_or(-1) };
+            for (const GunlukFis::Bacak& b : f.bacaklar)
+                out << b.kdvOran.value_or(-1);
+            return out;
+        };
+        // A fresh company: 20 on the header and on all ten legs.
+        GunlukFis eski = s.yeni();
+        QCOMPARE(eski.tarih, QDate::currentDate());
+        QCOMPARE(rates(eski), QList<int>(11, 20));
+
+        // A voucher stored at 18 before the firm changes its rate keeps 18.
+        eski = GunlukFis::yeni(QDate(2023, 6, 30), 18);
+        eski.bacaklar[0] = bacak("C1", "ARAS LOJİSTİK", "Ankara", "İzmir", 1, 100);
+        s.kaydet(eski);
+        FirmaAyarlari(c.db()).kaydet({ {}, 10 });
+        QCOMPARE(rates(s.yeni()), QList<int>(11, 10));
+        const GunlukFis okunan = s.oku(eski.id);
+        QCOMPARE(rates(okunan), QList<int>(11, 18));
+        QCOMPARE(okunan.bacaklar[0].kdvTutar, tl("18"));
+    }
+
     void unapprovedSaveStoresWithoutPosting()
     {
         TestCompany c;
@@ -238,7 +266,7 @@ private slots:
         TestCompany c;
         c.addCustomer("C1", "ARAS LOJİSTİK");
         GunlukFisService s(c.db());
-        GunlukFis f = GunlukFisService::yeni();
+        GunlukFis f = GunlukFisService(c.db()).yeni();
         f.onay = true;
         f.bacaklar[4].cariKod = "C1";
         f.bacaklar[4].cariUnv = "ARAS LOJİSTİK";

@@ -3,6 +3,7 @@
 #include "accounts/gui/AccountsWindows.h"
 #include "accounts/gui/TCariKart.h"
 #include "db/AppError.h"
+#include "db/FirmaAyarlari.h"
 #include "support/Keys.h"
 #include "support/TestCompany.h"
 #include "support/Widgets.h"
@@ -98,12 +99,13 @@ private slots:
     {
         TestCompany c(true);
         fillCompany(c);
+        FirmaAyarlari(c.db()).kaydet({ {}, 18 });
         TGunlukForm1 form;
         form.yeniFis();
         QVERIFY(showActive(&form));
         QCOMPARE(form.windowTitle(), QString("Günlük Sefer Fişi"));
 
-        // A new voucher: today, rate 18 on every leg, not approved.
+        // A new voucher: today, the company's rate (18 here) on every leg, not approved.
         QCOMPARE(child<DateBox>(&form, "cxDBDateEdit1")->value(), QDate::currentDate());
         QVERIFY(!child<QCheckBox>(&form, "cxDBCheckBox1")->isChecked());
         for (const char* kdv : { "cxDBCurrencyEdit26", "cxDBCurrencyEdit27", "cxDBCurrencyEdit28", "cxDBCurrencyEdit29",
@@ -218,7 +220,7 @@ private slots:
         QVERIFY(Messages::shown().first().text.contains("disk dolu"));
         QVERIFY(form.isVisible());
         QCOMPARE(child<QLineEdit>(&form, "cxDBTextEdit5")->text(), QString("Düzce"));
-        QCOMPARE(child<QLineEdit>(&form, "cxDBCurrencyEdit19")->text(), QString("139,24"));
+        QCOMPARE(child<QLineEdit>(&form, "cxDBCurrencyEdit19")->text(), QString("141,60")); // 118 at 20 %
         QCOMPARE(c.count("TBLGunluk"), 0);
         QCOMPARE(c.count("TBLHesap"), 0);
 
@@ -226,7 +228,7 @@ private slots:
         test::key(focused(), Qt::Key_F2);
         QVERIFY(!form.isVisible());
         QCOMPARE(c.count("TBLGunluk"), 1);
-        QCOMPARE(c.count("TBLHesap", "CariKod='C1' AND Borc=:b", { { "b", qlonglong(1392400) } }), 1);
+        QCOMPARE(c.count("TBLHesap", "CariKod='C1' AND Borc=:b", { { "b", qlonglong(1416000) } }), 1);
     }
 
     void refusedRateAndUnknownCustomerAreNamed_data()
@@ -308,7 +310,7 @@ private slots:
     {
         TestCompany c(true);
         fillCompany(c);
-        GunlukFis f = GunlukFisService::yeni();
+        GunlukFis f = GunlukFisService(c.db()).yeni();
         f.onay = true;
         f.yakit = Money::fromInt(300);
         f.yakitCariKod = "P1";
@@ -383,7 +385,7 @@ private slots:
         TestCompany c(true);
         fillCompany(c);
         GunlukFisService s(c.db());
-        GunlukFis a = GunlukFisService::yeni();
+        GunlukFis a = s.yeni();
         a.tarih = QDate(2026, 12, 1);
         a.plaka = "06 XYZ 06";
         a.onay = true;
@@ -414,7 +416,7 @@ private slots:
                 "P.Birimi", "Onay" }));
         QCOMPARE(m->rowCount(), 2);
         QCOMPARE(m->index(0, 0).data().toString(), QString("%1").arg(a.id, 6, 10, QChar('0')));
-        QCOMPARE(m->index(0, 7).data().toString(), QString("139,24"));
+        QCOMPARE(m->index(0, 7).data().toString(), QString("141,60")); // 118 at the new voucher's 20 %
         auto colours = [&](int row) {
             QSet<QRgb> set;
             for (int col = 0; col < m->columnCount(); ++col)
@@ -448,7 +450,7 @@ private slots:
         auto* form = WindowRegistry::instance().window<TGunlukForm1>("GunlukForm1");
         QVERIFY(form->isVisible());
         QCOMPARE(form->fis().id, a.id);
-        QCOMPARE(child<QLineEdit>(form, "cxDBCurrencyEdit19")->text(), QString("139,24"));
+        QCOMPARE(child<QLineEdit>(form, "cxDBCurrencyEdit19")->text(), QString("141,60"));
         child<QCheckBox>(form, "cxDBCheckBox1")->setChecked(false);
         QVERIFY(form->kaydet());
         QCOMPARE(c.count("TBLHesap"), 0);

@@ -2,6 +2,7 @@
 // and totals, long reports page cleanly, the spreadsheet keeps numbers as
 // numbers, templates that are missing or broken are reported by file name,
 // and savu-cli renders without a display.
+#include "db/FirmaAyarlari.h"
 #include "reports/RaporVerileri.h"
 #include "reports/Report.h"
 #include "reports/ReportCatalog.h"
@@ -9,9 +10,12 @@
 #include "support/ReportFixture.h"
 #include "support/TestCompany.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QPdfWriter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <QtTest>
 
 using namespace savu;
@@ -22,8 +26,13 @@ class TestReports : public QObject {
 private slots:
     void shippedTemplatePrintsRowsAndTotals_data();
     void shippedTemplatePrintsRowsAndTotals();
+    void firmTitleHeadsEveryReport_data();
+    void firmTitleHeadsEveryReport();
+    void amountsStayWholeAndNamesBreakBetweenWords_data();
+    void amountsStayWholeAndNamesBreakBetweenWords();
     void longReportPagesWithHeaderAndWholeRows();
     void forcedPageBreakStartsANewPage();
+    void tableTooWideForWholeWordsStaysOnThePage();
     void spreadsheetKeepsNumbersAndDates();
     void csvUsesTurkishPlainNumbers();
     void missingOrBrokenTemplateNamesTheFile();
@@ -69,6 +78,103 @@ void TestReports::shippedTemplatePrintsRowsAndTotals()
         QVERIFY2(text.contains(s), qPrintable(name + ": \"" + s + "\" yok\n" + text));
     QVERIFY(text.contains("Test_Firma"));
     QVERIFY(text.contains("Sayfa 1 / 1"));
+}
+
+void TestReports::firmTitleHeadsEveryReport_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const ReportKind& k : ReportCatalog::all())
+        QTest::newRow(qPrintable(k.name)) << k.name;
+}
+
+void TestReports::firmTitleHeadsEveryReport()
+{
+    QFETCH(QString, name);
+    TestCompany company;
+    fillReportCompany(company.db());
+    const QString pdf = company.folder() + "/out.pdf";
+    auto header = [&] {
+        Report::make(company.db(), name, RaporVerileri::sample(company.db(), name)).writePdf(pdf);
+        return pdfText(pdf).section(QLatin1Char('\n'), 0, 1);
+    };
+    // No title given: the company's name, as before there was a setting.
+    QVERIFY2(header().contains("Test_Firma"), qPrintable(header()));
+
+    FirmaAyarlari(company.db()).kaydet({ "ÖZGÜR ŞAHİN NAKLİYAT LTD. ŞTİ.", 20 });
+    const QString titled = header();
+    QVERIFY2(titled.contains("ÖZGÜR ŞAHİN NAKLİYAT LTD. ŞTİ."), qPrintable(titled));
+    QVERIFY(!titled.contains("Test_Firma"));
+
+    FirmaAyarlari(company.db()).kaydet({ "  ", 20 });
+    QVERIFY(header().contains("Test_Firma"));
+}
+
+namespace {
+
+// A customer title long enough to need two lines in its column.
+const QString LongTitle
+    = QStringLiteral("KARADENİZ ULUSLARARASI TAŞIMACILIK VE LOJİSTİK HİZMETLERİ SANAYİ TİCARET LİMİTED ŞİRKETİ");
+
+} // namespace
+
+void TestReports::amountsStayWholeAndNamesBreakBetweenWords_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("amounts");
+    QTest::newRow("GunlukFis") << "GunlukFis"
+                               << QStringList { "123.456,78", "126.244,17", "249.700,95", "24.940,19", "299.641,14",
+                                      "299.291,14", "99.999,99" };
+    QTest::newRow("HesapRap") << "HesapRap"
+                              << QStringList { "249.700,95", "999.999,99", "-750.299,04", "1.249.700,94", "99.999,99" };
+    QTest::newRow("BARap") << "BARap" << QStringList { "249.700,95" };
+}
+
+void TestReports::amountsStayWholeAndNamesBreakBetweenWords()
+{
+    QFETCH(QString, name);
+    QFETCH(QStringList, amounts);
+    TestCompany company;
+    Database& db = company.db();
+    {
+        Transaction tx(db);
+        db.insert("TBLCari", { { "CariKod", "K001" }, { "CariUnv", LongTitle } });
+        db.insert("TBLGunluk",
+            { { "Tarih", QDate(2025, 3, 1) }, { "Plaka", "34 ABC 123" }, { "Onay", true }, { "DovizTipi", "TL" },
+                { "CariKod1", "K001" }, { "CariUnv1", LongTitle }, { "Basla1", "Gebze" }, { "Hedef1", "Trabzon" },
+                { "Miktar1", "12345,5" }, { "Fiyat1", 99999.99 }, { "Tutar1", "123456,78" }, { "KdvOran1", 20 },
+                { "KdvTutar1", "24691,36" }, { "CariKod2", "K001" }, { "CariUnv2", LongTitle },
+                { "Tutar2", "126244,17" }, { "KdvOran2", 0 }, { "KdvTutar2", "248,83" }, { "AraToplam", "249700,95" },
+                { "KdvToplam", "24940,19" }, { "GenToplam", "299641,14" }, { "Yakit", "350" }, { "Toplam", "350" },
+                { "Kalan", "299291,14" }, { "Nots", "Uzun ünvanlı, büyük tutarlı fiş" } });
+        db.insert("TBLHesap",
+            { { "Tarih", QDate(2025, 3, 1) }, { "CariKod", "K001" }, { "CariUnv", LongTitle }, { "Tipi", "Cari Borç" },
+                { "IslemTuru", "Günlük İşlem C/H" }, { "Borc", "249700,95" }, { "Fiyat", 99999.99 },
+                { "Aciklama", "Gebze Trabzon" } });
+        db.insert("TBLHesap",
+            { { "Tarih", QDate(2025, 3, 2) }, { "CariKod", "K001" }, { "CariUnv", LongTitle },
+                { "Tipi", "Cari Alacak" }, { "IslemTuru", "NAKİT" }, { "Alacak", "999999,99" } });
+        db.insert("TBLHesap",
+            { { "Tarih", QDate(2025, 3, 3) }, { "CariKod", "K001" }, { "CariUnv", LongTitle }, { "Tipi", "Cari Borç" },
+                { "IslemTuru", "NAKİT" }, { "Borc", "999999,99" } });
+        tx.commit();
+    }
+    const Report r = Report::make(db, name, RaporVerileri::sample(db, name));
+    const QString pdf = qEnvironmentVariableIsSet("KEEP_PDF") ? qEnvironmentVariable("KEEP_PDF") + "-" + name + ".pdf"
+                                                              : company.folder() + "/out.pdf";
+    r.writePdf(pdf);
+    const QString text = pdfText(pdf);
+    // The text as laid out on the page: an amount cut across two lines, or a
+    // word of the title cut in the middle, is not found whole.
+    auto standsWhole = [&](const QString& s) {
+        return QRegularExpression(
+            "(^|\\s)" + QRegularExpression::escape(s) + "(\\s|$)", QRegularExpression::MultilineOption)
+            .match(text)
+            .hasMatch();
+    };
+    for (const QString& a : amounts)
+        QVERIFY2(standsWhole(a), qPrintable(name + ": \"" + a + "\" tek parça değil\n" + text));
+    for (const QString& word : LongTitle.split(' '))
+        QVERIFY2(standsWhole(word), qPrintable(name + ": \"" + word + "\" bölünmüş\n" + text));
 }
 
 void TestReports::longReportPagesWithHeaderAndWholeRows()
@@ -127,6 +233,21 @@ void TestReports::forcedPageBreakStartsANewPage()
     QCOMPARE(ReportDocument("<p>bir</p><p>iki</p>").pageCount(), 1);
     QCOMPARE(ReportDocument("<p>bir</p><p style=\"page-break-before: always\">iki</p>").pageCount(), 2);
     QCOMPARE(ReportDocument("<p style=\"page-break-after: always\">bir</p><p>iki</p>").pageCount(), 2);
+}
+
+void TestReports::tableTooWideForWholeWordsStaysOnThePage()
+{
+    QString cells;
+    for (int i = 0; i < 10; ++i)
+        cells += QString("<td>ULUSLARARASITAŞIMACILIK%1</td>").arg(i);
+    const ReportDocument report("<table width=\"100%\" border=\"1\"><tr>" + cells + "</tr></table>");
+    QBuffer sink;
+    sink.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&sink);
+    writer.setPageLayout(report.pageLayout());
+    const std::unique_ptr<QTextDocument> doc = report.parse();
+    ReportDocument::layOut(*doc, writer);
+    QVERIFY2(doc->size().width() <= doc->textWidth() + 1, qPrintable(QString::number(doc->size().width())));
 }
 
 void TestReports::spreadsheetKeepsNumbersAndDates()

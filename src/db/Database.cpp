@@ -84,9 +84,25 @@ void Database::openFile(const QString& file)
             throw AppError(QStringLiteral("Bu firma veri tabanı programın daha yeni bir sürümüyle oluşturulmuş. "
                                           "Lütfen programı güncelleyin."),
                            QStringLiteral("schema %1 > %2").arg(version).arg(Schema::Version));
+        if (version < Schema::Version)
+            upgrade(version);
     } catch (...) {
         close();
         throw;
+    }
+}
+
+void Database::upgrade(int fromVersion)
+{
+    // A company made by an earlier release gets what was added since, in one
+    // transaction; its rows stay as they are.
+    try {
+        Transaction tx(*this);
+        for (const QString& statement : m_dialect->upgradeScript(fromVersion))
+            exec(statement);
+        tx.commit();
+    } catch (const AppError& e) {
+        throw AppError(QStringLiteral("Firma veri tabanı programın bu sürümüne uyarlanamadı."), e.fullText());
     }
 }
 

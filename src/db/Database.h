@@ -117,6 +117,7 @@ public:
 
 private:
     void openConnection(const QString& file);
+    void upgrade(int fromVersion);
     void run(QSqlQuery& q, const QString& sql);
 
     QString m_name;

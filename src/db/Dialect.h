@@ -23,6 +23,11 @@ public:
     // The statements that create an empty company, run as one batch in one
     // transaction.
     virtual QStringList schemaScript() const = 0;
+    // The statements that bring a company stamped with an older schema
+    // version up to Schema::Version without touching its rows: the tables
+    // added since (with their indexes) and the new stamp. Each statement may
+    // run again harmlessly, in case two programs open the file at once.
+    virtual QStringList upgradeScript(int fromVersion) const = 0;
     // Called on every newly opened connection.
     virtual void prepareConnection(QSqlDatabase& db) const = 0;
     // A date-time as the engine stores it; every window writes dates through
@@ -40,6 +45,7 @@ public:
     QString engine() const override { return QStringLiteral("sqlite"); }
     QString driverName() const override { return QStringLiteral("QSQLITE"); }
     QStringList schemaScript() const override;
+    QStringList upgradeScript(int fromVersion) const override;
     void prepareConnection(QSqlDatabase& db) const override;
     QVariant encodeDateTime(const QDateTime& dt) const override;
     QDateTime decodeDateTime(const QVariant& v) const override;

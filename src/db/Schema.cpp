@@ -190,6 +190,12 @@ Table harDetay()
              floating("Miktar", "Miktar"), money("Fiyat", "Fiyat")}};
 }
 
+// The company's own settings, one text value per key (FirmaAyarlari).
+Table ayar()
+{
+    return {QStringLiteral("TBLAyar"), {id(), varchar("Anahtar", 50, "Ayar"), varchar("Deger", 255, "Değer")}, 2};
+}
+
 } // namespace
 
 const Column* Table::find(const QString& c) const
@@ -226,7 +232,7 @@ QStringList Table::columnNames() const
 const QList<Table>& Schema::tables()
 {
     static const QList<Table> all{hesap(), cari(), gunluk(), aylik(), arac(), personel(), ctanim(),
-                                  kartBilgisi(), kartHareket(), stok(), fiyat(), harDetay()};
+                                  kartBilgisi(), kartHareket(), stok(), fiyat(), harDetay(), ayar()};
     return all;
 }
 
@@ -252,6 +258,7 @@ const QList<Index>& Schema::indexes()
         {"IX_Stok_Kod", "TBLStok", {"StkKodu"}},
         {"IX_Fiyat_Stok", "TBLFiyat", {"StokId", "Tarih"}},
         {"IX_HarDetay_Stok", "TBLHarDetay", {"StokKod"}},
+        {"UX_Ayar_Anahtar", "TBLAyar", {"Anahtar"}, true},
     };
     return all;
 }

@@ -40,6 +40,9 @@ struct Column {
 struct Table {
     QString name;
     QList<Column> columns;
+    // The schema version that brought the table: opening a company stamped
+    // with an older version creates it (Database::openFile).
+    int since = 1;
 
     const Column* find(const QString& column) const; // case-insensitive, as SQL names are
     const Column& column(const QString& column) const; // throws AppError when unknown
@@ -51,12 +54,14 @@ struct Index {
     QString name;
     QString table;
     QStringList columns;
+    bool unique = false;
 };
 
 class Schema {
 public:
     // Bumped whenever a release changes the tables; stamped into every company.
-    static constexpr int Version = 1;
+    // 2: TBLAyar, the company's own settings.
+    static constexpr int Version = 2;
 
     static const QList<Table>& tables();
     static const QList<Index>& indexes();

@@ -78,19 +78,54 @@ QString SqliteDialect::columnDefinition(const Column& c)
     return q;
 }
 
+namespace {
+
+QString createTable(const Table& t, bool ifNotExists = false)
+{
+    QStringList cols;
+    for (const Column& c : t.columns)
+        cols << "  " + SqliteDialect::columnDefinition(c);
+    return QStringLiteral("CREATE TABLE %1\"%2\" (\n%3\n)")
+        .arg(ifNotExists ? QStringLiteral("IF NOT EXISTS ") : QString(), t.name, cols.join(",\n"));
+}
+
+QString createIndex(const Index& i, bool ifNotExists = false)
+{
+    return QStringLiteral("CREATE %1INDEX %2\"%3\" ON \"%4\" (%5)")
+        .arg(i.unique ? QStringLiteral("UNIQUE ") : QString(),
+             ifNotExists ? QStringLiteral("IF NOT EXISTS ") : QString(), i.name, i.table, i.columns.join(", "));
+}
+
+} // namespace
+
 QStringList SqliteDialect::schemaScript() const
 {
     QStringList script;
-    for (const Table& t : Schema::tables()) {
-        QStringList cols;
-        for (const Column& c : t.columns)
-            cols << "  " + columnDefinition(c);
-        script << QStringLiteral("CREATE TABLE \"%1\" (\n%2\n)").arg(t.name, cols.join(",\n"));
-    }
+    for (const Table& t : Schema::tables())
+        script << createTable(t);
     for (const Index& i : Schema::indexes())
-        script << QStringLiteral("CREATE INDEX \"%1\" ON \"%2\" (%3)").arg(i.name, i.table, i.columns.join(", "));
+        script << createIndex(i);
     script << QStringLiteral("CREATE TABLE \"TBLSurum\" (\"Surum\" INTEGER NOT NULL)");
     script << QStringLiteral("INSERT INTO \"TBLSurum\" (\"Surum\") VALUES (%1)").arg(Schema::Version);
+    return script;
+}
+
+QStringList SqliteDialect::upgradeScript(int fromVersion) const
+{
+    QStringList script;
+    QStringList added;
+    for (const Table& t : Schema::tables())
+        if (t.since > fromVersion) {
+            script << createTable(t, true);
+            added << t.name;
+        }
+    for (const Index& i : Schema::indexes())
+        if (added.contains(i.table))
+            script << createIndex(i, true);
+    // A row per upgrade keeps the history; the version read is the largest.
+    script << QStringLiteral("INSERT INTO \"TBLSurum\" (\"Surum\") SELECT %1 "
+                             "WHERE NOT EXISTS (SELECT 1 FROM \"TBLSurum\" WHERE \"Surum\" >= %1)")
+                  .arg(Schema::Version);
     return script;
 }
 

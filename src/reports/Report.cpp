@@ -1,6 +1,7 @@
 #include "reports/Report.h"
 
 #include "db/Database.h"
+#include "db/FirmaAyarlari.h"
 #include "reports/ReportCatalog.h"
 #include "reports/ReportExport.h"
 
@@ -13,12 +14,12 @@ Report::Report(ReportTemplate tpl, ReportDataset data, ReportInfo info)
 {
 }
 
-ReportInfo Report::infoFor(const Database& db, const QString& name)
+ReportInfo Report::infoFor(Database& db, const QString& name)
 {
     const ReportKind* kind = ReportCatalog::find(name);
     ReportInfo info;
     info.title = kind ? kind->title : name;
-    info.company = db.companyName();
+    info.company = FirmaAyarlari(db).rapordakiFirmaAdi();
     return info;
 }
 

@@ -18,11 +18,12 @@ public:
     Report(ReportTemplate tpl, ReportDataset data, ReportInfo info);
 
     // The company's template for `name` (TemplateProblem when it is missing
-    // or broken), the catalogue's title and the company's name.
+    // or broken), the catalogue's title and the firm's title (the company's
+    // name while the firm has given none).
     static Report make(Database& db, const QString& name, ReportDataset data);
     // Same, with the shipped template (the user's answer to a TemplateProblem).
     static Report withDefaultTemplate(Database& db, const QString& name, ReportDataset data);
-    static ReportInfo infoFor(const Database& db, const QString& name);
+    static ReportInfo infoFor(Database& db, const QString& name);
 
     const ReportTemplate& reportTemplate() const { return m_template; }
     void setTemplate(const ReportTemplate& tpl) { m_template = tpl; }

@@ -262,6 +262,14 @@ std::unique_ptr<QTextDocument> ReportDocument::parse() const
     auto doc = std::make_unique<QTextDocument>();
     doc->setDefaultFont(reportFont());
     doc->setDocumentMargin(0);
+    // With Qt's default wrapping a table column's least width is one letter,
+    // so a narrow column cut a title as "KARADENİ/Z" and an amount as
+    // "123.456,/78". Breaking only where a line may break makes the longest
+    // word (a whole amount) the least width of its column (see layOut for
+    // the table too wide for that).
+    QTextOption wrap = doc->defaultTextOption();
+    wrap.setWrapMode(QTextOption::WordWrap);
+    doc->setDefaultTextOption(wrap);
     // Read before the document has a layout: with one attached, setHtml()
     // lays the whole text out at no width, and that work is thrown away.
     doc->setHtml(m_html);
@@ -276,8 +284,17 @@ void ReportDocument::layOut(QTextDocument& doc, QPagedPaintDevice& device)
     // so the text is laid out once, with the device's metrics.
     doc.setPageSize(QSizeF(0, 0));
     doc.documentLayout()->setPaintDevice(&device);
-    doc.setTextWidth(device.pageLayout().paintRectPixels(device.logicalDpiX()).width());
-    doc.size(); // lays out now rather than during the first page's painting
+    const qreal width = device.pageLayout().paintRectPixels(device.logicalDpiX()).width();
+    doc.setTextWidth(width);
+    // Lays out now rather than during the first page's painting. A table
+    // whose whole words cannot fit across the page would run off its edge:
+    // there, breaking inside words is the lesser harm.
+    if (doc.size().width() > width + 1 && doc.defaultTextOption().wrapMode() == QTextOption::WordWrap) {
+        QTextOption wrap = doc.defaultTextOption();
+        wrap.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        doc.setDefaultTextOption(wrap);
+        doc.size();
+    }
 }
 
 qreal ReportDocument::bodyHeight(QPagedPaintDevice& device)

@@ -51,7 +51,9 @@ public:
     // The steps of paint(), public for measuring them one by one:
     // the HTML read into a text document, not laid out yet;
     std::unique_ptr<QTextDocument> parse() const;
-    // laid out as one long page at the width of the device's printable area;
+    // laid out as one long page at the width of the device's printable area,
+    // lines broken between words only (inside words only where a table could
+    // not fit across the page otherwise);
     static void layOut(QTextDocument& doc, QPagedPaintDevice& device);
     // the height a page has for the document, above the page number band;
     static qreal bodyHeight(QPagedPaintDevice& device);

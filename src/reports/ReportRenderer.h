@@ -1,5 +1,5 @@
 // Fills a template with a dataset. What a template sees:
-//   {{baslik}} the report title, {{firma}} the company, {{yazdirmaTarihi}}
+//   {{baslik}} the report title, {{firma}} the firm's title, {{yazdirmaTarihi}}
 //   (dd.MM.yyyy) and {{yazdirmaSaati}}, {{satirSayisi}};
 //   {{#satirlar}} ... {{/satirlar}} once per row, each field by its column
 //   name ({{Tarih}}, {{Borc}}) already formatted, and {{sira}} (1, 2, ...);

@@ -34,13 +34,13 @@ namespace {
 
 } // namespace
 
-GunlukFis GunlukFis::yeni(const QDate& gun)
+GunlukFis GunlukFis::yeni(const QDate& gun, int kdvOrani)
 {
     GunlukFis f;
     f.tarih = gun;
-    f.kdvOran = YeniKdvOrani;
+    f.kdvOran = kdvOrani;
     for (Bacak& b : f.bacaklar)
-        b.kdvOran = YeniKdvOrani;
+        b.kdvOran = kdvOrani;
     f.onay = false;
     // The firm bills in lira unless the user picks another label; an empty
     // label would post rows that no currency filter finds.

@@ -5,6 +5,7 @@
 // in GunlukFisService, so the window only fills and shows this value.
 #pragma once
 
+#include "db/FirmaAyarlari.h"
 #include "db/Money.h"
 
 #include <QDate>
@@ -17,7 +18,6 @@ namespace savu {
 
 struct GunlukFis {
     static constexpr int BacakSayisi = 10;
-    static constexpr int YeniKdvOrani = 18;
 
     struct Bacak {
         QString cariKod;
@@ -61,9 +61,10 @@ struct GunlukFis {
     Money toplam;
     Money kalan;
 
-    // A voucher as "Yeni Fiş" starts it: the given day, the VAT rate 18 on the
-    // header and on every leg, not approved.
-    static GunlukFis yeni(const QDate& gun);
+    // A voucher as "Yeni Fiş" starts it: the given day, the given VAT rate on
+    // the header and on every leg, not approved. The program takes the rate
+    // from the company's settings (GunlukFisService::yeni).
+    static GunlukFis yeni(const QDate& gun, int kdvOrani = FirmaAyarlari::IlkKdvOrani);
     // From a decoded TBLGunluk row (Database::fetch / decodeRecord).
     static GunlukFis fromRow(const QVariantMap& row);
     // Every TBLGunluk column the voucher owns, keyed by column name, without

@@ -46,9 +46,9 @@ namespace {
 
 } // namespace
 
-GunlukFis GunlukFisService::yeni()
+GunlukFis GunlukFisService::yeni() const
 {
-    return GunlukFis::yeni(QDate::currentDate());
+    return GunlukFis::yeni(QDate::currentDate(), FirmaAyarlari(m_db).varsayilanKdvOrani());
 }
 
 GunlukFis GunlukFisService::oku(qint64 id)

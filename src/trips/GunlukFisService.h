@@ -24,9 +24,10 @@ public:
     {
     }
 
-    // A new, unsaved voucher with the defaults of "Yeni Fiş": today, VAT 18
-    // on every leg, not approved. Nothing is written until it is saved.
-    static GunlukFis yeni();
+    // A new, unsaved voucher with the defaults of "Yeni Fiş": today, the
+    // company's default VAT rate (FirmaAyarlari) on every leg, not approved.
+    // Nothing is written until it is saved; stored vouchers keep their rates.
+    GunlukFis yeni() const;
 
     // The stored voucher; throws AppError when there is none.
     GunlukFis oku(qint64 id);

@@ -448,7 +448,7 @@ void TGunlukForm1::plakaListesiniBagla()
 void TGunlukForm1::yeniFis()
 {
     listeleriYukle();
-    goster(GunlukFisService::yeni());
+    goster(GunlukFisService(m_db).yeni());
 }
 
 void TGunlukForm1::fisAc(qint64 id)

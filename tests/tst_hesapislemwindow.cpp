@@ -496,7 +496,7 @@ private slots:
                               << "Tutar sıfır olamaz.";
         QTest::newRow("negative") << "-5"
                                   << "Tutar eksi olamaz";
-        QTest::newRow("too large") << "922.337.203.685.477,5808"
+        QTest::newRow("too large") << "922.337.203.685.477,59"
                                    << "Tutar çok büyük";
         QTest::newRow("empty") << ""
                                << "Lütfen tutarı girin.";
@@ -521,11 +521,11 @@ private slots:
         QCOMPARE(c.count("TBLHesap"), qint64(0));
         QCOMPARE(c.db().scalar("SELECT SUM(CariBorc) FROM TBLCari").toLongLong(), qint64(0));
 
-        // The largest amount that fits is taken.
-        typeInto(f, "cxDBCurrencyEdit1", "922.337.203.685.477,5807");
+        // The largest amount that fits (in the kuruş an amount box takes) is taken.
+        typeInto(f, "cxDBCurrencyEdit1", "922.337.203.685.477,58");
         child<QPushButton>(f, "ButtonOk")->click();
         QVERIFY(!f->isVisible());
-        QCOMPARE(stored(c, "CariBakiye", "1"), Money::fromCount(std::numeric_limits<qint64>::max()));
+        QCOMPARE(stored(c, "CariBakiye", "1"), Money::fromCount(std::numeric_limits<qint64>::max() / 100 * 100));
     }
 
     void deleting()

@@ -63,31 +63,39 @@ private slots:
         QTest::addColumn<QString>("dues");
         QTest::addColumn<QString>("amounts");
         // The 30-day steps, each moved to the statement day of its month.
-        QTest::newRow("before the statement day") << "1200" << 3 << QDate(2026, 3, 10) << 15
-                                                  << "15.03.2026 15.04.2026 15.05.2026" << "400,00 400,00 400,00";
-        QTest::newRow("on the statement day: next period") << "1200" << 3 << QDate(2026, 3, 15) << 15
-                                                           << "15.04.2026 15.05.2026 15.06.2026" << "400,00 400,00 400,00";
-        QTest::newRow("after the statement day") << "1200" << 2 << QDate(2026, 3, 20) << 15
-                                                 << "15.04.2026 15.05.2026" << "600,00 600,00";
-        QTest::newRow("1 January, day 10: January twice") << "300" << 3 << QDate(2026, 1, 1) << 10
-                                                          << "10.01.2026 10.01.2026 10.03.2026" << "100,00 100,00 100,00";
-        QTest::newRow("31 January, day 5: February skipped") << "200" << 2 << QDate(2026, 1, 31) << 5
-                                                             << "05.03.2026 05.04.2026" << "100,00 100,00";
+        QTest::newRow("before the statement day")
+            << "1200" << 3 << QDate(2026, 3, 10) << 15 << "15.03.2026 15.04.2026 15.05.2026"
+            << "400,00 400,00 400,00";
+        QTest::newRow("on the statement day: next period")
+            << "1200" << 3 << QDate(2026, 3, 15) << 15 << "15.04.2026 15.05.2026 15.06.2026"
+            << "400,00 400,00 400,00";
+        QTest::newRow("after the statement day") << "1200" << 2 << QDate(2026, 3, 20) << 15 << "15.04.2026 15.05.2026"
+                                                 << "600,00 600,00";
+        QTest::newRow("1 January, day 10: January twice")
+            << "300" << 3 << QDate(2026, 1, 1) << 10 << "10.01.2026 10.01.2026 10.03.2026"
+            << "100,00 100,00 100,00";
+        QTest::newRow("31 January, day 5: February skipped")
+            << "200" << 2 << QDate(2026, 1, 31) << 5 << "05.03.2026 05.04.2026"
+            << "100,00 100,00";
         // Whole kuruş that add up to the amount.
         QTest::newRow("100 in 3") << "100" << 3 << QDate(2026, 3, 10) << 15 << "15.03.2026 15.04.2026 15.05.2026"
                                   << "33,33 33,33 33,34";
-        QTest::newRow("200,02 in 3") << "200,02" << 3 << QDate(2026, 3, 10) << 15
-                                     << "15.03.2026 15.04.2026 15.05.2026" << "66,67 66,67 66,68";
-        QTest::newRow("fractions of a kuruş are rounded first") << "10,005" << 2 << QDate(2026, 3, 10) << 15
-                                                                << "15.03.2026 15.04.2026" << "5,00 5,01";
+        QTest::newRow("200,02 in 3") << "200,02" << 3 << QDate(2026, 3, 10) << 15 << "15.03.2026 15.04.2026 15.05.2026"
+                                     << "66,67 66,67 66,68";
+        QTest::newRow("fractions of a kuruş are rounded first")
+            << "10,005" << 2 << QDate(2026, 3, 10) << 15 << "15.03.2026 15.04.2026"
+            << "5,00 5,01";
         // A statement day beyond a month's end closes on its last day.
-        QTest::newRow("day 31 in short months") << "90" << 3 << QDate(2026, 1, 5) << 31
-                                                << "31.01.2026 28.02.2026 31.03.2026" << "30,00 30,00 30,00";
+        QTest::newRow("day 31 in short months")
+            << "90" << 3 << QDate(2026, 1, 5) << 31 << "31.01.2026 28.02.2026 31.03.2026"
+            << "30,00 30,00 30,00";
         QTest::newRow("day 30 in a leap February") << "50" << 1 << QDate(2028, 2, 10) << 30 << "29.02.2028"
                                                    << "50,00";
-        QTest::newRow("day 31 on 30 April is the statement day") << "50" << 1 << QDate(2026, 4, 30) << 31
-                                                                 << "31.05.2026" << "50,00";
-        QTest::newRow("no instalments") << "50" << 0 << QDate(2026, 4, 30) << 31 << "" << "";
+        QTest::newRow("day 31 on 30 April is the statement day")
+            << "50" << 1 << QDate(2026, 4, 30) << 31 << "31.05.2026"
+            << "50,00";
+        QTest::newRow("no instalments") << "50" << 0 << QDate(2026, 4, 30) << 31 << ""
+                                        << "";
     }
 
     void instalmentTable()
@@ -244,9 +252,12 @@ private slots:
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("plate");
         QTest::addColumn<int>("ledgerRows");
-        QTest::newRow("both") << "C1" << "34 ABC 123" << 1;
-        QTest::newRow("customer without plate") << "C1" << "" << 0;
-        QTest::newRow("plate without customer") << "" << "34 ABC 123" << 0;
+        QTest::newRow("both") << "C1"
+                              << "34 ABC 123" << 1;
+        QTest::newRow("customer without plate") << "C1"
+                                                << "" << 0;
+        QTest::newRow("plate without customer") << ""
+                                                << "34 ABC 123" << 0;
     }
 
     void ledgerRowOnlyWithCustomerAndPlate()
@@ -311,7 +322,9 @@ private slots:
             { "Borc", QVariant::fromValue(tl("7")) }, { "Tipi", Ledger::Tipi::CariBorc }, { "KaynakId", first } });
 
         const qint64 middle
-            = c.db().scalar("SELECT Id FROM TBLKartHareket WHERE RefId=:r AND Taksit=2", { { "r", first } }).toLongLong();
+            = c.db()
+                  .scalar("SELECT Id FROM TBLKartHareket WHERE RefId=:r AND Taksit=2", { { "r", first } })
+                  .toLongLong();
         QCOMPARE(s.hareketSil(middle), 3);
         QCOMPARE(c.count("TBLKartHareket", "RefId=:r", { { "r", first } }), 0);
         QCOMPARE(c.count("TBLKartHareket", "RefId=:r", { { "r", second } }), 2);

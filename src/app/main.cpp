@@ -12,6 +12,7 @@
 #include "reports/gui/ReportWindows.h"
 #include "trips/gui/TripWindows.h"
 #include "accounts/gui/AccountsWindows.h"
+#include "cards/gui/CardsWindows.h"
 #include "ui/SharedLists.h"
 #include "ui/Messages.h"
 #include "ui/WindowGeometry.h"
@@ -65,7 +66,7 @@ int main(int argc, char** argv)
         MainCommands::setReportDesigner(
             [](QWidget* parent, const QString& report) { openTemplateDesigner(report, parent); });
         // registerStockWindows();      // StokIslem1, StokKart1, StokBul1, StkFiyat1
-        // registerCardsWindows();      // KrediKartForm1, KartHar1, KartOdeme1
+        registerCardsWindows(); // KrediKartForm1, KartHar1, KartOdeme1
         // registerDocNumberWindows();  // FaturaNo1
         // ---------------------------------------------------------------------
 

@@ -145,6 +145,7 @@ TKartHar1::TKartHar1(QWidget* parent)
         { QStringLiteral("Tarih"), QStringLiteral("Taksit"), QStringLiteral("Tutar") });
     m_taksitler->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     m_taksitler->verticalHeader()->hide();
+    m_taksitler->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     m_taksitler->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_taksitler->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_taksitler->setFocusPolicy(Qt::NoFocus);

@@ -83,6 +83,7 @@ TKartOdeme1::TKartOdeme1(QWidget* parent)
     connect(vazgec, &QToolButton::clicked, this, &QWidget::close);
     EnterKeyNavigator::install(this);
     CardKeys::install(this, nullptr, kaydet, vazgec, nullptr);
+    yeniOdeme(0);
 }
 
 void TKartOdeme1::goster(const KartOdemesi& o)

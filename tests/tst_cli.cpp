@@ -72,6 +72,26 @@ private slots:
         }
         QCOMPARE(sums.at(0), sums.at(1));
     }
+
+    void statementOfAMissingCardFails()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("Kart.sqlite");
+        QCOMPARE(run({"init", "--db", file}), 0);
+        qint64 card = 0;
+        {
+            Database db("cli-card");
+            db.openFile(file);
+            card = db.insert("TBLKartBilgisi", {{"KARTADI", "Bonus"}, {"KARTHESAPGUNU", 15}});
+        }
+        const QString csv = dir.filePath("ekstre.csv");
+        QString out;
+        QCOMPARE(run({"report", "KartEkstre", "--db", file, "--csv", csv, "--id", QString::number(card + 1)}, &out), 1);
+        QVERIFY2(out.contains("kart bulunamadı"), qPrintable(out));
+        QVERIFY(!QFile::exists(csv));
+        QCOMPARE(run({"report", "KartEkstre", "--db", file, "--csv", csv, "--id", QString::number(card)}), 0);
+        QVERIFY(QFile::exists(csv));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestCli)

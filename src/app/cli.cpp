@@ -72,6 +72,13 @@ int report(const QCommandLineParser& p, const QStringList& args)
     }
     Database db(QStringLiteral("cli"));
     db.openFile(p.value(QStringLiteral("db")));
+    // A statement of a card that is not there would be an empty page that
+    // looks like a card without movements.
+    if (kind->name == QLatin1String("KartEkstre") && id != 0
+        && db.fetch(QStringLiteral("TBLKartBilgisi"), id).isEmpty()) {
+        err() << id << " numaralı kart bulunamadı.\n";
+        return 1;
+    }
     const Report r = Report::make(db, kind->name, RaporVerileri::sample(db, kind->name, id));
     if (!pdf.isEmpty()) {
         r.writePdf(pdf);

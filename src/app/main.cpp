@@ -9,6 +9,7 @@
 #include "app/gui/SingleInstance.h"
 #include "app/gui/TLogin1.h"
 #include "app/gui/TMenuler1.h"
+#include "cards/gui/CardsWindows.h"
 #include "db/Database.h"
 #include "reports/gui/ReportWindows.h"
 #include "trips/gui/TripWindows.h"
@@ -68,7 +69,7 @@ int main(int argc, char** argv)
         MainCommands::setReportDesigner(
             [](QWidget* parent, const QString& report) { openTemplateDesigner(report, parent); });
         // registerStockWindows();      // StokIslem1, StokKart1, StokBul1, StkFiyat1
-        // registerCardsWindows();      // KrediKartForm1, KartHar1, KartOdeme1
+        registerCardsWindows(); // KrediKartForm1, KartHar1, KartOdeme1
         // registerDocNumberWindows();  // FaturaNo1
         // ---------------------------------------------------------------------
 

@@ -187,8 +187,12 @@ ReportDataset RaporVerileri::kartEkstresi(Database& db, qint64 cardId, const QDa
         params, { QStringLiteral("TBLKartHareket") });
     const Table& card = Schema::table(QStringLiteral("TBLKartBilgisi"));
     QList<ReportField> header;
-    for (const Column& c : card.columns)
+    for (const Column& c : card.columns) {
         header << ReportDataset::fieldFor(c);
+        // The limit is an amount, though its column keeps three decimals.
+        if (c.name == QLatin1String("KARTLIMIT"))
+            header.last().decimals = 2;
+    }
     QVariantMap values = db.fetch(card.name, cardId);
     values.insert(QStringLiteral("Vade"), due.isValid() ? QVariant(due) : QVariant());
     header << ReportField { QStringLiteral("Vade"), QStringLiteral("Vade"), ReportFieldType::Date, 0 };

@@ -262,7 +262,11 @@ private slots:
         QCOMPARE(Messages::shownTexts(), QStringList { "Kaydedilecek bir değişiklik yok." });
         Messages::clearShown();
 
+        // A new card names no driver until one is picked.
+        c.db().insert("TBLPersonel", { { "AdSoyad", "Ahmet Çağlar" } });
+        SharedLists::instance().refreshPersonnel();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Insert);
+        QCOMPARE(child<LookupBox>(w, "cxDBLookupComboBox1")->currentText(), QString());
         typeInto(w, "cxDBTextEdit1", "34 abc 123 ");
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
         QCOMPARE(Messages::shownTexts().size(), 1);
@@ -293,6 +297,27 @@ private slots:
         click(p, "RzToolButton2");
         QCOMPARE(c.count("TBLPersonel", "AdSoyad = 'Veli Kaya'"), qint64(1));
         QVERIFY(!p->isVisible());
+    }
+    // A new card names no driver until one is picked, whatever the card
+    // shown before it had (a box showing a driver no longer on the list
+    // picked the first person on the list).
+    void newCardHasNoDriver()
+    {
+        TestCompany c(true);
+        c.db().insert("TBLPersonel", { { "AdSoyad", "Ahmet Çağlar" } });
+        c.db().insert("TBLPersonel", { { "AdSoyad", "Ömer Şimşek" } });
+        // A driver who is no longer on the staff list is shown and kept.
+        c.db().insert("TBLArac", { { "ArcPlaka", "28 FUV 4110" }, { "ArcSurucu", "Eski Şoför" } });
+        SharedLists::instance().refreshPersonnel();
+        auto* w = qobject_cast<TAracKart1*>(WindowRegistry::instance().show("AracKart1"));
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        auto* surucu = child<LookupBox>(w, "cxDBLookupComboBox1");
+        QCOMPARE(surucu->key(), QVariant("Eski Şoför"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Insert);
+        QCOMPARE(w->state(), CardWindow::State::Insert);
+        QCOMPARE(surucu->currentText(), QString());
+        QCOMPARE(surucu->key(), QVariant());
+        w->close();
     }
 };
 

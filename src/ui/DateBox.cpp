@@ -81,6 +81,8 @@ DateBox::DateBox(QWidget* parent)
     calendar->setToolTip(QStringLiteral("Takvim (F4)"));
     connect(calendar, &QAction::triggered, this, &DateBox::showCalendar);
     setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("00.00.00000")) + 36);
+    // A date is ten characters: the box does not grow with the row it sits in.
+    setMaximumWidth(minimumWidth() + fontMetrics().horizontalAdvance(QStringLiteral("00")));
 }
 
 QDate DateBox::value() const

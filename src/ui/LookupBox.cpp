@@ -109,10 +109,12 @@ QVariant LookupBox::key() const
 void LookupBox::setKey(const QVariant& key)
 {
     const int row = m_list ? m_list->rowOf(m_keyColumn, key) : -1;
-    setCurrentIndex(row);
     const bool orphan = row < 0 && key.isValid() && !key.isNull() && !key.toString().isEmpty();
     m_orphan = orphan ? key : QVariant();
+    // Emptying the placeholder of a box that shows nothing makes QComboBox
+    // pick its first row: the placeholder goes first, the row after it.
     setPlaceholderText(orphan ? key.toString() : QString());
+    setCurrentIndex(row);
 }
 
 QVariant LookupBox::value(const QString& column) const

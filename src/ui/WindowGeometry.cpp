@@ -1,5 +1,7 @@
 #include "ui/WindowGeometry.h"
 
+#include <QScreen>
+
 #include <QEvent>
 #include <QWidget>
 #include <memory>
@@ -88,6 +90,19 @@ bool WindowGeometry::eventFilter(QObject* watched, QEvent* event)
         break;
     }
     return false;
+}
+
+void WindowGeometry::centreOn(QWidget* window, const QWidget* owner)
+{
+    const QRect around = owner->frameGeometry();
+    QRect r(QPoint(), window->frameGeometry().size());
+    r.moveCenter(around.center());
+    if (const QScreen* screen = owner->screen()) {
+        const QRect room = screen->availableGeometry();
+        r.moveLeft(qBound(room.left(), r.left(), qMax(room.left(), room.right() - r.width() + 1)));
+        r.moveTop(qBound(room.top(), r.top(), qMax(room.top(), room.bottom() - r.height() + 1)));
+    }
+    window->move(r.topLeft());
 }
 
 } // namespace savu

@@ -25,6 +25,10 @@ public:
     static void save(QWidget* window);
     // False when nothing was stored for it.
     static bool restore(QWidget* window);
+    // Places `window` centred on `owner`, kept whole on the owner's screen:
+    // a dialog of a small window near the screen's edge must not open half
+    // outside it.
+    static void centreOn(QWidget* window, const QWidget* owner);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

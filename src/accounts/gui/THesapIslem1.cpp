@@ -220,9 +220,8 @@ bool THesapIslem1::acikFormuBirak(THesapGirisForm* f, qint64 acilacak)
 void THesapIslem1::formuAc(THesapGirisForm* f, bool modal)
 {
     f->setWindowModality(modal ? Qt::ApplicationModal : Qt::NonModal);
-    const QRect g = frameGeometry();
     f->adjustSize();
-    f->move(g.center() - QPoint(f->width() / 2, f->height() / 2));
+    WindowGeometry::centreOn(f, this);
     f->show();
     f->raise();
     f->activateWindow();

@@ -134,9 +134,8 @@ void TGuFisler1::formuAc(TGunlukForm1* f)
         if (result == QDialog::Accepted && f->kaydedilenId() > 0)
             m_grid->moveToKey(f->kaydedilenId());
     });
-    const QRect g = frameGeometry();
     f->adjustSize();
-    f->move(g.center() - QPoint(f->width() / 2, f->height() / 2));
+    WindowGeometry::centreOn(f, this);
     f->show();
     f->raise();
     f->activateWindow();

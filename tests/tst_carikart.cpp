@@ -164,6 +164,7 @@ private slots:
         QTest::addColumn<QString>("code"); // code typed
         QTest::addColumn<QString>("refusal"); // part of the message; empty: saved
         QTest::newRow("new, empty code") << "" << "" << "Cari Kod boş bırakılamaz";
+        QTest::newRow("new, empty title") << "" << "42" << "Ünvan boş bırakılamaz";
         QTest::newRow("new, blanks only") << "" << "   " << "Cari Kod boş bırakılamaz";
         QTest::newRow("new, code of another") << "" << "4 " << "kodu başka bir cari kartta";
         QTest::newRow("new, trimmed") << "" << " 42 " << "";
@@ -188,7 +189,8 @@ private slots:
             = card.isEmpty() ? 0 : c.db().scalar("SELECT Id FROM TBLCari WHERE CariKod=:k", { { "k", card } }).toLongLong();
         const qint64 before = c.count("TBLCari");
         try {
-            CariKartlari(c.db()).save(id, { { "CariKod", code }, { "CariUnv", "Yeni Ünvan" } });
+            const QString title = QString(QTest::currentDataTag()).contains("title") ? " " : "Yeni Ünvan";
+            CariKartlari(c.db()).save(id, { { "CariKod", code }, { "CariUnv", title } });
             QVERIFY2(refusal.isEmpty(), "saved although it should be refused");
             QCOMPARE(c.count("TBLCari", "CariKod=:k AND CariUnv='Yeni Ünvan'", { { "k", code.trimmed() } }), qint64(1));
             QCOMPARE(c.db().scalar("SELECT CariKod FROM TBLCari WHERE CariUnv='Yeni Ünvan'").toString(), code.trimmed());

@@ -57,6 +57,9 @@ qint64 CariKartlari::save(qint64 id, const QVariantMap& card)
     // An empty code would be matched by every empty voucher leg.
     if (code.isEmpty())
         throw AppError(QStringLiteral("Cari Kod boş bırakılamaz."));
+    // A card without a title cannot be picked anywhere: every look-up goes by title.
+    if (card.contains(QStringLiteral("CariUnv")) && card.value(QStringLiteral("CariUnv")).toString().trimmed().isEmpty())
+        throw AppError(QStringLiteral("Ünvan boş bırakılamaz."));
     if (codeInUse(code, id))
         throw AppError(
             QStringLiteral("\"%1\" kodu başka bir cari kartta kullanılıyor. Lütfen başka bir kod girin.").arg(code));

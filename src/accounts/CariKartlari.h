@@ -24,7 +24,8 @@ public:
     // Ledger rows or voucher legs (customer or fuel supplier) carry the code.
     bool isInUse(const QString& code);
     // Writes the card (`id` 0: a new one) with its title copied into the
-    // customer's rows, in one transaction; the code is trimmed and required.
+    // customer's rows, in one transaction; the code is trimmed and required,
+    // and so is the title.
     // Throws AppError with the reason when a rule refuses it.
     qint64 save(qint64 id, const QVariantMap& card);
 

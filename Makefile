@@ -3,7 +3,7 @@
 # headless.
 BUILD ?= build
 
-.PHONY: run test build deps clean
+.PHONY: run test build deps clean package
 
 run: build
 	$(BUILD)/savu
@@ -14,6 +14,10 @@ test: build
 build: deps
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(BUILD)
+
+# A Debian package in build/ (savu_<version>_<arch>.deb).
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 deps:
 	@bash scripts/install-deps.sh

@@ -11,6 +11,7 @@ PACKAGES=(
   libxlsxwriter-dev libkainjow-mustache-dev qtkeychain-qt6-dev
   fonts-dejavu-core poppler-utils xlsx2csv unzip xvfb xauth
   dbus gnome-keyring
+  dpkg-dev desktop-file-utils
 )
 
 missing=()

@@ -1,5 +1,6 @@
 // savu-cli: company maintenance without a display, for scripts, scheduled
 // jobs and the benchmarks.
+#include "app/Version.h"
 #include "db/Database.h"
 #include "db/DemoCompany.h"
 #include "reports/RaporVerileri.h"
@@ -110,9 +111,11 @@ int main(int argc, char** argv)
         reportCommand ? new QGuiApplication(argc, argv) : new QCoreApplication(argc, argv));
     QCoreApplication& app = *application;
     QCoreApplication::setApplicationName(QStringLiteral("savu"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(SAVU_VERSION));
     QCommandLineParser p;
     p.setApplicationDescription(QStringLiteral("Savu Nakliyat komut satırı aracı"));
     p.addHelpOption();
+    p.addVersionOption();
     p.addPositionalArgument(QStringLiteral("komut"), QStringLiteral("init | demo | schema | report"));
     p.addOption({QStringLiteral("db"), QStringLiteral("Firma veri tabanı dosyası."), QStringLiteral("DOSYA")});
     p.addOption({QStringLiteral("ledger-rows"), QStringLiteral("Örnek firmadaki hesap hareketi sayısı."),

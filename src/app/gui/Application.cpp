@@ -1,5 +1,6 @@
 #include "app/gui/Application.h"
 
+#include "app/Version.h"
 #include "db/AppError.h"
 #include "ui/Messages.h"
 
@@ -17,6 +18,7 @@ Application::Application(int& argc, char** argv)
 void Application::setUp()
 {
     setApplicationName(QStringLiteral("savu"));
+    setApplicationVersion(QStringLiteral(SAVU_VERSION));
     setApplicationDisplayName(QStringLiteral("Savu Kovra"));
     installTurkishQtTexts(*this);
 }

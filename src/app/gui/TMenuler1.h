@@ -5,6 +5,8 @@
 // usable.
 #pragma once
 
+#include "app/Version.h"
+
 #include "app/gui/AppConfig.h"
 
 #include <QMainWindow>
@@ -19,7 +21,7 @@ namespace savu {
 class TMenuler1 : public QMainWindow {
     Q_OBJECT
 public:
-    static inline const QString Caption = QStringLiteral("SavuNakliyat   V1.19  -  Orvek Yazılım");
+    static inline const QString Caption = QStringLiteral("SavuNakliyat   V" SAVU_VERSION "  -  Orvek Yazılım");
 
     explicit TMenuler1(const AppConfig& config, QWidget* parent = nullptr);
 

@@ -9,13 +9,13 @@
 #include "app/gui/TLogin1.h"
 #include "app/gui/TMenuler1.h"
 #include "support/TestCompany.h"
+#include "ui/DateBox.h"
 #include "ui/Messages.h"
 #include "ui/WindowGeometry.h"
 #include "ui/WindowRegistry.h"
 
 #include <QAction>
 #include <QDate>
-#include <QDateEdit>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -299,7 +299,9 @@ private slots:
         registry.registerWindow(QStringLiteral("CariIslemTan1"), [] { return new QDialog; });
         registry.registerWindow(QStringLiteral("AylikRap1"), [] {
             auto* report = new QWidget;
-            (new QDateEdit(QDate(2001, 1, 1), report))->setObjectName(QStringLiteral("cxDateEdit2"));
+            auto* end = new DateBox(report);
+            end->setObjectName(QStringLiteral("cxDateEdit2"));
+            end->setValue(QDate(2001, 1, 1));
             return report;
         });
         w.refreshCommands();
@@ -313,8 +315,8 @@ private slots:
         QCOMPARE(shownModal, QStringLiteral("CariIslemTan1"));
 
         QTest::mouseClick(w.findChild<QToolButton*>(QStringLiteral("RzToolButton6")), Qt::LeftButton);
-        auto* date = registry.window(QStringLiteral("AylikRap1"))->findChild<QDateEdit*>(QStringLiteral("cxDateEdit2"));
-        QCOMPARE(date->date(), QDate::currentDate());
+        auto* date = registry.window(QStringLiteral("AylikRap1"))->findChild<DateBox*>(QStringLiteral("cxDateEdit2"));
+        QCOMPARE(date->value(), QDate::currentDate());
     }
 
     void errorInACommandIsShownAndTheProgramGoesOn()

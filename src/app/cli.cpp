@@ -9,6 +9,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDate>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QTextStream>
@@ -39,8 +40,14 @@ int usage(const QCommandLineParser& p)
           << "  schema                                  oluşturma betiğini yazar\n"
           << "  report RAPOR --db DOSYA [--pdf ÇIKTI] [--xlsx ÇIKTI] [--csv ÇIKTI] [--id N]\n"
           << "                                          raporu ekransız yazar (RAPOR: GunlukFis, GunlukRap,\n"
-          << "                                          HesapRap, AylikRap, BARap, PerList, KartEkstre;\n"
-          << "                                          --id: fiş ya da kart numarası)\n";
+          << "                                          HesapRap, AylikRap, BARap (CariBARap), PerList,\n"
+          << "                                          KartEkstre; --id: fiş ya da kart numarası)\n"
+          << "  report AylikRap --plate PLAKA [--from YYYY-AA-GG] --to YYYY-AA-GG ...\n"
+          << "                                          aracın dönem geliri ve giderleri (--from yoksa\n"
+          << "                                          bitiş gününe kadar her şey)\n"
+          << "  report CariBARap [--title ÜNVAN] [--borc] [--alacak] ...\n"
+          << "                                          bakiyesi sıfır olmayan cariler (ikisi de yoksa\n"
+          << "                                          borçlu ve alacaklılar)\n";
     return 2;
 }
 
@@ -53,7 +60,11 @@ int report(const QCommandLineParser& p, const QStringList& args)
         err() << "Rapor adı eksik.\n";
         return 2;
     }
-    const ReportKind* kind = ReportCatalog::find(args.at(1));
+    // The window's name of the debt/receivable report is accepted too.
+    const QString name = args.at(1).compare(QLatin1String("CariBARap"), Qt::CaseInsensitive) == 0
+        ? QStringLiteral("BARap")
+        : args.at(1);
+    const ReportKind* kind = ReportCatalog::find(name);
     if (!kind) {
         err() << "\"" << args.at(1) << "\" adında bir rapor yok.\n";
         return 2;
@@ -80,7 +91,32 @@ int report(const QCommandLineParser& p, const QStringList& args)
         err() << id << " numaralı kart bulunamadı.\n";
         return 1;
     }
-    const Report r = Report::make(db, kind->name, RaporVerileri::sample(db, kind->name, id));
+    // Every figure is read before any file is written: a query that fails
+    // leaves no output behind.
+    ReportDataset data;
+    const bool monthly = kind->name == QLatin1String("AylikRap");
+    const bool balances = kind->name == QLatin1String("BARap");
+    if (monthly
+        && (p.isSet(QStringLiteral("plate")) || p.isSet(QStringLiteral("from")) || p.isSet(QStringLiteral("to")))) {
+        QDate from, to;
+        for (auto [option, date] : { std::pair { "from", &from }, std::pair { "to", &to } }) {
+            const QString text = p.value(QLatin1String(option));
+            if (text.isEmpty())
+                continue;
+            *date = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
+            if (!date->isValid()) {
+                err() << "--" << option << " YYYY-AA-GG biçiminde bir tarih olmalı: " << text << "\n";
+                return 2;
+            }
+        }
+        data = RaporVerileri::aylikRapor(db, p.value(QStringLiteral("plate")), from, to);
+    } else if (balances) {
+        data = RaporVerileri::borcAlacak(
+            db, p.isSet(QStringLiteral("borc")), p.isSet(QStringLiteral("alacak")), p.value(QStringLiteral("title")));
+    } else {
+        data = RaporVerileri::sample(db, kind->name, id);
+    }
+    const Report r = Report::make(db, kind->name, std::move(data));
     if (!pdf.isEmpty()) {
         r.writePdf(pdf);
         out() << "PDF yazıldı: " << pdf << "\n";
@@ -127,6 +163,14 @@ int main(int argc, char** argv)
         QStringLiteral("ÇIKTI") });
     p.addOption(
         { QStringLiteral("id"), QStringLiteral("Yazdırılacak fişin ya da kartın numarası."), QStringLiteral("N") });
+    p.addOption({ QStringLiteral("plate"), QStringLiteral("Aylık raporun aracı."), QStringLiteral("PLAKA") });
+    p.addOption({ QStringLiteral("from"), QStringLiteral("Aylık raporun ilk günü (boş: en baştan)."),
+        QStringLiteral("YYYY-AA-GG") });
+    p.addOption({ QStringLiteral("to"), QStringLiteral("Aylık raporun son günü."), QStringLiteral("YYYY-AA-GG") });
+    p.addOption(
+        { QStringLiteral("title"), QStringLiteral("Borç/alacak raporunda ünvanın başı."), QStringLiteral("ÜNVAN") });
+    p.addOption({ QStringLiteral("borc"), QStringLiteral("Borç/alacak raporunda borçlu cariler.") });
+    p.addOption({ QStringLiteral("alacak"), QStringLiteral("Borç/alacak raporunda alacaklı cariler.") });
     p.process(app);
 
     const QStringList args = p.positionalArguments();

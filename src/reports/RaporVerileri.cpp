@@ -1,9 +1,9 @@
 #include "reports/RaporVerileri.h"
 
 #include "db/Database.h"
-#include "db/LedgerTerms.h"
 #include "db/Schema.h"
-#include "db/TurkishText.h"
+#include "reports/AylikRapor.h"
+#include "reports/CariBARaporu.h"
 #include "reports/ReportCatalog.h"
 
 namespace savu {
@@ -117,52 +117,13 @@ ReportDataset RaporVerileri::hesapRaporu(Database& db, int maxRows)
 
 ReportDataset RaporVerileri::borcAlacak(Database& db, bool debtors, bool creditors, const QString& titlePrefix)
 {
-    if (!debtors && !creditors)
-        debtors = creditors = true;
-    const QString sign = debtors && creditors ? QStringLiteral("<>0")
-        : debtors                             ? QStringLiteral(">0")
-                                              : QStringLiteral("<0");
-    return ReportDataset::fromQuery(db,
-        QStringLiteral("SELECT * FROM (SELECT c.Id, c.CariKod, c.CariUnv, c.CariAdres, c.CariSehir, c.CariVD, "
-                       "c.CariVN, c.CariTel, c.CariGsm, c.CariEPosta, c.CariBorc, c.CariAlacak, c.CariBakiye, "
-                       "c.CariDovizTipi, (SELECT SUM(COALESCE(h.Borc,0)-COALESCE(h.Alacak,0)) FROM TBLHesap h "
-                       "WHERE h.CariKod=c.CariKod) AS Bakiye FROM TBLCari c WHERE c.CariUnv LIKE :pUnv ESCAPE '\\') "
-                       "WHERE Bakiye")
-            + sign + QStringLiteral(" ORDER BY CariKod"),
-        { { QStringLiteral("pUnv"), TurkishText::likePrefix(titlePrefix) } }, { QStringLiteral("TBLCari") },
-        { money(QStringLiteral("Bakiye"), QStringLiteral("Bakiye")) });
+    return CariBARaporu::liste(db, { titlePrefix, debtors, creditors });
 }
 
 ReportDataset RaporVerileri::aylikRapor(Database& db, const QString& plate, const QDate& from, const QDate& to)
 {
-    const QVariantMap params { { QStringLiteral("pBas"), dayStart(from.isValid() ? from : QDate(1900, 1, 1)) },
-        { QStringLiteral("pBit"), dayStart((to.isValid() ? to : QDate(9999, 1, 1)).addDays(1)) },
-        { QStringLiteral("pPlaka"), plate.trimmed() }, { QStringLiteral("pTipi"), Ledger::Tipi::CariBorc } };
-    const QString range = QStringLiteral("FROM TBLHesap WHERE Tarih>=:pBas AND Tarih<:pBit AND Plaka=:pPlaka");
-    ReportDataset ds = ReportDataset::fromQuery(db,
-        QStringLiteral("SELECT IslemTuru, SUM(Alacak) AS Giderler ") + range
-            + QStringLiteral(" AND Tipi<>:pTipi GROUP BY IslemTuru ORDER BY IslemTuru"),
-        params, { QStringLiteral("TBLHesap") }, { money(QStringLiteral("Giderler"), QStringLiteral("Giderler")) });
-
-    QSqlQuery q = db.exec(
-        QStringLiteral("SELECT SUM(Borc), SUM(KdvTutar) ") + range + QStringLiteral(" AND Tipi=:pTipi"), params);
-    q.next();
-    const Money gelir = Money::fromVariant(q.value(0));
-    const Money kdv = Money::fromVariant(q.value(1));
-    const Money gider = Money::fromVariant(ds.total(QStringLiteral("Giderler")));
-    ds.setHeader({ { QStringLiteral("Plaka"), QStringLiteral("Plaka"), ReportFieldType::Text, 0 },
-                     { QStringLiteral("Tarih1"), QStringLiteral("Başlangıç"), ReportFieldType::Date, 0 },
-                     { QStringLiteral("Tarih2"), QStringLiteral("Bitiş"), ReportFieldType::Date, 0 },
-                     money(QStringLiteral("Gelirler"), QStringLiteral("Gelirler")),
-                     money(QStringLiteral("KdvTutar"), QStringLiteral("Kdv Tutarı")),
-                     money(QStringLiteral("Kalan"), QStringLiteral("Kalan")) },
-        { { QStringLiteral("Plaka"), plate.trimmed() },
-            { QStringLiteral("Tarih1"), from.isValid() ? QVariant(from) : QVariant() },
-            { QStringLiteral("Tarih2"), to.isValid() ? QVariant(to) : QVariant() },
-            { QStringLiteral("Gelirler"), QVariant::fromValue(gelir) },
-            { QStringLiteral("KdvTutar"), QVariant::fromValue(kdv) },
-            { QStringLiteral("Kalan"), QVariant::fromValue(gelir - gider) } });
-    return ds;
+    const AylikRaporSonucu s = AylikRapor::hesapla(db, plate, from, to);
+    return AylikRapor::veriler(s, AylikRapor::tabloIle(db, s));
 }
 
 ReportDataset RaporVerileri::personelListesi(Database& db)
@@ -220,12 +181,13 @@ ReportDataset RaporVerileri::sample(Database& db, const QString& reportName, qin
     if (n == QLatin1String("PerList"))
         return personelListesi(db);
     if (n == QLatin1String("AylikRap")) {
-        QSqlQuery q = db.exec(QStringLiteral("SELECT Plaka, Tarih1, Tarih2 FROM TBLAylik ORDER BY Id DESC LIMIT 1"));
-        if (q.next())
-            return aylikRapor(
-                db, q.value(0).toString(), db.readDateTime(q.value(1)).date(), db.readDateTime(q.value(2)).date());
+        // The sheet's current row names the last run; before any run, the
+        // first vehicle up to today.
+        const AylikTablo t = AylikTablo::guncel(db);
+        if (t.id != 0)
+            return aylikRapor(db, t.plaka, t.tarih1, t.tarih2.isValid() ? t.tarih2 : QDate::currentDate());
         const QString plate = db.scalar(QStringLiteral("SELECT ArcPlaka FROM TBLArac ORDER BY Id LIMIT 1")).toString();
-        return aylikRapor(db, plate, {}, {});
+        return aylikRapor(db, plate, {}, QDate::currentDate());
     }
     // KartEkstre
     if (id == 0)

@@ -27,7 +27,9 @@ public:
     static ReportDataset borcAlacak(
         Database& db, bool debtors = true, bool creditors = true, const QString& titlePrefix = {});
     // One plate's expense lines per transaction type over a period (both days
-    // whole), with the income (Gelirler, KdvTutar) and the remainder as header.
+    // whole; no first day: everything up to the last), with the income, the
+    // remainder and the monthly sheet's figures as header (AylikRapor).
+    // Throws AppError without a last day.
     static ReportDataset aylikRapor(Database& db, const QString& plate, const QDate& from, const QDate& to);
     static ReportDataset personelListesi(Database& db);
     // A card's movements (of one statement due date, when given) with the card.

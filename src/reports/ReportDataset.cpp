@@ -3,6 +3,7 @@
 #include "db/Database.h"
 #include "db/Money.h"
 #include "db/Schema.h"
+#include "reports/ReportQuery.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -140,6 +141,8 @@ ReportDataset ReportDataset::fromQuery(Database& db, const QString& sql, const Q
         }
         ds.m_rows << row;
     }
+    if (maxRows < 0 || ds.m_rows.size() < maxRows)
+        ReportQuery::requireComplete(q);
     return ds;
 }
 
@@ -226,6 +229,8 @@ QString ReportDataset::format(const ReportField& f, const QVariant& v)
         return v.toDateTime().toString(QStringLiteral("dd.MM.yyyy HH:mm"));
     case ReportFieldType::Bool:
         return v.toBool() ? QStringLiteral("Evet") : QStringLiteral("Hayır");
+    case ReportFieldType::Image:
+        return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(v.toByteArray().toBase64());
     case ReportFieldType::Text:
         // Fixed-width columns of older data come padded with blanks.
         return v.toString().trimmed();

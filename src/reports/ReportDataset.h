@@ -17,7 +17,9 @@ namespace savu {
 class Database;
 struct Column;
 
-enum class ReportFieldType { Text, Integer, Number, Money, Date, DateTime, Bool };
+// Image: PNG bytes, printed as a picture (a chart beside the figures); the
+// spreadsheet and CSV leave it out.
+enum class ReportFieldType { Text, Integer, Number, Money, Date, DateTime, Bool, Image };
 
 struct ReportField {
     QString name;
@@ -70,7 +72,7 @@ public:
     void setHeader(const QList<ReportField>& fields, const QVariantMap& values);
 
     // Turkish print form: amounts "1.234,56", dates "07.03.2025", booleans
-    // "Evet"/"Hayır", NULL as empty text.
+    // "Evet"/"Hayır", pictures as a data URL for <img src>, NULL as empty text.
     static QString format(const ReportField& field, const QVariant& value);
     // Plain form for CSV: no digit grouping, decimal comma.
     static QString plainText(const ReportField& field, const QVariant& value);

@@ -99,6 +99,8 @@ namespace {
         case ReportFieldType::Text:
             worksheet_write_string(ws, row, col, ReportDataset::format(f, v).toStdString().c_str(), nullptr);
             break;
+        case ReportFieldType::Image:
+            break; // a picture is for the page
         }
     }
 
@@ -131,6 +133,8 @@ void ReportExport::writeXlsx(const ReportDataset& ds, const QString& path, const
         worksheet_set_column(info, 1, 1, 30, nullptr);
         int r = 0;
         for (const ReportField& f : ds.headerFields()) {
+            if (f.type == ReportFieldType::Image)
+                continue;
             worksheet_write_string(info, lxw_row_t(r), 0, f.caption.toStdString().c_str(), formats.bold);
             writeCell(info, lxw_row_t(r), 1, f, ds.headerValues().value(f.name), formats);
             ++r;
@@ -159,6 +163,18 @@ void ReportExport::writeCsv(const ReportDataset& ds, const QString& path)
         for (int c = 0; c < fields.size(); ++c)
             cells << quoted(ReportDataset::plainText(fields[c], ds.row(r).value(c)));
         lines << cells.join(QLatin1Char(';'));
+    }
+    // The record's own fields (a voucher's totals, a month's income) after an
+    // empty line, caption and value, as the spreadsheet's second sheet has them.
+    bool first = true;
+    for (const ReportField& f : ds.headerFields()) {
+        if (f.type == ReportFieldType::Image)
+            continue;
+        if (first)
+            lines << QString();
+        first = false;
+        lines << quoted(f.caption) + QLatin1Char(';')
+                + quoted(ReportDataset::plainText(f, ds.headerValues().value(f.name)));
     }
     QSaveFile f(path);
     const QByteArray bytes = "\xEF\xBB\xBF" + lines.join(QStringLiteral("\r\n")).toUtf8() + "\r\n";

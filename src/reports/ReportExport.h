@@ -3,7 +3,9 @@
 // row. In the .xlsx file amounts and quantities are numeric cells (with the
 // "#,##0.00" look) and dates are date cells, so they sum and sort there.
 // The CSV file is UTF-8 with ';' between fields and decimal commas, as a
-// Turkish spreadsheet program reads it.
+// Turkish spreadsheet program reads it. A record's own fields (header
+// values: a voucher's totals, a month's income) go to a second sheet of the
+// .xlsx file and after an empty line of the CSV file; pictures to neither.
 #pragma once
 
 #include <QString>

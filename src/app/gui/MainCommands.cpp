@@ -1,7 +1,8 @@
 #include "app/gui/MainCommands.h"
 
+#include "ui/DateBox.h"
+
 #include <QDate>
-#include <QDateEdit>
 #include <QHash>
 #include <QLoggingCategory>
 #include <QMetaMethod>
@@ -99,8 +100,8 @@ std::function<void(QWidget*)> MainCommands::slot(const char* name)
 std::function<void(QWidget*)> MainCommands::dateToday(const char* editor)
 {
     return [editor](QWidget* w) {
-        if (auto* e = w->findChild<QDateEdit*>(QLatin1String(editor)))
-            e->setDate(QDate::currentDate());
+        if (auto* e = w->findChild<DateBox*>(QLatin1String(editor)))
+            e->setValue(QDate::currentDate());
         else
             qCWarning(lcCommands) << w->objectName() << "has no date editor" << editor;
     };

@@ -44,7 +44,7 @@ public:
     // Calls the window's slot of that name (no arguments); a window without
     // it is shown anyway and the miss is logged.
     static std::function<void(QWidget*)> slot(const char* name);
-    // Sets the window's date editor of that objectName to today.
+    // Sets the window's date box (DateBox) of that objectName to today.
     static std::function<void(QWidget*)> dateToday(const char* editor);
 
     // Opens a template in the report designer; set by the report engine.

@@ -1,5 +1,6 @@
 // savu-cli: company maintenance without a display, for scripts, scheduled
 // jobs and the benchmarks.
+#include "db/CompanyBackup.h"
 #include "db/Database.h"
 #include "db/DemoCompany.h"
 #include "reports/RaporVerileri.h"
@@ -36,6 +37,9 @@ int usage(const QCommandLineParser& p)
           << "  init   --db DOSYA                      yeni firma veri tabanı oluşturur\n"
           << "  demo   --db DOSYA [--ledger-rows N]     örnek firma oluşturur ve doldurur\n"
           << "  schema                                  oluşturma betiğini yazar\n"
+          << "  backup  --db DOSYA --out YEDEK          firmanın denetlenmiş bir yedeğini alır\n"
+          << "  restore --db DOSYA --from YEDEK         yedeği geri yükler (şimdiki veriler tarihli bir\n"
+          << "                                          kopya olarak yanında kalır)\n"
           << "  report RAPOR --db DOSYA [--pdf ÇIKTI] [--xlsx ÇIKTI] [--csv ÇIKTI] [--id N]\n"
           << "                                          raporu ekransız yazar (RAPOR: GunlukFis, GunlukRap,\n"
           << "                                          HesapRap, AylikRap, BARap, PerList, KartEkstre;\n"
@@ -113,15 +117,18 @@ int main(int argc, char** argv)
     QCommandLineParser p;
     p.setApplicationDescription(QStringLiteral("Savu Nakliyat komut satırı aracı"));
     p.addHelpOption();
-    p.addPositionalArgument(QStringLiteral("komut"), QStringLiteral("init | demo | schema | report"));
-    p.addOption({QStringLiteral("db"), QStringLiteral("Firma veri tabanı dosyası."), QStringLiteral("DOSYA")});
-    p.addOption({QStringLiteral("ledger-rows"), QStringLiteral("Örnek firmadaki hesap hareketi sayısı."),
-                 QStringLiteral("N"), QStringLiteral("10000")});
+    p.addPositionalArgument(
+        QStringLiteral("komut"), QStringLiteral("init | demo | schema | report | backup | restore"));
+    p.addOption({ QStringLiteral("db"), QStringLiteral("Firma veri tabanı dosyası."), QStringLiteral("DOSYA") });
+    p.addOption({ QStringLiteral("ledger-rows"), QStringLiteral("Örnek firmadaki hesap hareketi sayısı."),
+        QStringLiteral("N"), QStringLiteral("10000") });
     p.addOption({ QStringLiteral("pdf"), QStringLiteral("Raporun yazılacağı PDF dosyası."), QStringLiteral("ÇIKTI") });
     p.addOption({ QStringLiteral("xlsx"), QStringLiteral("Raporun satırlarının yazılacağı Excel dosyası."),
         QStringLiteral("ÇIKTI") });
     p.addOption({ QStringLiteral("csv"), QStringLiteral("Raporun satırlarının yazılacağı CSV dosyası."),
         QStringLiteral("ÇIKTI") });
+    p.addOption({ QStringLiteral("out"), QStringLiteral("Yazılacak yedek dosyası."), QStringLiteral("YEDEK") });
+    p.addOption({ QStringLiteral("from"), QStringLiteral("Geri yüklenecek yedek dosyası."), QStringLiteral("YEDEK") });
     p.addOption(
         { QStringLiteral("id"), QStringLiteral("Yazdırılacak fişin ya da kartın numarası."), QStringLiteral("N") });
     p.process(app);
@@ -143,6 +150,28 @@ int main(int argc, char** argv)
 
         if (command == QLatin1String("report"))
             return report(p, args);
+        if (command == QLatin1String("backup")) {
+            const QString target = p.value(QStringLiteral("out"));
+            if (target.isEmpty()) {
+                err() << "--out ile yedeğin yazılacağı dosyayı verin.\n";
+                return 2;
+            }
+            CompanyBackup::backup(file, target);
+            out() << "Yedekleme Tamamlandı: " << target << "\n";
+            return 0;
+        }
+        if (command == QLatin1String("restore")) {
+            const QString from = p.value(QStringLiteral("from"));
+            if (from.isEmpty()) {
+                err() << "--from ile geri yüklenecek yedeği verin.\n";
+                return 2;
+            }
+            const CompanyBackup::Restored r = CompanyBackup::restore(file, from);
+            out() << "Yedek geri yüklendi: " << file << "\n";
+            if (!r.keptCopy.isEmpty())
+                out() << "Önceki veriler: " << r.keptCopy << "\n";
+            return 0;
+        }
         if (command == QLatin1String("init")) {
             Database::createFile(file);
             out() << "Firma veri tabanı oluşturuldu: " << file << "\n";

@@ -9,47 +9,47 @@ namespace savu {
 
 namespace {
 
-    constexpr const char* Collation = "Turkish_CI_AS";
-    constexpr const char* DateFormat = "yyyy-MM-dd HH:mm:ss";
+constexpr const char* Collation = "Turkish_CI_AS";
+constexpr const char* DateFormat = "yyyy-MM-dd HH:mm:ss";
 
-    int collate(void*, int alen, const void* a, int blen, const void* b)
-    {
-        return TurkishText::compareUtf8(static_cast<const char*>(a), alen, static_cast<const char*>(b), blen);
+int collate(void*, int alen, const void* a, int blen, const void* b)
+{
+    return TurkishText::compareUtf8(static_cast<const char*>(a), alen, static_cast<const char*>(b), blen);
+}
+
+QString textArg(sqlite3_value* v)
+{
+    const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+    return p ? QString::fromUtf8(p, sqlite3_value_bytes(v)) : QString();
+}
+
+// LIKE, replaced on every connection so that it folds case the Turkish way.
+void likeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
     }
-
-    QString textArg(sqlite3_value* v)
-    {
-        const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
-        return p ? QString::fromUtf8(p, sqlite3_value_bytes(v)) : QString();
-    }
-
-    // LIKE, replaced on every connection so that it folds case the Turkish way.
-    void likeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
-    {
-        if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
-            sqlite3_result_null(ctx);
+    QChar escape;
+    if (argc == 3) {
+        const QString e = textArg(argv[2]);
+        if (e.size() != 1) {
+            sqlite3_result_error(ctx, "ESCAPE expression must be a single character", -1);
             return;
         }
-        QChar escape;
-        if (argc == 3) {
-            const QString e = textArg(argv[2]);
-            if (e.size() != 1) {
-                sqlite3_result_error(ctx, "ESCAPE expression must be a single character", -1);
-                return;
-            }
-            escape = e.at(0);
-        }
-        // like(X, Y) is "Y LIKE X": the pattern comes first.
-        sqlite3_result_int(ctx, TurkishText::like(textArg(argv[0]), textArg(argv[1]), escape) ? 1 : 0);
+        escape = e.at(0);
     }
+    // like(X, Y) is "Y LIKE X": the pattern comes first.
+    sqlite3_result_int(ctx, TurkishText::like(textArg(argv[0]), textArg(argv[1]), escape) ? 1 : 0);
+}
 
-    sqlite3* handleOf(QSqlDatabase& db)
-    {
-        const QVariant v = db.driver()->handle();
-        if (v.isValid() && qstrcmp(v.typeName(), "sqlite3*") == 0)
-            return *static_cast<sqlite3* const*>(v.data());
-        return nullptr;
-    }
+sqlite3* handleOf(QSqlDatabase& db)
+{
+    const QVariant v = db.driver()->handle();
+    if (v.isValid() && qstrcmp(v.typeName(), "sqlite3*") == 0)
+        return *static_cast<sqlite3* const*>(v.data());
+    return nullptr;
+}
 
 } // namespace
 
@@ -80,21 +80,21 @@ QString SqliteDialect::columnDefinition(const Column& c)
 
 namespace {
 
-    QString createTable(const Table& t, bool ifNotExists = false)
-    {
-        QStringList cols;
-        for (const Column& c : t.columns)
-            cols << "  " + SqliteDialect::columnDefinition(c);
-        return QStringLiteral("CREATE TABLE %1\"%2\" (\n%3\n)")
-            .arg(ifNotExists ? QStringLiteral("IF NOT EXISTS ") : QString(), t.name, cols.join(",\n"));
-    }
+QString createTable(const Table& t, bool ifNotExists = false)
+{
+    QStringList cols;
+    for (const Column& c : t.columns)
+        cols << "  " + SqliteDialect::columnDefinition(c);
+    return QStringLiteral("CREATE TABLE %1\"%2\" (\n%3\n)")
+        .arg(ifNotExists ? QStringLiteral("IF NOT EXISTS ") : QString(), t.name, cols.join(",\n"));
+}
 
-    QString createIndex(const Index& i, bool ifNotExists = false)
-    {
-        return QStringLiteral("CREATE %1INDEX %2\"%3\" ON \"%4\" (%5)")
-            .arg(i.unique ? QStringLiteral("UNIQUE ") : QString(),
-                ifNotExists ? QStringLiteral("IF NOT EXISTS ") : QString(), i.name, i.table, i.columns.join(", "));
-    }
+QString createIndex(const Index& i, bool ifNotExists = false)
+{
+    return QStringLiteral("CREATE %1INDEX %2\"%3\" ON \"%4\" (%5)")
+        .arg(i.unique ? QStringLiteral("UNIQUE ") : QString(),
+             ifNotExists ? QStringLiteral("IF NOT EXISTS ") : QString(), i.name, i.table, i.columns.join(", "));
+}
 
 } // namespace
 
@@ -136,11 +136,11 @@ void SqliteDialect::prepareConnection(QSqlDatabase& db) const
         throw AppError(QStringLiteral("Veri tabanı sürücüsü beklenen türde değil."), db.driverName());
     int rc = sqlite3_create_collation_v2(h, Collation, SQLITE_UTF8, nullptr, collate, nullptr);
     if (rc == SQLITE_OK)
-        rc = sqlite3_create_function(
-            h, "like", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, likeFunction, nullptr, nullptr);
+        rc = sqlite3_create_function(h, "like", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, likeFunction,
+                                     nullptr, nullptr);
     if (rc == SQLITE_OK)
-        rc = sqlite3_create_function(
-            h, "like", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, likeFunction, nullptr, nullptr);
+        rc = sqlite3_create_function(h, "like", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, likeFunction,
+                                     nullptr, nullptr);
     if (rc != SQLITE_OK)
         throw AppError(QStringLiteral("Türkçe karşılaştırma kuralları yüklenemedi."), sqlite3_errmsg(h));
     sqlite3_busy_timeout(h, 5000);

@@ -232,78 +232,92 @@ void CompanyBackup::backup(const QString& companyFile, const QString& target, Ch
     }
 }
 
-CompanyBackup::Restored CompanyBackup::restore(const QString& companyFile, const QString& from)
+QString CompanyBackup::prepareRestore(const QString& companyFile, const QString& from)
 {
     if (!QFileInfo(from).isFile())
         throw AppError(QStringLiteral("Yedek dosyası bulunamadı:\n%1").arg(native(from)));
     if (isCompanyFile(from, companyFile))
         throw AppError(QStringLiteral("Seçilen dosya firma veri tabanının kendisi; geri yüklenecek bir yedek seçin."));
-    const QFileInfo company(companyFile);
-    QDir().mkpath(company.absolutePath());
-
+    QDir().mkpath(QFileInfo(companyFile).absolutePath());
     // The backup is checked (and brought up to date) as a copy beside the
     // company file: the user's backup stays as it was, and the copy goes into
     // place by a rename on the same file system.
     const QString incoming = besideTemporary(companyFile, QStringLiteral("restore"));
-    Restored result;
     try {
         if (!QFile::copy(from, incoming))
             throw AppError(QStringLiteral("Yedek dosyası kopyalanamadı:\n%1").arg(native(from)));
         QFile::setPermissions(incoming, QFile::permissions(incoming) | QFile::WriteOwner);
         verify(incoming, Check::Full);
+    } catch (...) {
+        removeWithCompanions(incoming);
+        throw;
+    }
+    return incoming;
+}
 
-        sqlite3* lock = nullptr;
-        auto unlock = [&lock] {
-            if (lock) {
-                sqlite3_exec(lock, "ROLLBACK", nullptr, nullptr, nullptr);
-                sqlite3_close(lock);
-                lock = nullptr;
-            }
-        };
+void CompanyBackup::discardRestore(const QString& prepared)
+{
+    if (!prepared.isEmpty())
+        removeWithCompanions(prepared);
+}
+
+CompanyBackup::Restored CompanyBackup::finishRestore(const QString& companyFile, const QString& prepared)
+{
+    const QFileInfo company(companyFile);
+    Restored result;
+    sqlite3* lock = nullptr;
+    auto unlock = [&lock] {
+        if (lock) {
+            sqlite3_exec(lock, "ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite3_close(lock);
+            lock = nullptr;
+        }
+    };
+    try {
         if (company.exists()) {
             // Nobody may be writing meanwhile; opening also completes a save
             // that was cut off, so the kept copy is whole.
             sqlite3_open_v2(QFile::encodeName(companyFile).constData(), &lock, SQLITE_OPEN_READWRITE, nullptr);
             sqlite3_busy_timeout(lock, 3000);
-            if (sqlite3_exec(lock, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) != SQLITE_OK) {
-                const QString detail = QString::fromUtf8(sqlite3_errmsg(lock));
-                unlock();
+            if (sqlite3_exec(lock, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) != SQLITE_OK)
                 throw AppError(QStringLiteral("Firma veri tabanı şu anda başka bir program tarafından kullanılıyor; "
                                               "geri yükleme yapılmadı."),
-                    detail);
-            }
+                    QString::fromUtf8(sqlite3_errmsg(lock)));
             const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_HHmmss"));
-            QString kept = company.absoluteDir().filePath(
-                QStringLiteral("%1_GeriYuklemeOncesi_%2.sqlite").arg(company.completeBaseName(), stamp));
+            const QString base = company.completeBaseName() + QStringLiteral("_GeriYuklemeOncesi_") + stamp;
+            QString kept = company.absoluteDir().filePath(base + QStringLiteral(".sqlite"));
             for (int n = 2; QFileInfo::exists(kept); ++n)
-                kept = company.absoluteDir().filePath(
-                    QStringLiteral("%1_GeriYuklemeOncesi_%2_%3.sqlite").arg(company.completeBaseName(), stamp).arg(n));
+                kept = company.absoluteDir().filePath(QStringLiteral("%1_%2.sqlite").arg(base).arg(n));
             // A second name for the same file: at no moment is the company
             // file missing, and nothing has to be copied.
             std::error_code error;
             std::filesystem::create_hard_link(fsPath(companyFile), fsPath(kept), error);
-            if (error && !QFile::copy(companyFile, kept)) {
-                unlock();
+            if (error && !QFile::copy(companyFile, kept))
                 throw AppError(QStringLiteral("Firmanın şimdiki verileri saklanamadı; geri yükleme yapılmadı:\n%1")
                                    .arg(native(kept)),
                     QString::fromStdString(error.message()));
-            }
             result.keptCopy = kept;
         }
         std::error_code error;
-        std::filesystem::rename(fsPath(incoming), fsPath(companyFile), error);
-        unlock();
+        std::filesystem::rename(fsPath(prepared), fsPath(companyFile), error);
         if (error) {
             if (!result.keptCopy.isEmpty())
                 QFile::remove(result.keptCopy);
             throw AppError(QStringLiteral("Yedek firma veri tabanının yerine konamadı; firma olduğu gibi kaldı."),
                 QString::fromStdString(error.message()));
         }
+        unlock();
     } catch (...) {
-        removeWithCompanions(incoming);
+        unlock();
+        removeWithCompanions(prepared);
         throw;
     }
     return result;
+}
+
+CompanyBackup::Restored CompanyBackup::restore(const QString& companyFile, const QString& from)
+{
+    return finishRestore(companyFile, prepareRestore(companyFile, from));
 }
 
 // ---- daily safety copies ------------------------------------------------------------

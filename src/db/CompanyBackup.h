@@ -61,6 +61,14 @@ public:
     // older version is brought up to date on the way in. Throws AppError and
     // leaves the company as it was.
     static Restored restore(const QString& companyFile, const QString& from);
+    // The same in two steps, for a program that keeps working on the
+    // company until the backup has proved good: prepareRestore() copies and
+    // checks it beside the company (the company may be open meanwhile) and
+    // returns the checked copy; finishRestore() puts that copy in place once
+    // every connection is closed. discardRestore() drops an unused copy.
+    static QString prepareRestore(const QString& companyFile, const QString& from);
+    static Restored finishRestore(const QString& companyFile, const QString& prepared);
+    static void discardRestore(const QString& prepared);
 
     // ---- daily safety copies ------------------------------------------------------
     static QString safetyFolder(const QString& companyFile);

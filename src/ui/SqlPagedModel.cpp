@@ -28,8 +28,15 @@ Database& SqlPagedModel::database() const
 
 void SqlPagedModel::setQuery(const QString& sql, const QVariantMap& params, const QString& orderBy)
 {
-    if (sql != m_sql)
-        m_fields.clear(); // another query may have other columns
+    if (sql != m_sql) {
+        // Another query may have other columns: nothing read by the old one
+        // is taken for its rows (a view asking before select() gets nothing).
+        m_fields.clear();
+        m_fieldIndex.clear();
+        m_schemaColumns.clear();
+        m_pages.clear();
+        m_lru.clear();
+    }
     m_sql = sql;
     m_params = params;
     m_orderBy = orderBy;

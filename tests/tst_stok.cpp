@@ -19,8 +19,8 @@
 #include <QAction>
 #include <QChartView>
 #include <QCheckBox>
-#include <QPushButton>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -46,7 +46,8 @@ struct PriceRow {
 QList<PriceRow> priceRows(Database& db, const QString& kod)
 {
     QList<PriceRow> out;
-    QSqlQuery q = db.exec("SELECT Tarih, Fiyat1, Fiyat2 FROM TBLFiyat WHERE StokKod=:k ORDER BY Tarih", { { "k", kod } });
+    QSqlQuery q
+        = db.exec("SELECT Tarih, Fiyat1, Fiyat2 FROM TBLFiyat WHERE StokKod=:k ORDER BY Tarih", { { "k", kod } });
     while (q.next())
         out.append({ q.value(0).toString().left(10), q.value(1).toLongLong(), q.value(2).toLongLong() });
     return out;
@@ -214,7 +215,8 @@ private slots:
         TestCompany c(true);
         Transaction tx(c.db());
         for (int i = 150; i >= 1; --i)
-            c.db().insert("TBLStok", { { "StkKodu", QString("K%1").arg(i, 3, 10, QChar('0')) }, { "StkAciklama", "x" } });
+            c.db().insert(
+                "TBLStok", { { "StkKodu", QString("K%1").arg(i, 3, 10, QChar('0')) }, { "StkAciklama", "x" } });
         tx.commit();
         auto* w = qobject_cast<TStokKart1*>(WindowRegistry::instance().show("StokKart1"));
         QMetaObject::invokeMethod(w, "requery");

@@ -89,8 +89,8 @@ TCariIslemTan1::TCariIslemTan1(QWidget* parent)
     // The fields come after the grid in tab order; Enter goes from the title
     // to the rate and from the rate to the button, whose Enter saves.
     setTabOrder(m_firmaUnvani, m_kdvOrani);
-    setTabOrder(m_kdvOrani, m_stokModulu);
-    setTabOrder(m_stokModulu, m_ayarKaydet);
+    setTabOrder(m_kdvOrani, m_ayarKaydet);
+    setTabOrder(m_ayarKaydet, m_stokModulu);
     EnterKeyNavigator::install(ayarKutusu);
     connect(m_ayarKaydet, &QPushButton::clicked, this, [this] {
         if (ayarlariKaydet())

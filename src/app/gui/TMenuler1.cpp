@@ -420,7 +420,8 @@ void TMenuler1::GeriYukle1Click()
     }
     TLogin1::runAfterConnectSteps(this);
     refreshCommands();
-    QString text = QStringLiteral("Geri Yükleme Tamamlandı\n[%1] firması yedekteki verilerle açıldı.").arg(db.companyName());
+    QString text
+        = QStringLiteral("Geri Yükleme Tamamlandı\n[%1] firması yedekteki verilerle açıldı.").arg(db.companyName());
     if (!restored.keptCopy.isEmpty())
         text += QStringLiteral("\nÖnceki veriler: %1").arg(QDir::toNativeSeparators(restored.keptCopy));
     Messages::notice(this, text);

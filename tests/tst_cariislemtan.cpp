@@ -101,10 +101,13 @@ private slots:
         QVERIFY(Messages::shown().isEmpty());
         QCOMPARE(SharedLists::instance().definitions()->rowCount(), 1);
 
-        // An over-long name is refused with the field's name, the row stays open.
+        // A name is typed no longer than the column; one that gets past
+        // (set otherwise) is refused with the field's name, the row stays open.
         key(view, Qt::Key_Insert);
         type(nullptr, QString(51, 'x'));
-        enter();
+        QCOMPARE(qobject_cast<QLineEdit*>(QApplication::focusWidget())->text().size(), 50);
+        key(QApplication::focusWidget(), Qt::Key_Escape);
+        grid->model()->setData(grid->model()->index(grid->currentRow(), 1), QString(51, 'x'));
         w->findChild<QToolButton*>("post")->click();
         QCOMPARE(c.count("TBLCTanim"), qint64(1));
         QCOMPARE(Messages::shownTexts().size(), 1);

@@ -1,6 +1,7 @@
 // savu-cli: company maintenance without a display, for scripts, scheduled
 // jobs and the benchmarks.
 #include "app/Version.h"
+#include "db/CompanyBackup.h"
 #include "db/Database.h"
 #include "db/DemoCompany.h"
 #include "reports/RaporVerileri.h"
@@ -38,6 +39,9 @@ int usage(const QCommandLineParser& p)
           << "  init   --db DOSYA                      yeni firma veri tabanı oluşturur\n"
           << "  demo   --db DOSYA [--ledger-rows N]     örnek firma oluşturur ve doldurur\n"
           << "  schema                                  oluşturma betiğini yazar\n"
+          << "  backup  --db DOSYA --out YEDEK          firmanın denetlenmiş bir yedeğini alır\n"
+          << "  restore --db DOSYA --from YEDEK         yedeği geri yükler (şimdiki veriler tarihli bir\n"
+          << "                                          kopya olarak yanında kalır)\n"
           << "  report RAPOR --db DOSYA [--pdf ÇIKTI] [--xlsx ÇIKTI] [--csv ÇIKTI] [--id N]\n"
           << "                                          raporu ekransız yazar (RAPOR: GunlukFis, GunlukRap,\n"
           << "                                          HesapRap, AylikRap, BARap (CariBARap), PerList,\n"
@@ -152,20 +156,24 @@ int main(int argc, char** argv)
     p.setApplicationDescription(QStringLiteral("Savu Nakliyat komut satırı aracı"));
     p.addHelpOption();
     p.addVersionOption();
-    p.addPositionalArgument(QStringLiteral("komut"), QStringLiteral("init | demo | schema | report"));
-    p.addOption({QStringLiteral("db"), QStringLiteral("Firma veri tabanı dosyası."), QStringLiteral("DOSYA")});
-    p.addOption({QStringLiteral("ledger-rows"), QStringLiteral("Örnek firmadaki hesap hareketi sayısı."),
-                 QStringLiteral("N"), QStringLiteral("10000")});
+    p.addPositionalArgument(
+        QStringLiteral("komut"), QStringLiteral("init | demo | schema | report | backup | restore"));
+    p.addOption({ QStringLiteral("db"), QStringLiteral("Firma veri tabanı dosyası."), QStringLiteral("DOSYA") });
+    p.addOption({ QStringLiteral("ledger-rows"), QStringLiteral("Örnek firmadaki hesap hareketi sayısı."),
+        QStringLiteral("N"), QStringLiteral("10000") });
     p.addOption({ QStringLiteral("pdf"), QStringLiteral("Raporun yazılacağı PDF dosyası."), QStringLiteral("ÇIKTI") });
     p.addOption({ QStringLiteral("xlsx"), QStringLiteral("Raporun satırlarının yazılacağı Excel dosyası."),
         QStringLiteral("ÇIKTI") });
     p.addOption({ QStringLiteral("csv"), QStringLiteral("Raporun satırlarının yazılacağı CSV dosyası."),
         QStringLiteral("ÇIKTI") });
+    p.addOption({ QStringLiteral("out"), QStringLiteral("Yazılacak yedek dosyası."), QStringLiteral("YEDEK") });
     p.addOption(
         { QStringLiteral("id"), QStringLiteral("Yazdırılacak fişin ya da kartın numarası."), QStringLiteral("N") });
     p.addOption({ QStringLiteral("plate"), QStringLiteral("Aylık raporun aracı."), QStringLiteral("PLAKA") });
-    p.addOption({ QStringLiteral("from"), QStringLiteral("Aylık raporun ilk günü (boş: en baştan)."),
-        QStringLiteral("YYYY-AA-GG") });
+    // One option, two meanings: the backup to restore, or a report's first day.
+    p.addOption({ QStringLiteral("from"),
+        QStringLiteral("restore: geri yüklenecek yedek dosyası; report: ilk gün (YYYY-AA-GG, boş: en baştan)."),
+        QStringLiteral("YEDEK|GÜN") });
     p.addOption({ QStringLiteral("to"), QStringLiteral("Aylık raporun son günü."), QStringLiteral("YYYY-AA-GG") });
     p.addOption(
         { QStringLiteral("title"), QStringLiteral("Borç/alacak raporunda ünvanın başı."), QStringLiteral("ÜNVAN") });
@@ -190,6 +198,28 @@ int main(int argc, char** argv)
 
         if (command == QLatin1String("report"))
             return report(p, args);
+        if (command == QLatin1String("backup")) {
+            const QString target = p.value(QStringLiteral("out"));
+            if (target.isEmpty()) {
+                err() << "--out ile yedeğin yazılacağı dosyayı verin.\n";
+                return 2;
+            }
+            CompanyBackup::backup(file, target);
+            out() << "Yedekleme Tamamlandı: " << target << "\n";
+            return 0;
+        }
+        if (command == QLatin1String("restore")) {
+            const QString from = p.value(QStringLiteral("from"));
+            if (from.isEmpty()) {
+                err() << "--from ile geri yüklenecek yedeği verin.\n";
+                return 2;
+            }
+            const CompanyBackup::Restored r = CompanyBackup::restore(file, from);
+            out() << "Yedek geri yüklendi: " << file << "\n";
+            if (!r.keptCopy.isEmpty())
+                out() << "Önceki veriler: " << r.keptCopy << "\n";
+            return 0;
+        }
         if (command == QLatin1String("init")) {
             Database::createFile(file);
             out() << "Firma veri tabanı oluşturuldu: " << file << "\n";

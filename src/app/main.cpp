@@ -6,13 +6,16 @@
 #include "app/gui/Application.h"
 #include "app/gui/IniFormat.h"
 #include "app/gui/MainCommands.h"
+#include "app/gui/SafetyCopies.h"
 #include "app/gui/SingleInstance.h"
 #include "app/gui/TLogin1.h"
 #include "app/gui/TMenuler1.h"
 #include "cards/gui/CardsWindows.h"
 #include "db/Database.h"
+#include "docnumbers/gui/DocNumberWindows.h"
 #include "reports/gui/AylikRaporlari.h"
 #include "reports/gui/ReportWindows.h"
+#include "stock/gui/StockWindows.h"
 #include "trips/gui/TripWindows.h"
 #include "ui/Messages.h"
 #include "ui/SharedLists.h"
@@ -70,9 +73,11 @@ int main(int argc, char** argv)
         registerAylikRaporlari(); // AylikRap1, CariBARap1
         MainCommands::setReportDesigner(
             [](QWidget* parent, const QString& report) { openTemplateDesigner(report, parent); });
-        // registerStockWindows();      // StokIslem1, StokKart1, StokBul1, StkFiyat1
+        registerStockWindows(); // StokKart1, StokBul1, StkFiyat1
         registerCardsWindows(); // KrediKartForm1, KartHar1, KartOdeme1
-        // registerDocNumberWindows();  // FaturaNo1
+        registerDocNumberWindows(); // FaturaNo1
+        // Last: the day's safety copy starts once everything else is open.
+        SafetyCopies::registerAfterConnectStep(menu);
         // ---------------------------------------------------------------------
 
         QObject::connect(&single, &SingleInstance::activateRequested, menu, &TMenuler1::bringToFront);
@@ -88,6 +93,7 @@ int main(int argc, char** argv)
         QTimer::singleShot(0, menu, &TMenuler1::showLogin);
         const int rc = app.exec();
         windows.clear();
+        SafetyCopies::instance().waitForFinished();
         Database::shared().close();
         return rc;
     } catch (const AppError& e) {

@@ -77,6 +77,16 @@ int FirmaAyarlari::varsayilanKdvOrani() const
     return ok && gecerliKdvOrani(oran) ? oran : IlkKdvOrani;
 }
 
+bool FirmaAyarlari::stokModulu() const
+{
+    return deger(StokModuluAnahtari).trimmed() == QLatin1String("1");
+}
+
+void FirmaAyarlari::setStokModulu(bool acik)
+{
+    yaz(StokModuluAnahtari, acik ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
 int FirmaAyarlari::kdvOraniCoz(const QString& yazi)
 {
     QString s = yazi.trimmed();

@@ -14,6 +14,7 @@ class FirmaAyarlari {
 public:
     static inline const QString FirmaUnvaniAnahtari = QStringLiteral("FirmaUnvani");
     static inline const QString KdvOraniAnahtari = QStringLiteral("VarsayilanKdvOrani");
+    static inline const QString StokModuluAnahtari = QStringLiteral("StokModulu");
     // The general VAT rate when the setting was introduced.
     static constexpr int IlkKdvOrani = 20;
     static constexpr int FirmaUnvaniUzunlugu = 200; // as wide as a customer's title
@@ -47,6 +48,11 @@ public:
     // AppError with a Turkish message otherwise.
     static int kdvOraniCoz(const QString& yazi);
     static bool gecerliKdvOrani(int oran) { return oran >= 0 && oran <= 100; }
+
+    // The stock cards ("Kartlar" → "Stok Kartı") are offered; off until the
+    // firm turns them on.
+    bool stokModulu() const;
+    void setStokModulu(bool acik);
 
     // One raw value; `yoksa` when the key was never written.
     QString deger(const QString& anahtar, const QString& yoksa = {}) const;

@@ -179,13 +179,26 @@ void SqliteDialect::backup(QSqlDatabase& db, const QString& file) const
         throw AppError(QStringLiteral("Yedek dosyası açılamadı: %1").arg(file), err);
     }
     sqlite3_backup* b = sqlite3_backup_init(dst, "main", src, "main");
-    int rc = b ? sqlite3_backup_step(b, -1) : SQLITE_ERROR;
+    int rc = b ? SQLITE_OK : SQLITE_ERROR;
+    // A slice at a time: between slices the source is free, so a save on
+    // another connection waits a moment at most (the copy then starts over
+    // to include it). A lock held for half a minute ends the attempt.
+    int waited = 0;
+    while (b && (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED)) {
+        rc = sqlite3_backup_step(b, 512);
+        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
+            if (waited >= 30000)
+                break;
+            sqlite3_sleep(20);
+            waited += 20;
+        }
+    }
     if (b)
         sqlite3_backup_finish(b);
     const QString err = sqlite3_errmsg(dst);
     sqlite3_close(dst);
     if (rc != SQLITE_DONE)
-        throw AppError(QStringLiteral("Yedekleme yapılamadı."), err);
+        throw AppError(QStringLiteral("Yedekleme yapılamadı."), err.isEmpty() ? sqlite3_errstr(rc) : err);
 }
 
 std::unique_ptr<Dialect> Dialect::forEngine(const QString& engine)

@@ -111,16 +111,9 @@ bool CardWindow::saveCard()
         Messages::notice(this, QStringLiteral("Kaydedilecek bir değişiklik yok."));
         return false;
     }
-    Database& db = m_grid->model()->database();
     try {
         const bool inserting = m_state == State::Insert;
-        QVariant key;
-        if (inserting) {
-            key = db.insert(m_table, checked(m_binder->read(), 0));
-        } else {
-            key = m_grid->currentKey();
-            db.update(m_table, key.toLongLong(), checked(m_binder->read(), key.toLongLong()));
-        }
+        const QVariant key = write(m_binder->read(), inserting ? 0 : m_grid->currentKey().toLongLong());
         setState(State::Browse);
         // The list follows a changed card by itself; a new one is looked up.
         reread([&] {
@@ -134,6 +127,15 @@ bool CardWindow::saveCard()
         Messages::error(this, e);
         return false;
     }
+}
+
+qint64 CardWindow::write(const QVariantMap& values, qint64 id)
+{
+    Database& db = m_grid->model()->database();
+    if (id == 0)
+        return db.insert(m_table, checked(values, 0));
+    db.update(m_table, id, checked(values, id));
+    return id;
 }
 
 void CardWindow::cancelCard()

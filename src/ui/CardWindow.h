@@ -62,6 +62,10 @@ protected:
         Q_UNUSED(id);
         return values;
     }
+    // Writes the card (`id` 0: a new one) and returns its key; the default
+    // writes the checked() values to the table. A card whose save writes
+    // more (a history row) does it here, in one transaction.
+    virtual qint64 write(const QVariantMap& values, qint64 id);
     void setState(State state);
     void loadCurrent();
     // Reads the list again (`readList`) and then shows the current card once.

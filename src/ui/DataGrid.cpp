@@ -9,9 +9,40 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 namespace savu {
+
+namespace {
+
+    // A cell's text editor takes no more characters than its column holds;
+    // what gets past (pasted, set otherwise) is refused by the write.
+    class LengthLimitDelegate : public QStyledItemDelegate {
+    public:
+        LengthLimitDelegate(SqlPagedModel* model, QObject* parent)
+            : QStyledItemDelegate(parent)
+            , m_model(model)
+        {
+        }
+
+        QWidget* createEditor(
+            QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+        {
+            QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+            auto* line = qobject_cast<QLineEdit*>(editor);
+            if (line && !m_model->table().isEmpty() && index.column() < m_model->columns().size())
+                if (const Column* c = Schema::table(m_model->table()).find(m_model->columns()[index.column()].name))
+                    if (c->type == ColumnType::Text && c->size > 0)
+                        line->setMaxLength(c->size);
+            return editor;
+        }
+
+    private:
+        SqlPagedModel* m_model;
+    };
+
+} // namespace
 
 DataGrid::DataGrid(QWidget* parent)
     : QWidget(parent)
@@ -32,6 +63,7 @@ DataGrid::DataGrid(QWidget* parent)
     m_footerBar->hide();
     m_view->setObjectName(QStringLiteral("view"));
     m_view->setModel(m_model);
+    m_view->setItemDelegate(new LengthLimitDelegate(m_model, m_view));
     setFocusProxy(m_view);
 
     connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -65,12 +97,21 @@ DataGrid::DataGrid(QWidget* parent)
             emit rowActivated(currentRow());
     });
     connect(m_view, &GridView::insertPressed, this, [this] {
-        if (m_model->isEditable())
+        if (m_model->isEditable() && !m_model->rowsFixed())
             insertRow();
     });
     connect(m_view, &GridView::deletePressed, this, [this] {
-        if (m_model->isEditable())
+        if (m_model->isEditable() && !m_model->rowsFixed())
             removeCurrent();
+    });
+    connect(m_view->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
+        if (!current.isValid() || !m_model->rowsFixed() || (m_model->flags(current) & Qt::ItemIsEditable))
+            return;
+        for (int c = 0; c < m_model->columnCount(); ++c)
+            if (m_model->flags(m_model->index(current.row(), c)) & Qt::ItemIsEditable) {
+                m_view->setCurrentIndex(m_model->index(current.row(), c));
+                return;
+            }
     });
     connect(m_view, &GridView::escapePressed, this, [this] {
         if (m_model->isEditable())
@@ -303,6 +344,14 @@ void DataGrid::setEditable(bool editable)
                                      : QAbstractItemView::NoEditTriggers);
 }
 
+void DataGrid::setEditableColumns(const QStringList& columns)
+{
+    setEditable(!columns.isEmpty());
+    m_model->setEditableColumns(columns);
+    if (currentRow() >= 0)
+        setCurrentRow(currentRow());
+}
+
 bool DataGrid::insertRow()
 {
     try {
@@ -327,6 +376,8 @@ bool DataGrid::insertRow()
 
 bool DataGrid::post()
 {
+    // A cell still being typed counts as typed.
+    m_view->commitOpenEditor();
     if (m_model->state() == SqlPagedModel::State::Browse)
         return true;
     try {

@@ -16,7 +16,9 @@
 //
 // Editable grids (setEditable) edit one table row by row: typing puts the
 // row into edit state, leaving the row or post() writes it, Insert adds a
-// row, Ctrl+Del deletes, Esc cancels.
+// row, Ctrl+Del deletes, Esc cancels. setEditableColumns() edits only some
+// columns of rows that are neither added nor deleted. Text editors take no
+// more characters than the table's column holds.
 #pragma once
 
 #include "ui/GridColumn.h"
@@ -76,6 +78,13 @@ public:
 
     // ---- editing (messages shown, false on failure) -------------------------------
     void setEditable(bool editable);
+    // Only these columns are edited, in place, each row written back by its
+    // key when the grid leaves it (or on post()); no row is added or
+    // deleted. The cell cursor stays in an editable column.
+    void setEditableColumns(const QStringList& columns);
+    // At most this many rows, the first in order; the filter row reaches
+    // every row of the query.
+    void setRowLimit(int rows) { m_model->setRowLimit(rows); }
     bool insertRow();
     bool post();
     void cancel();

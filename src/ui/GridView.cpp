@@ -23,6 +23,16 @@ GridView::GridView(QWidget* parent)
     horizontalHeader()->setHighlightSections(false);
 }
 
+void GridView::commitOpenEditor()
+{
+    if (!isEditing())
+        return;
+    if (QWidget* editor = indexWidget(currentIndex())) {
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+}
+
 void GridView::setEmptyText(const QString& text)
 {
     m_emptyText = text;

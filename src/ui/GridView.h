@@ -21,6 +21,8 @@ public:
     QString incrementalSearchColumn() const { return m_searchColumn; }
     QString searchText() const { return m_search; }
     bool isEditing() const { return state() == QAbstractItemView::EditingState; }
+    // Takes what an open cell editor holds into the model and closes it.
+    void commitOpenEditor();
 
 signals:
     // Enter in the grid (when not editing).

@@ -28,8 +28,15 @@ Database& SqlPagedModel::database() const
 
 void SqlPagedModel::setQuery(const QString& sql, const QVariantMap& params, const QString& orderBy)
 {
-    if (sql != m_sql)
-        m_fields.clear(); // another query may have other columns
+    if (sql != m_sql) {
+        // Another query may have other columns: nothing read by the old one
+        // is taken for its rows (a view asking before select() gets nothing).
+        m_fields.clear();
+        m_fieldIndex.clear();
+        m_schemaColumns.clear();
+        m_pages.clear();
+        m_lru.clear();
+    }
     m_sql = sql;
     m_params = params;
     m_orderBy = orderBy;
@@ -170,7 +177,7 @@ void SqlPagedModel::select()
     // Read everything that can fail before the model changes.
     if (m_fields.isEmpty() || !m_selected)
         loadFields();
-    const int count = database().scalar(QStringLiteral("SELECT COUNT(*) FROM ") + wrapped(w), w.params).toInt();
+    const int count = countRows(w);
     beginResetModel();
     m_count = count;
     m_pages.clear();
@@ -183,6 +190,18 @@ void SqlPagedModel::select()
     }
     endResetModel();
     refreshTotals();
+}
+
+int SqlPagedModel::countRows(const Where& w) const
+{
+    const int count = database().scalar(QStringLiteral("SELECT COUNT(*) FROM ") + wrapped(w), w.params).toInt();
+    return m_rowLimit > 0 ? qMin(count, m_rowLimit) : count;
+}
+
+void SqlPagedModel::setEditableColumns(const QStringList& columns)
+{
+    m_editableColumns = columns;
+    m_editable = !columns.isEmpty();
 }
 
 void SqlPagedModel::clear()
@@ -328,7 +347,7 @@ int SqlPagedModel::rowOfKey(const QVariant& key) const
                        "WHERE gk = :gkey")
             .arg(m_orderBy, m_keyColumn, wrapped(w)),
         w.params);
-    return rn.isValid() && !rn.isNull() ? rn.toInt() - 1 : -1;
+    return rn.isValid() && !rn.isNull() && rn.toInt() <= m_count ? rn.toInt() - 1 : -1;
 }
 
 int SqlPagedModel::findPrefix(const QString& column, const QString& text) const
@@ -342,7 +361,7 @@ int SqlPagedModel::findPrefix(const QString& column, const QString& text) const
                        "WHERE gv LIKE :gprefix ESCAPE '\\'")
             .arg(m_orderBy, column, wrapped(w)),
         w.params);
-    return rn.isValid() && !rn.isNull() ? rn.toInt() - 1 : -1;
+    return rn.isValid() && !rn.isNull() && rn.toInt() <= m_count ? rn.toInt() - 1 : -1;
 }
 
 // ---- editing ---------------------------------------------------------------------
@@ -357,6 +376,8 @@ void SqlPagedModel::setState(State s)
 
 int SqlPagedModel::insertNew()
 {
+    if (rowsFixed())
+        throw AppError(QStringLiteral("Bu listeye satır eklenemez."));
     if (m_state != State::Browse)
         post();
     beginInsertRows({}, m_count, m_count);
@@ -391,7 +412,7 @@ QVariant SqlPagedModel::post()
         database().update(m_table, key.toLongLong(), pendingValues());
     }
     const Where w = where();
-    const int count = database().scalar(QStringLiteral("SELECT COUNT(*) FROM ") + wrapped(w), w.params).toInt();
+    const int count = countRows(w);
     m_pending.clear();
     m_pages.clear();
     m_lru.clear();
@@ -443,6 +464,8 @@ void SqlPagedModel::removeAt(int row)
         return;
     if (m_table.isEmpty())
         throw AppError(QStringLiteral("Bu liste değiştirilemez."));
+    if (rowsFixed())
+        throw AppError(QStringLiteral("Bu listeden satır silinemez."));
     if (m_state == State::Edit)
         cancel();
     const QVariant k = key(row);
@@ -526,6 +549,8 @@ Qt::ItemFlags SqlPagedModel::flags(const QModelIndex& index) const
         return f;
     const GridColumn& c = m_columns[index.column()];
     if (c.readOnly || c.name.compare(m_keyColumn, Qt::CaseInsensitive) == 0)
+        return f;
+    if (rowsFixed() && !m_editableColumns.contains(c.name, Qt::CaseInsensitive))
         return f;
     if (c.kind == ColumnKind::Check)
         return f | Qt::ItemIsUserCheckable;

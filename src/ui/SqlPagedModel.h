@@ -55,6 +55,9 @@ public:
     void setPageSize(int rows) { m_pageSize = qMax(1, rows); }
     void setMaxCachedPages(int pages) { m_maxPages = qMax(1, pages); }
     void setRowColour(RowColour colour) { m_rowColour = std::move(colour); }
+    // At most this many rows, the first in order; a filter looks at every
+    // row and the limit applies to what it finds. 0: no limit.
+    void setRowLimit(int rows) { m_rowLimit = qMax(0, rows); }
 
     // The filter-row text of one column: text columns match what begins with
     // it (Turkish, case-insensitive), numbers, amounts and dates match equal
@@ -82,6 +85,12 @@ public:
 
     // ---- editing -------------------------------------------------------------
     void setEditable(bool on) { m_editable = on; }
+    // Only these columns are edited, row by row and written back by key,
+    // and rows are neither added nor deleted: a list of rows that belong to
+    // another part of the program, of which one value is kept here.
+    void setEditableColumns(const QStringList& columns);
+    QStringList editableColumns() const { return m_editableColumns; }
+    bool rowsFixed() const { return !m_editableColumns.isEmpty(); }
     bool isEditable() const { return m_editable; }
     State state() const { return m_state; }
     int editRow() const { return m_state == State::Browse ? -1 : m_editRow; }
@@ -135,6 +144,7 @@ private:
     void refreshTotals();
     void setState(State s);
     QVariantMap pendingValues() const;
+    int countRows(const Where& w) const;
 
     Database* m_db = nullptr;
     QString m_sql;
@@ -159,6 +169,8 @@ private:
     mutable qint64 m_rowsFetched = 0;
 
     bool m_editable = false;
+    QStringList m_editableColumns;
+    int m_rowLimit = 0;
     State m_state = State::Browse;
     int m_editRow = -1;
     QVariantMap m_pending;

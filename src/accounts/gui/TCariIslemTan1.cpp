@@ -8,6 +8,7 @@
 #include "ui/Messages.h"
 #include "ui/SharedLists.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -28,6 +29,7 @@ TCariIslemTan1::TCariIslemTan1(QWidget* parent)
     , m_firmaUnvani(new QLineEdit(this))
     , m_kdvOrani(new QLineEdit(this))
     , m_ayarKaydet(new QPushButton(QStringLiteral("Ayarları Kaydet"), this))
+    , m_stokModulu(new QCheckBox(QStringLiteral("Stok modülü"), this))
 {
     setObjectName(QStringLiteral("CariIslemTan1"));
     setWindowTitle(QStringLiteral("İşlem Tanımları"));
@@ -81,10 +83,14 @@ TCariIslemTan1::TCariIslemTan1(QWidget* parent)
     kdvSatiri->addStretch(1);
     kdvSatiri->addWidget(m_ayarKaydet);
     form->addRow(label(QStringLiteral("Varsayılan KDV oranı:"), m_kdvOrani), kdvSatiri);
+    m_stokModulu->setObjectName(QStringLiteral("cbStokModulu"));
+    m_stokModulu->setToolTip(QStringLiteral("Açıkken \"Kartlar\" menüsünde \"Stok Kartı\" görünür."));
+    form->addRow(QString(), m_stokModulu);
     // The fields come after the grid in tab order; Enter goes from the title
     // to the rate and from the rate to the button, whose Enter saves.
     setTabOrder(m_firmaUnvani, m_kdvOrani);
     setTabOrder(m_kdvOrani, m_ayarKaydet);
+    setTabOrder(m_ayarKaydet, m_stokModulu);
     EnterKeyNavigator::install(ayarKutusu);
     connect(m_ayarKaydet, &QPushButton::clicked, this, [this] {
         if (ayarlariKaydet())
@@ -119,6 +125,12 @@ void TCariIslemTan1::ayarlariOku()
     }
     m_firmaUnvani->setText(m_okunan.firmaUnvani);
     m_kdvOrani->setText(QString::number(m_okunan.varsayilanKdvOrani));
+    try {
+        m_stokOkunan = ayarlar().stokModulu();
+    } catch (const AppError& e) {
+        Messages::error(this, e);
+    }
+    m_stokModulu->setChecked(m_stokOkunan);
 }
 
 bool TCariIslemTan1::ayarlariKaydet()
@@ -131,6 +143,15 @@ bool TCariIslemTan1::ayarlariKaydet()
         m_kdvOrani->setFocus();
         m_kdvOrani->selectAll();
         return false;
+    }
+    if (m_stokModulu->isChecked() != m_stokOkunan) {
+        try {
+            ayarlar().setStokModulu(m_stokModulu->isChecked());
+        } catch (const AppError& e) {
+            Messages::error(this, e);
+            return false;
+        }
+        m_stokOkunan = m_stokModulu->isChecked();
     }
     if (yeni.firmaUnvani == m_okunan.firmaUnvani && yeni.varsayilanKdvOrani == m_okunan.varsayilanKdvOrani)
         return true;

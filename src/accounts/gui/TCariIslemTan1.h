@@ -6,7 +6,8 @@
 //
 // Below the list, "Firma Ayarları" holds the company's own settings
 // (FirmaAyarlari): the firm's title printed on every report and the VAT rate
-// new vouchers start with. They are written by "Ayarları Kaydet" and, like a
+// new vouchers start with, and whether the stock cards are offered. They
+// are written by "Ayarları Kaydet" and, like a
 // row being typed in the grid, when the window closes; a value that is
 // refused keeps the window open with what was typed.
 #pragma once
@@ -15,6 +16,7 @@
 
 #include <QDialog>
 
+class QCheckBox;
 class QLineEdit;
 class QPushButton;
 
@@ -47,6 +49,8 @@ private:
     QLineEdit* m_firmaUnvani;
     QLineEdit* m_kdvOrani;
     QPushButton* m_ayarKaydet;
+    QCheckBox* m_stokModulu; // the stock cards are offered
+    bool m_stokOkunan = false;
     FirmaAyarlari::Degerler m_okunan; // as last read or written
 };
 

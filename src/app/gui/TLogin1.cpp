@@ -279,6 +279,11 @@ void TLogin1::openCompany(const ConnectionSettings& settings)
         WaitCursor wait;
         Database::shared().open(settings);
     }
+    runAfterConnectSteps(this);
+}
+
+void TLogin1::runAfterConnectSteps(QWidget* parent)
+{
     for (const WindowRegistry::AfterConnectStep& step : WindowRegistry::instance().afterConnectSteps()) {
         if (step.label.isEmpty()) {
             step.run();
@@ -287,7 +292,7 @@ void TLogin1::openCompany(const ConnectionSettings& settings)
         try {
             step.run();
         } catch (const std::exception& e) {
-            Messages::notice(this, step.label + messageOf(e));
+            Messages::notice(parent, step.label + messageOf(e));
         }
     }
 }

@@ -34,6 +34,11 @@ public:
     // Fetches the server name from the configured page.
     void SpeedButton1Click();
 
+    // What every window opens once the shared connection is made (also
+    // after a restore reopens it); a labelled step's failure is told in a
+    // box over `parent`, an unlabelled one throws.
+    static void runAfterConnectSteps(QWidget* parent);
+
     bool quitRequested() const { return m_quit; }
     QString engine() const;
 

@@ -1,8 +1,14 @@
 #include "app/gui/TMenuler1.h"
 
 #include "app/gui/MainCommands.h"
+#include "app/gui/SafetyCopies.h"
+#include "app/gui/TLogin1.h"
+#include "db/CompanyBackup.h"
 #include "db/Database.h"
+#include "db/FirmaAyarlari.h"
+#include "ui/BackgroundWork.h"
 #include "ui/Messages.h"
+#include "ui/SharedLists.h"
 #include "ui/WaitCursor.h"
 #include "ui/WindowGeometry.h"
 #include "ui/WindowRegistry.h"
@@ -25,7 +31,6 @@
 #include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
-#include <filesystem>
 #include <optional>
 
 namespace savu {
@@ -34,30 +39,6 @@ namespace {
 
     const char* const CommandProperty = "savuCommand";
     const char* const DesignProperty = "savuDesign";
-
-    // True when `target` is the company file itself or one of the files
-    // SQLite keeps beside it, by whatever path: a symbolic link to it, a
-    // linked folder, a second hard link.
-    bool isCompanyFile(const QString& target, const QString& company)
-    {
-        if (company.isEmpty())
-            return false;
-        std::error_code error;
-        if (std::filesystem::equivalent(
-                QFile::encodeName(target).toStdString(), QFile::encodeName(company).toStdString(), error))
-            return true;
-        // A target that does not exist yet: its folder decides.
-        const QFileInfo t(target);
-        const QString folder = QFileInfo(t.absolutePath()).canonicalFilePath();
-        const QString own = QFileInfo(company).canonicalFilePath();
-        if (folder.isEmpty() || own.isEmpty())
-            return false;
-        const QString where = folder + QLatin1Char('/') + t.fileName();
-        for (const char* suffix : { "", "-journal", "-wal", "-shm" })
-            if (where == own + QLatin1String(suffix))
-                return true;
-        return false;
-    }
 
 } // namespace
 
@@ -175,6 +156,7 @@ void TMenuler1::buildMenus()
 
     QMenu* yedek = menu("Yedek1", QStringLiteral("Y&edek"));
     handler(yedek, "Yedekle1", QStringLiteral("&Yedekle"), [this] { Yedekle1Click(); });
+    handler(yedek, "GeriYukle1", QStringLiteral("&Geri Yükle"), [this] { GeriYukle1Click(); });
 
     QAction* cikis = bar->addAction(QStringLiteral("&Çıkış"));
     cikis->setObjectName(QStringLiteral("k1"));
@@ -263,6 +245,17 @@ void TMenuler1::buildCentre()
 
 void TMenuler1::refreshCommands()
 {
+    // The stock cards are a company's choice ("Stok modülü" in the
+    // definitions window); the other stock entries do nothing and stay hidden.
+    bool stock = false;
+    if (Database::shared().isOpen()) {
+        try {
+            stock = FirmaAyarlari(Database::shared()).stokModulu();
+        } catch (const AppError&) {
+        }
+    }
+    if (QAction* a = findChild<QAction*>(QStringLiteral("StokKartMenu1")))
+        a->setVisible(stock);
     const WindowRegistry& registry = WindowRegistry::instance();
     for (QAction* a : findChildren<QAction*>()) {
         const QString command = a->property(CommandProperty).toString();
@@ -347,7 +340,7 @@ void TMenuler1::bringToFront()
 QString TMenuler1::backupFileName(const QDate& day) const
 {
     const QString company = Database::shared().isOpen() ? Database::shared().companyName() : m_config.company();
-    return company + QLatin1Char('_') + day.toString(QStringLiteral("d_M_yyyy")) + QStringLiteral(".BAK");
+    return CompanyBackup::proposedName(company, day);
 }
 
 void TMenuler1::Yedekle1Click()
@@ -360,38 +353,78 @@ void TMenuler1::Yedekle1Click()
     dialog.setObjectName(QStringLiteral("SaveDialog1"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setDefaultSuffix(QStringLiteral("BAK"));
+    dialog.setDefaultSuffix(CompanyBackup::Extension);
     dialog.selectFile(backupFileName(QDate::currentDate()));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     const QString file = dialog.selectedFiles().constFirst();
-    // The copy is written beside the target and then renamed over it: onto
-    // the open company file that would leave the program on a file that is
-    // gone, and every later save would fail.
-    if (isCompanyFile(file, db.filePath()))
+    const QString company = db.filePath();
+    // Refused before any work: over the open company file the program would
+    // be left on a file that is gone.
+    if (CompanyBackup::isCompanyFile(file, company))
         throw AppError(QStringLiteral("Yedek, açık olan firma veri tabanı dosyasının üzerine yazılamaz.\n"
                                       "Lütfen başka bir dosya adı seçin."));
+    runInBackground(this, QStringLiteral("Yedek alınıyor..."), [&] { CompanyBackup::backup(company, file); });
+    Messages::notice(this, QStringLiteral("Yedekleme Tamamlandı"));
+}
 
+void TMenuler1::GeriYukle1Click()
+{
+    Database& db = Database::shared();
+    if (!db.isOpen())
+        throw AppError(QStringLiteral("Yedeği geri yüklemek için önce firma veri tabanına bağlanın."));
+    const QString company = db.filePath();
+
+    QFileDialog dialog(this, QStringLiteral("Geri Yükle"), QDir::currentPath(),
+        QStringLiteral("Yedekler (*.BAK *.bak);;Tüm dosyalar (*)"));
+    dialog.setObjectName(QStringLiteral("OpenDialog1"));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QString from = dialog.selectedFiles().constFirst();
+    if (!Messages::ask(this,
+            QStringLiteral("[%1] firmasının verileri seçilen yedektekilerle değiştirilecek.\n"
+                           "Şimdiki veriler tarihli bir kopya olarak firma dosyasının yanında saklanır.\n"
+                           "Devam edilsin mi?")
+                .arg(db.companyName()),
+            Messages::Dikkat))
+        return;
+
+    // The backup proves good first, while everything stays as it is.
+    SafetyCopies::instance().waitForFinished();
+    QString prepared;
+    runInBackground(this, QStringLiteral("Yedek denetleniyor..."),
+        [&] { prepared = CompanyBackup::prepareRestore(company, from); });
+
+    // Windows show, and would save on closing, the company being replaced.
+    if (!WindowRegistry::instance().releaseCompanyWindows()) {
+        CompanyBackup::discardRestore(prepared);
+        return;
+    }
+    SharedLists::instance().clearAll();
+    db.close();
+    CompanyBackup::Restored restored;
+    try {
+        restored = CompanyBackup::finishRestore(company, prepared);
+    } catch (...) {
+        // The company is as it was: the program goes on with it.
+        db.openFile(company);
+        TLogin1::runAfterConnectSteps(this);
+        refreshCommands();
+        throw;
+    }
     {
         WaitCursor wait;
-        // Written beside the target first, so that a failed backup leaves an
-        // earlier one of the same name as it was.
-        const QString partial = file + QStringLiteral(".part");
-        QFile::remove(partial);
-        QSqlDatabase connection = db.connection();
-        try {
-            db.dialect().backup(connection, partial);
-        } catch (...) {
-            QFile::remove(partial);
-            throw;
-        }
-        QFile::remove(file);
-        if (!QFile::rename(partial, file)) {
-            QFile::remove(partial);
-            throw AppError(QStringLiteral("Yedek dosyası yazılamadı: %1").arg(QDir::toNativeSeparators(file)));
-        }
+        db.openFile(company);
     }
-    Messages::notice(this, QStringLiteral("Yedekleme Tamamlandı"));
+    TLogin1::runAfterConnectSteps(this);
+    refreshCommands();
+    QString text
+        = QStringLiteral("Geri Yükleme Tamamlandı\n[%1] firması yedekteki verilerle açıldı.").arg(db.companyName());
+    if (!restored.keptCopy.isEmpty())
+        text += QStringLiteral("\nÖnceki veriler: %1").arg(QDir::toNativeSeparators(restored.keptCopy));
+    Messages::notice(this, text);
 }
 
 void TMenuler1::showEvent(QShowEvent* event)

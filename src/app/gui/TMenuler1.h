@@ -39,6 +39,9 @@ public:
 
     // The backup command "Yedekle".
     void Yedekle1Click();
+    // "Geri Yükle": puts a checked backup in the place of the open company,
+    // keeping its data as a dated copy, and reconnects.
+    void GeriYukle1Click();
     // Proposed backup file name: <company>_<d_m_yyyy>.BAK
     QString backupFileName(const QDate& day) const;
 

@@ -86,19 +86,20 @@ private slots:
     {
         TestCompany c;
         tanimlar(c);
+        // A row dated later than the expenses stays last in date order: the
+        // last row's Id plus one would give every later save the same key.
+        c.db().insert("TBLHesap", { { "Tarih", QDate(2026, 12, 31) }, { "Tipi", "Cari Borç" }, { "Borc", "5" } });
         AracGiderService s(c.db());
         const qint64 first = s.kaydet(fis(c, { "10", "20", "30" }));
-        // The last rows of the ledger deleted: "last row + 1" would now
-        // give the next save the key of the first.
-        c.db().exec("DELETE FROM TBLHesap WHERE Id>:k", { { "k", first } });
-        c.db().insert("TBLHesap", { { "Tipi", "Cari Borç" }, { "Borc", "5" } });
         const qint64 second = s.kaydet(fis(c, { "0", "7", "8" }));
+        // The newest rows deleted, so the next Id is handed out again.
+        c.db().exec("DELETE FROM TBLHesap WHERE KaynakId=:k", { { "k", second } });
         const qint64 third = s.kaydet(fis(c, { "9" }));
         QVERIFY(second != first);
-        QVERIFY(third != second && third != first);
-        QCOMPARE(c.count("TBLHesap", "KaynakAdi='Araç Gider' AND KaynakId=:k", { { "k", first } }), qint64(1));
-        QCOMPARE(c.count("TBLHesap", "KaynakAdi='Araç Gider' AND KaynakId=:k", { { "k", second } }), qint64(2));
+        QVERIFY(third != first);
+        QCOMPARE(c.count("TBLHesap", "KaynakAdi='Araç Gider' AND KaynakId=:k", { { "k", first } }), qint64(3));
         QCOMPARE(c.count("TBLHesap", "KaynakAdi='Araç Gider' AND KaynakId=:k", { { "k", third } }), qint64(1));
+        QCOMPARE(c.count("TBLHesap", "KaynakAdi='Araç Gider'"), qint64(4));
     }
 
     void zeroLinesPostNothing()

@@ -163,6 +163,8 @@ void TCokluHesap1::unvanlariAra()
 {
     const QList<int> rows = m_arananlar.values();
     m_arananlar.clear();
+    if (rows.isEmpty())
+        return;
     for (int row : rows) {
         if (row >= m_model->rowCount())
             continue;
@@ -176,6 +178,16 @@ void TCokluHesap1::unvanlariAra()
             s = TCariBul1::sec(this); // nobody's title begins so: search again
         m_model->cariAta(row, s.kod, s.unvan, s.doviz);
     }
+    geriDon();
+}
+
+void TCokluHesap1::geriDon()
+{
+    // After the search dialog the typing goes on in the grid.
+    if (isVisible() && !QApplication::activeModalWidget()) {
+        activateWindow();
+        m_grid->setFocus();
+    }
 }
 
 void TCokluHesap1::cariAra(int row)
@@ -187,6 +199,7 @@ void TCokluHesap1::cariAra(int row)
         m_arananlar.remove(row);
         m_model->cariAta(row, s.kod, s.unvan, s.doviz);
     }
+    geriDon();
 }
 
 bool TCokluHesap1::kaydet()

@@ -42,6 +42,7 @@ private:
     void unvanYazildi(int row);
     void unvanlariAra();
     void cariAra(int row);
+    void geriDon();
     void satirSonu(int row);
     void toplamlariGoster();
 

@@ -166,6 +166,10 @@ private slots:
         QVERIFY(!d->isVisible());
         QCOMPARE(Messages::shown().size(), 1);
         QVERIFY2(Messages::shown()[0].text.contains("\"Seçim\""), qPrintable(Messages::shown()[0].text));
+        // Shown modally, the same: no empty dialog waiting for an answer.
+        QCOMPARE(d->exec(), int(QDialog::Rejected));
+        QVERIFY(!d->isVisible());
+        QCOMPARE(Messages::shown().size(), 2);
     }
 };
 

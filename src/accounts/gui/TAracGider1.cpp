@@ -143,22 +143,38 @@ void TAracGider1::prepareNew()
         m_grid->setCurrentIndex(m_model->index(0, AracGiderModel::Gider));
 }
 
+bool TAracGider1::acilabilir()
+{
+    if (!m_hazir)
+        prepareNew();
+    if (m_okunamadi) {
+        m_hazir = false; // said already; the next opening reads again
+        return false;
+    }
+    if (m_model->rowCount() == 0) {
+        m_hazir = false;
+        Messages::notice(parentWidget(),
+            QStringLiteral("Gider satırı yok: hiçbir işlem tanımı \"Seçim\" ile işaretlenmemiş.\n"
+                           "Araç giderlerinde görünecek tanımları İşlem Tanımları penceresinde işaretleyin."));
+        return false;
+    }
+    return true;
+}
+
 void TAracGider1::setVisible(bool visible)
 {
-    if (visible && !isVisible()) {
-        if (!m_hazir)
-            prepareNew();
-        if (m_okunamadi)
-            return;
-        if (m_model->rowCount() == 0) {
-            m_hazir = false;
-            Messages::notice(parentWidget(),
-                QStringLiteral("Gider satırı yok: hiçbir işlem tanımı \"Seçim\" ile işaretlenmemiş.\n"
-                               "Araç giderlerinde görünecek tanımları İşlem Tanımları penceresinde işaretleyin."));
-            return;
-        }
-    }
+    if (visible && !isVisible() && !acilabilir())
+        return;
     QDialog::setVisible(visible);
+}
+
+int TAracGider1::exec()
+{
+    // Refused here, not in setVisible(), so the modal loop never runs for a
+    // dialog that is not shown.
+    if (!isVisible() && !acilabilir())
+        return QDialog::Rejected;
+    return QDialog::exec();
 }
 
 void TAracGider1::showEvent(QShowEvent* event)

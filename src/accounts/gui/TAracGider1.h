@@ -30,6 +30,7 @@ public:
     AracGiderModel* model() const { return m_model; }
     SatirGridi* grid() const { return m_grid; }
     void setVisible(bool visible) override;
+    int exec() override;
 
 public slots:
     // Dated today, the vehicle and description emptied, one line per marked
@@ -43,6 +44,9 @@ protected:
 
 private:
     void satirSonu(int row);
+    // Prepares the lines if nothing has; false (and says why) when there
+    // is nothing to enter.
+    bool acilabilir();
 
     Database& m_db;
     DateBox* m_tarih;

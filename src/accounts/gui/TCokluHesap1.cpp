@@ -163,6 +163,8 @@ void TCokluHesap1::unvanlariAra()
 {
     const QList<int> rows = m_arananlar.values();
     m_arananlar.clear();
+    if (!isVisible())
+        return; // closed meanwhile: the next opening starts a new sheet
     if (rows.isEmpty())
         return;
     for (int row : rows) {

@@ -74,8 +74,10 @@ TAracGider1::TAracGider1(QWidget* parent, Database* db)
     m_grid->setEmptyText(QStringLiteral("<Veri Yok>"));
     m_grid->setGirisKolonlari({ AracGiderModel::Gider });
     m_grid->setItemDelegateForColumn(AracGiderModel::Gider, new AmountDelegate(2, m_grid));
-    m_grid->setColumnWidth(AracGiderModel::Aciklama, 220);
+    // The names take what the amounts leave: no sideways scrolling.
+    m_grid->horizontalHeader()->setSectionResizeMode(AracGiderModel::Aciklama, QHeaderView::Stretch);
     m_grid->setColumnWidth(AracGiderModel::Gider, 120);
+    m_grid->verticalHeader()->hide();
     m_grid->setMinimumHeight(200);
     m_toplam = m_grid->altEtiket(AracGiderModel::Gider);
     m_toplam->setObjectName(QStringLiteral("cxToplam"));

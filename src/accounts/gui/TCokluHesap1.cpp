@@ -105,6 +105,7 @@ TCokluHesap1::TCokluHesap1(QWidget* parent, Database* db)
     m_borcToplam->setObjectName(QStringLiteral("cxBorcToplam"));
     m_alacakToplam = m_grid->altEtiket(CokluHesapModel::Alacak);
     m_alacakToplam->setObjectName(QStringLiteral("cxAlacakToplam"));
+    m_grid->altEtiket(CokluHesapModel::IslemTuru)->setText(QStringLiteral("Toplam:"));
     layout->addWidget(m_grid->altSatir());
 
     auto* menu = new QMenu(this);

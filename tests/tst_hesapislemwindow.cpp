@@ -155,7 +155,7 @@ private slots:
             items << (a->isSeparator() ? "-" : a->text() + (a->isEnabled() ? "" : " (kapalı)"));
         QCOMPARE(items,
             QStringList(
-                { "Cari Borç/Alacak (kapalı)", "-", "Cari Tahsilat", "Cari Borç ", "-", "Araç Giderleri (kapalı)", "-",
+                { "Cari Borç/Alacak", "-", "Cari Tahsilat", "Cari Borç ", "-", "Araç Giderleri", "-",
                     "Personel Ödeme", "Personel Alacak", "-", "Muh. Tahsil", "Muh. Tediye" }));
     }
 

@@ -1,10 +1,12 @@
 #include "accounts/gui/AccountsWindows.h"
 
 #include "accounts/gui/HesapGirisFormlari.h"
+#include "accounts/gui/TAracGider1.h"
 #include "accounts/gui/TAracKart1.h"
 #include "accounts/gui/TCariBul1.h"
 #include "accounts/gui/TCariIslemTan1.h"
 #include "accounts/gui/TCariKart.h"
+#include "accounts/gui/TCokluHesap1.h"
 #include "accounts/gui/THesapIslem1.h"
 #include "accounts/gui/TPersonelKart1.h"
 #include "ui/SharedLists.h"
@@ -25,6 +27,8 @@ void registerAccountsWindows()
     r.registerWindow(QStringLiteral("HesapIslem1"), [] { return new THesapIslem1; });
     for (const GirisTanimi& t : HesapGirisi::turler())
         r.registerWindow(t.formAdi, [tur = t.tur] { return yeniGirisFormu(tur); });
+    r.registerWindow(QStringLiteral("CokluHesap1"), [] { return new TCokluHesap1; });
+    r.registerWindow(QStringLiteral("AracGider1"), [] { return new TAracGider1; });
 }
 
 } // namespace savu

@@ -1,0 +1,79 @@
+#include "accounts/AracGiderService.h"
+
+#include "db/LedgerService.h"
+#include "db/LedgerTerms.h"
+
+namespace savu {
+
+QList<AracGiderSatiri> AracGiderService::yeniSatirlar()
+{
+    QSqlQuery q = m_db.exec(QStringLiteral("SELECT CariIslem FROM TBLCTanim WHERE Secim=:pSecim ORDER BY Id"),
+        { { QStringLiteral("pSecim"), true } });
+    QList<AracGiderSatiri> satirlar;
+    while (q.next())
+        satirlar.append({ q.value(0).toString().trimmed(), Money() });
+    return satirlar;
+}
+
+void AracGiderService::dogrula(const AracGiderFisi& f)
+{
+    if (!f.tarih.isValid())
+        throw AppError(QStringLiteral("Lütfen tarihi girin."));
+    // Without a vehicle the expense would fall out of every vehicle report.
+    if (f.plaka.trimmed().isEmpty())
+        throw AppError(QStringLiteral("Lütfen aracı seçin."));
+    for (const AracGiderSatiri& s : f.satirlar)
+        if (s.tutar.isNegative())
+            throw AppError(QStringLiteral("\"%1\" gideri eksi girilmiş. Giderler eksi olamaz.").arg(s.tanim));
+}
+
+qint64 AracGiderService::kaydet(const AracGiderFisi& f)
+{
+    dogrula(f);
+    Transaction tx(m_db);
+    // The list, the reports and the balances sum the credit side over the
+    // whole ledger; the expenses must not push that total out of range.
+    Money toplam = Money::fromVariant(m_db.scalar(QStringLiteral("SELECT COALESCE(SUM(Alacak),0) FROM TBLHesap")));
+    try {
+        for (const AracGiderSatiri& s : f.satirlar)
+            toplam += s.tutar;
+    } catch (const AppError&) {
+        throw AppError(QStringLiteral("Tutar çok büyük: defterin alacak toplamı izin verilen sınırı aşar. "
+                                      "Kayıt yapılmadı."));
+    }
+    LedgerService ledger(m_db);
+    qint64 kaynakId = 0;
+    for (const AracGiderSatiri& s : f.satirlar) {
+        if (!s.tutar.isPositive())
+            continue;
+        QVariantMap row {
+            { QStringLiteral("Tarih"), f.tarih },
+            { QStringLiteral("CariKod"), QStringLiteral("") },
+            { QStringLiteral("KaynakAdi"), Ledger::Kaynak::AracGider },
+            { QStringLiteral("IslemTuru"), s.tanim },
+            { QStringLiteral("Plaka"), f.plaka.trimmed() },
+            { QStringLiteral("Aciklama"), f.aciklama.trimmed() },
+            { QStringLiteral("Tipi"), Ledger::Tipi::MuhTediye },
+            { QStringLiteral("Alacak"), QVariant::fromValue(s.tutar) },
+        };
+        if (kaynakId)
+            row.insert(QStringLiteral("KaynakId"), kaynakId);
+        try {
+            const qint64 id = ledger.post(row);
+            if (!kaynakId) {
+                // The first row's Id is the group's key: unique among all
+                // rows ever posted, so no two saves can share it.
+                kaynakId = id;
+                m_db.update(QStringLiteral("TBLHesap"), id, { { QStringLiteral("KaynakId"), kaynakId } });
+            }
+        } catch (const AppError& e) {
+            throw AppError(
+                QStringLiteral("\"%1\" gideri kaydedilemedi: %2\nHiçbir gider kaydedilmedi.").arg(s.tanim, e.message()),
+                e.detail());
+        }
+    }
+    tx.commit();
+    return kaynakId;
+}
+
+} // namespace savu

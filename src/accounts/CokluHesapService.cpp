@@ -1,0 +1,107 @@
+#include "accounts/CokluHesapService.h"
+
+#include "db/LedgerService.h"
+#include "db/LedgerTerms.h"
+
+#include <QStringList>
+
+namespace savu {
+
+QString CokluHesapService::tipi(const CokluHesapSatiri& s)
+{
+    const bool cari = !s.cariKod.trimmed().isEmpty();
+    if (s.alacak.isPositive())
+        return cari ? Ledger::Tipi::CariAlacak : Ledger::Tipi::MuhTediye;
+    if (s.borc.isPositive())
+        return cari ? Ledger::Tipi::CariBorc : Ledger::Tipi::MuhTahsil;
+    return {};
+}
+
+void CokluHesapService::dogrula(const CokluHesapFisi& f)
+{
+    if (!f.tarih.isValid())
+        throw CokluHesapHatasi(QStringLiteral("Lütfen tarihi girin."), -1);
+    for (int i = 0; i < f.satirlar.size(); ++i) {
+        const CokluHesapSatiri& s = f.satirlar.at(i);
+        if (s.borc.isNegative() || s.alacak.isNegative())
+            throw CokluHesapHatasi(QStringLiteral("%1. satırda tutar eksi. Tutarlar eksi girilemez: ters yöndeki "
+                                                  "bir hareket için tutarı öbür sütuna (Borç ya da Alacak) yazın.")
+                                       .arg(i + 1),
+                i);
+        if (s.borc.isPositive() && s.alacak.isPositive())
+            throw CokluHesapHatasi(
+                QStringLiteral("%1. satırda hem borç hem alacak var. Bir satır yalnız bir tarafa yazılır.").arg(i + 1),
+                i);
+    }
+}
+
+void CokluHesapService::toplamSigarMi(const CokluHesapFisi& f)
+{
+    // The list, the balances and the reports sum each side over the whole
+    // ledger; the sheet must not push such a total out of the money range.
+    QSqlQuery q = m_db.exec(QStringLiteral("SELECT COALESCE(SUM(Borc),0), COALESCE(SUM(Alacak),0) FROM TBLHesap"));
+    q.next();
+    Money borc = Money::fromVariant(q.value(0));
+    Money alacak = Money::fromVariant(q.value(1));
+    for (int i = 0; i < f.satirlar.size(); ++i) {
+        try {
+            borc += f.satirlar.at(i).borc;
+            alacak += f.satirlar.at(i).alacak;
+        } catch (const AppError&) {
+            throw CokluHesapHatasi(
+                QStringLiteral("%1. satırdaki tutar çok büyük: defterin toplamı izin verilen sınırı aşar. "
+                               "Kayıt yapılmadı.")
+                    .arg(i + 1),
+                i);
+        }
+    }
+}
+
+QList<qint64> CokluHesapService::kaydet(const CokluHesapFisi& f)
+{
+    dogrula(f);
+    QList<qint64> ids;
+    QStringList kodlar;
+    Transaction tx(m_db);
+    toplamSigarMi(f);
+    LedgerService ledger(m_db);
+    for (int i = 0; i < f.satirlar.size(); ++i) {
+        const CokluHesapSatiri& s = f.satirlar.at(i);
+        if (s.tutarsiz())
+            continue;
+        const QString kod = s.cariKod.trimmed();
+        try {
+            ids << ledger.post({
+                { QStringLiteral("Tarih"), f.tarih },
+                { QStringLiteral("IslemTuru"), s.islemTuru.trimmed() },
+                { QStringLiteral("CariKod"), kod },
+                { QStringLiteral("CariUnv"), s.unvan.trimmed() },
+                { QStringLiteral("Aciklama"), s.aciklama.trimmed() },
+                { QStringLiteral("Borc"), QVariant::fromValue(s.borc) },
+                { QStringLiteral("Alacak"), QVariant::fromValue(s.alacak) },
+                { QStringLiteral("KdvTutar"), QVariant::fromValue(Money()) },
+                { QStringLiteral("KdvOran"), 0 },
+                { QStringLiteral("Tipi"), tipi(s) },
+                { QStringLiteral("KaynakId"), 0 },
+                { QStringLiteral("KaynakAdi"), Ledger::Kaynak::CokluHesap },
+                { QStringLiteral("YaziIle"), QString() },
+                { QStringLiteral("Plaka"), s.plaka.trimmed() },
+                { QStringLiteral("Miktar"), 0 },
+                { QStringLiteral("DovizTipi"), s.doviz.trimmed() },
+                { QStringLiteral("BelgeNo"), f.belgeNo.trimmed() },
+            });
+        } catch (const AppError& e) {
+            throw CokluHesapHatasi(
+                QStringLiteral("%1. satır kaydedilemedi: %2\nHiçbir satır kaydedilmedi.").arg(i + 1).arg(e.message()),
+                i, e.detail());
+        }
+        if (!kod.isEmpty())
+            kodlar << kod;
+    }
+    if (!kodlar.isEmpty())
+        ledger.CariBakiyeYenile(kodlar);
+    tx.commit();
+    return ids;
+}
+
+} // namespace savu

@@ -11,6 +11,7 @@
 #include "app/gui/TMenuler1.h"
 #include "cards/gui/CardsWindows.h"
 #include "db/Database.h"
+#include "reports/gui/HesapRaporuWindows.h"
 #include "reports/gui/ReportWindows.h"
 #include "trips/gui/TripWindows.h"
 #include "ui/Messages.h"
@@ -66,6 +67,7 @@ int main(int argc, char** argv)
         registerTripsWindows(); // GuFisler1, GunlukForm1
         registerAccountsWindows(); // CariKart, CariBul1, AracKart1, PersonelKart1, CariIslemTan1
         // registerReportsWindows();    // AylikForm1, HesapRap1, CariBARap1, AylikRap1
+        registerHesapRaporu(); // HesapRap1
         MainCommands::setReportDesigner(
             [](QWidget* parent, const QString& report) { openTemplateDesigner(report, parent); });
         // registerStockWindows();      // StokIslem1, StokKart1, StokBul1, StkFiyat1

@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QLocale>
+#include <QSqlError>
 #include <QSqlRecord>
 
 namespace savu {
@@ -140,6 +141,13 @@ ReportDataset ReportDataset::fromQuery(Database& db, const QString& sql, const Q
         }
         ds.m_rows << row;
     }
+    // A statement that fails while its rows are read (an overflowing sum)
+    // must not pass for a shorter report.
+    if (q.lastError().isValid())
+        throw AppError(QStringLiteral("Rapor okunurken veri tabanı hatası: %1")
+                           .arg(q.lastError().databaseText().isEmpty() ? q.lastError().text()
+                                                                       : q.lastError().databaseText()),
+            sql);
     return ds;
 }
 

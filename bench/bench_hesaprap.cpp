@@ -75,8 +75,7 @@ int main(int argc, char** argv)
             out << "indexes brought up to date: " << t.elapsed() << " ms\n";
     }
     const qint64 ledger = db.scalar(QStringLiteral("SELECT COUNT(*) FROM TBLHesap")).toLongLong();
-    const double floor
-        = medianMs(5, [&] { db.scalar(QStringLiteral("SELECT SUM(Borc) FROM TBLHesap")); });
+    const double floor = medianMs(5, [&] { db.scalar(QStringLiteral("SELECT SUM(Borc) FROM TBLHesap")); });
     out << ledger << " ledger rows; floor (SUM(Borc) over the ledger): " << floor << " ms\n\n";
 
     auto line = [&](const QString& what, double ms, const QString& target = {}) {
@@ -96,20 +95,24 @@ int main(int argc, char** argv)
 
     for (const auto& [name, filtre] : cases) {
         out << "-- " << name << " --\n";
-        line(QStringLiteral("first screen with balances"), medianMs(5, [&] {
-            HesapRaporu r(db, filtre);
-            firstScreen(r);
-        }),
+        line(QStringLiteral("first screen with balances"),
+            medianMs(5,
+                [&] {
+                    HesapRaporu r(db, filtre);
+                    firstScreen(r);
+                }),
             QStringLiteral("<= 50 ms"));
         line(QStringLiteral("count and totals"), medianMs(5, [&] {
             HesapRaporu r(db, filtre);
             r.toplamlar();
         }));
-        line(QStringLiteral("report to last screen (first+totals+last)"), medianMs(5, [&] {
-            HesapRaporu r(db, filtre);
-            firstScreen(r);
-            lastScreen(r);
-        }),
+        line(QStringLiteral("report to last screen (first+totals+last)"),
+            medianMs(5,
+                [&] {
+                    HesapRaporu r(db, filtre);
+                    firstScreen(r);
+                    lastScreen(r);
+                }),
             QStringLiteral("<= 1000 ms"));
         line(QStringLiteral("every row with balance, 1 run (export)"), medianMs(1, [&] {
             Money last;

@@ -2,6 +2,7 @@
 // jobs and the benchmarks.
 #include "db/Database.h"
 #include "db/DemoCompany.h"
+#include "reports/HesapRaporu.h"
 #include "reports/RaporVerileri.h"
 #include "reports/Report.h"
 #include "reports/ReportCatalog.h"
@@ -39,7 +40,9 @@ int usage(const QCommandLineParser& p)
           << "  report RAPOR --db DOSYA [--pdf ÇIKTI] [--xlsx ÇIKTI] [--csv ÇIKTI] [--id N]\n"
           << "                                          raporu ekransız yazar (RAPOR: GunlukFis, GunlukRap,\n"
           << "                                          HesapRap, AylikRap, BARap, PerList, KartEkstre;\n"
-          << "                                          --id: fiş ya da kart numarası)\n";
+          << "                                          --id: fiş ya da kart numarası)\n"
+          << "         HesapRap süzgeçleri: --from YYYY-AA-GG --to YYYY-AA-GG --plate PLAKA\n"
+          << "                              --customer CARİKOD --kind TÜR --type İŞLEMTÜRÜ\n";
     return 2;
 }
 
@@ -70,8 +73,38 @@ int report(const QCommandLineParser& p, const QStringList& args)
         err() << "--id bir sayı olmalı.\n";
         return 2;
     }
+    // The account report's filters, as the report window offers them.
+    HesapRaporFiltresi filtre;
+    bool filtered = false;
+    for (const char* name : { "from", "to", "plate", "customer", "kind", "type" })
+        filtered = filtered || p.isSet(QString::fromLatin1(name));
+    if (filtered && kind->name != QLatin1String("HesapRap")) {
+        err() << "--from, --to, --plate, --customer, --kind ve --type yalnız HesapRap raporu içindir.\n";
+        return 2;
+    }
+    for (const auto& [option, date] :
+        { std::pair { QStringLiteral("from"), &filtre.bas }, std::pair { QStringLiteral("to"), &filtre.bit } }) {
+        if (!p.isSet(option))
+            continue;
+        *date = QDate::fromString(p.value(option), Qt::ISODate);
+        if (!date->isValid()) {
+            err() << "--" << option << " YYYY-AA-GG biçiminde bir tarih olmalı: " << p.value(option) << "\n";
+            return 2;
+        }
+    }
+    filtre.plaka = p.value(QStringLiteral("plate"));
+    filtre.cariKod = p.value(QStringLiteral("customer"));
+    filtre.tipi = p.value(QStringLiteral("kind"));
+    filtre.islemTuru = p.value(QStringLiteral("type"));
+
     Database db(QStringLiteral("cli"));
     db.openFile(p.value(QStringLiteral("db")));
+    if (!filtre.cariKod.isEmpty()
+        && !db.scalar(QStringLiteral("SELECT COUNT(*) FROM TBLCari WHERE CariKod=:k"), { { "k", filtre.cariKod } })
+                .toLongLong()) {
+        err() << filtre.cariKod << " kodlu cari bulunamadı.\n";
+        return 1;
+    }
     // A statement of a card that is not there would be an empty page that
     // looks like a card without movements.
     if (kind->name == QLatin1String("KartEkstre") && id != 0
@@ -79,7 +112,9 @@ int report(const QCommandLineParser& p, const QStringList& args)
         err() << id << " numaralı kart bulunamadı.\n";
         return 1;
     }
-    const Report r = Report::make(db, kind->name, RaporVerileri::sample(db, kind->name, id));
+    const Report r = Report::make(db, kind->name,
+        kind->name == QLatin1String("HesapRap") ? RaporVerileri::hesapRaporu(db, filtre)
+                                                : RaporVerileri::sample(db, kind->name, id));
     if (!pdf.isEmpty()) {
         r.writePdf(pdf);
         out() << "PDF yazıldı: " << pdf << "\n";
@@ -124,6 +159,14 @@ int main(int argc, char** argv)
         QStringLiteral("ÇIKTI") });
     p.addOption(
         { QStringLiteral("id"), QStringLiteral("Yazdırılacak fişin ya da kartın numarası."), QStringLiteral("N") });
+    p.addOption({ QStringLiteral("from"), QStringLiteral("HesapRap: bu günden (YYYY-AA-GG)."), QStringLiteral("TARİH") });
+    p.addOption({ QStringLiteral("to"), QStringLiteral("HesapRap: bu güne kadar (YYYY-AA-GG; --from ile)."),
+        QStringLiteral("TARİH") });
+    p.addOption({ QStringLiteral("plate"), QStringLiteral("HesapRap: aracın plakası."), QStringLiteral("PLAKA") });
+    p.addOption({ QStringLiteral("customer"), QStringLiteral("HesapRap: carinin kodu."), QStringLiteral("KOD") });
+    p.addOption({ QStringLiteral("kind"), QStringLiteral("HesapRap: işlem (Tipi) başı: Cari, Muh, Pers..."),
+        QStringLiteral("TÜR") });
+    p.addOption({ QStringLiteral("type"), QStringLiteral("HesapRap: işlem türü."), QStringLiteral("İŞLEMTÜRÜ") });
     p.process(app);
 
     const QStringList args = p.positionalArguments();

@@ -95,6 +95,8 @@ QString HesapRaporFiltresi::aciklama() const
         parts << QStringLiteral("Araç: %1").arg(plaka.trimmed());
     if (!unvan.isEmpty())
         parts << QStringLiteral("Ünvan: %1...").arg(unvan);
+    if (!cariKod.isEmpty())
+        parts << QStringLiteral("Cari Kod: %1").arg(cariKod);
     if (!islemTuru.isEmpty())
         parts << QStringLiteral("İşlem Türü: %1").arg(islemTuru);
     if (!tipi.isEmpty())
@@ -170,6 +172,10 @@ HesapRaporu::Kosul HesapRaporu::kosul() const
     if (!m_filtre.plaka.trimmed().isEmpty()) {
         parts << QStringLiteral("Plaka = :pPlaka");
         k.params.insert(QStringLiteral("pPlaka"), m_filtre.plaka.trimmed());
+    }
+    if (!m_filtre.cariKod.isEmpty()) {
+        parts << QStringLiteral("CariKod = :pKod");
+        k.params.insert(QStringLiteral("pKod"), m_filtre.cariKod);
     }
     if (!m_filtre.tipi.isEmpty()) {
         parts << QStringLiteral("Tipi LIKE :pTipi ESCAPE '\\'");
@@ -348,9 +354,9 @@ HesapRaporu::Anahtar HesapRaporu::anahtar(qint64 index) const
         }
         QVariantMap params = k.params;
         params.insert(QStringLiteral("pAtla"), backwards ? m_toplam.satir - 1 - row : row - fromRow - 1);
-        QSqlQuery q = m_db.exec(QStringLiteral("SELECT Tarih, BelgeNo, Id FROM TBLHesap WHERE %1%2 LIMIT 1 OFFSET :pAtla")
-                                    .arg(k.sql,
-                                        backwards ? QStringLiteral(" ORDER BY Tarih DESC, BelgeNo DESC, Id DESC") : Sira),
+        QSqlQuery q = m_db.exec(
+            QStringLiteral("SELECT Tarih, BelgeNo, Id FROM TBLHesap WHERE %1%2 LIMIT 1 OFFSET :pAtla")
+                .arg(k.sql, backwards ? QStringLiteral(" ORDER BY Tarih DESC, BelgeNo DESC, Id DESC") : Sira),
             params);
         if (!q.next()) {
             bitti(q);
@@ -363,7 +369,8 @@ HesapRaporu::Anahtar HesapRaporu::anahtar(qint64 index) const
             const Kosul after = sonra(a);
             params = k.params;
             params.insert(after.params);
-            a.bakiye = m_toplam.bakiye() - Money::fromCount(m_db.scalar(sum.arg(k.sql, after.sql), params).toLongLong());
+            a.bakiye
+                = m_toplam.bakiye() - Money::fromCount(m_db.scalar(sum.arg(k.sql, after.sql), params).toLongLong());
             return 0;
         }
         const Kosul upTo = kadar(a);

@@ -39,6 +39,7 @@ struct HesapRaporFiltresi {
     QString unvan; // beginning of the title; empty: rows whose title is not empty text
     QString islemTuru; // empty: every transaction type
     QString tipi; // beginning of the kind ("Cari", "Muh", "Pers. Borç"); empty: every kind
+    QString cariKod; // one customer's rows by code (savu-cli); empty: no such filter
 
     // What the report was asked for, one line for the printed header:
     // "Tarih: 01.03.2025 - 31.03.2025  Araç: 34 ABC 123  İşlem: Cari".

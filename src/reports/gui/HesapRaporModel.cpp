@@ -7,8 +7,8 @@ namespace savu {
 
 namespace {
 
-    HesapRaporKolonu tanim(const char* name, const QString& caption, ColumnKind kind, int width, bool hidden = false,
-        bool sum = false)
+    HesapRaporKolonu tanim(
+        const char* name, const QString& caption, ColumnKind kind, int width, bool hidden = false, bool sum = false)
     {
         GridColumn c;
         c.name = QString::fromLatin1(name);

@@ -157,6 +157,9 @@ THesapRap1::THesapRap1(QWidget* parent)
     m_islem->setInsertPolicy(QComboBox::NoInsert);
     m_islem->setMinimumWidth(110);
     m_islem->addItems(HesapRaporu::islemler());
+    // A typed beginning ("Pers") is a filter of its own; completing it to
+    // the first item ("Pers. Borç") would change what the user asked for.
+    m_islem->setCompleter(nullptr);
     label(QStringLiteral("İşlem:"), m_islem);
     bar->addWidget(m_islem);
 
@@ -222,6 +225,13 @@ THesapRap1::THesapRap1(QWidget* parent)
     setTabOrder(m_onizleme, m_excel);
     setTabOrder(m_excel, m_view);
     komutlar(false);
+}
+
+THesapRap1::~THesapRap1()
+{
+    // The grid's header still reports while the children go.
+    m_view->horizontalHeader()->disconnect(this);
+    m_view->horizontalScrollBar()->disconnect(this);
 }
 
 HesapRaporFiltresi THesapRap1::filtre() const
@@ -401,9 +411,9 @@ void THesapRap1::SpeedButton2Click()
     if (folder.isEmpty())
         folder = QDir::tempPath();
     QDir().mkpath(folder);
-    const QString path = QDir(folder).filePath(
-        QStringLiteral("Hesap İşlem Raporu %1.xlsx")
-            .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH.mm.ss"))));
+    const QString path
+        = QDir(folder).filePath(QStringLiteral("Hesap İşlem Raporu %1.xlsx")
+                                    .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH.mm.ss"))));
     if (!excelYaz(path))
         return;
     if (!m_opener(QUrl::fromLocalFile(path)))

@@ -32,6 +32,7 @@ class THesapRap1 : public QWidget {
     Q_OBJECT
 public:
     explicit THesapRap1(QWidget* parent = nullptr);
+    ~THesapRap1() override;
 
     HesapRaporModel* model() const { return m_model; }
     GridView* view() const { return m_view; }

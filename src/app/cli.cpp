@@ -4,6 +4,7 @@
 #include "db/CompanyBackup.h"
 #include "db/Database.h"
 #include "db/DemoCompany.h"
+#include "reports/HesapRaporu.h"
 #include "reports/RaporVerileri.h"
 #include "reports/Report.h"
 #include "reports/ReportCatalog.h"
@@ -51,7 +52,9 @@ int usage(const QCommandLineParser& p)
           << "                                          bitiş gününe kadar her şey)\n"
           << "  report CariBARap [--title ÜNVAN] [--borc] [--alacak] ...\n"
           << "                                          bakiyesi sıfır olmayan cariler (ikisi de yoksa\n"
-          << "                                          borçlu ve alacaklılar)\n";
+          << "                                          borçlu ve alacaklılar)\n"
+          << "  report HesapRap [--from YYYY-AA-GG] [--to YYYY-AA-GG] [--plate PLAKA]\n"
+          << "                  [--customer CARİKOD] [--kind TÜR] [--type İŞLEMTÜRÜ] ...\n";
     return 2;
 }
 
@@ -86,8 +89,38 @@ int report(const QCommandLineParser& p, const QStringList& args)
         err() << "--id bir sayı olmalı.\n";
         return 2;
     }
+    // The account report's filters, as the report window offers them.
+    HesapRaporFiltresi filtre;
+    bool filtered = false;
+    for (const char* name : { "customer", "kind", "type" })
+        filtered = filtered || p.isSet(QString::fromLatin1(name));
+    if (filtered && kind->name != QLatin1String("HesapRap")) {
+        err() << "--customer, --kind ve --type yalnız HesapRap raporu içindir.\n";
+        return 2;
+    }
+    for (const auto& [option, date] :
+        { std::pair { QStringLiteral("from"), &filtre.bas }, std::pair { QStringLiteral("to"), &filtre.bit } }) {
+        if (!p.isSet(option))
+            continue;
+        *date = QDate::fromString(p.value(option), Qt::ISODate);
+        if (!date->isValid()) {
+            err() << "--" << option << " YYYY-AA-GG biçiminde bir tarih olmalı: " << p.value(option) << "\n";
+            return 2;
+        }
+    }
+    filtre.plaka = p.value(QStringLiteral("plate"));
+    filtre.cariKod = p.value(QStringLiteral("customer"));
+    filtre.tipi = p.value(QStringLiteral("kind"));
+    filtre.islemTuru = p.value(QStringLiteral("type"));
+
     Database db(QStringLiteral("cli"));
     db.openFile(p.value(QStringLiteral("db")));
+    if (!filtre.cariKod.isEmpty()
+        && !db.scalar(QStringLiteral("SELECT COUNT(*) FROM TBLCari WHERE CariKod=:k"), { { "k", filtre.cariKod } })
+                .toLongLong()) {
+        err() << filtre.cariKod << " kodlu cari bulunamadı.\n";
+        return 1;
+    }
     // A statement of a card that is not there would be an empty page that
     // looks like a card without movements.
     if (kind->name == QLatin1String("KartEkstre") && id != 0
@@ -117,6 +150,8 @@ int report(const QCommandLineParser& p, const QStringList& args)
     } else if (balances) {
         data = RaporVerileri::borcAlacak(
             db, p.isSet(QStringLiteral("borc")), p.isSet(QStringLiteral("alacak")), p.value(QStringLiteral("title")));
+    } else if (kind->name == QLatin1String("HesapRap")) {
+        data = RaporVerileri::hesapRaporu(db, filtre);
     } else {
         data = RaporVerileri::sample(db, kind->name, id);
     }
@@ -179,6 +214,10 @@ int main(int argc, char** argv)
         { QStringLiteral("title"), QStringLiteral("Borç/alacak raporunda ünvanın başı."), QStringLiteral("ÜNVAN") });
     p.addOption({ QStringLiteral("borc"), QStringLiteral("Borç/alacak raporunda borçlu cariler.") });
     p.addOption({ QStringLiteral("alacak"), QStringLiteral("Borç/alacak raporunda alacaklı cariler.") });
+    p.addOption({ QStringLiteral("customer"), QStringLiteral("HesapRap: carinin kodu."), QStringLiteral("KOD") });
+    p.addOption({ QStringLiteral("kind"), QStringLiteral("HesapRap: işlem (Tipi) başı: Cari, Muh, Pers..."),
+        QStringLiteral("TÜR") });
+    p.addOption({ QStringLiteral("type"), QStringLiteral("HesapRap: işlem türü."), QStringLiteral("İŞLEMTÜRÜ") });
     p.process(app);
 
     const QStringList args = p.positionalArguments();

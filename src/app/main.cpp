@@ -14,6 +14,7 @@
 #include "db/Database.h"
 #include "docnumbers/gui/DocNumberWindows.h"
 #include "reports/gui/AylikRaporlari.h"
+#include "reports/gui/HesapRaporuWindows.h"
 #include "reports/gui/ReportWindows.h"
 #include "stock/gui/StockWindows.h"
 #include "trips/gui/TripWindows.h"
@@ -71,6 +72,7 @@ int main(int argc, char** argv)
         registerAccountsWindows(); // CariKart, CariBul1, AracKart1, PersonelKart1, CariIslemTan1
         // registerReportsWindows();    // AylikForm1, HesapRap1, CariBARap1, AylikRap1
         registerAylikRaporlari(); // AylikRap1, CariBARap1
+        registerHesapRaporu(); // HesapRap1
         MainCommands::setReportDesigner(
             [](QWidget* parent, const QString& report) { openTemplateDesigner(report, parent); });
         registerStockWindows(); // StokKart1, StokBul1, StkFiyat1

@@ -240,13 +240,17 @@ const QList<Index>& Schema::indexes()
 {
     // What the lists and reports search and sort by. The ledger's covering
     // index on (CariKod, Borc, Alacak) lets a live balance per customer be
-    // read from the index alone.
+    // read from the index alone; the account report's index holds its order
+    // (Tarih, BelgeNo, Id) and everything its running balance, totals and
+    // default filter read, so a page's starting balance, the count and the
+    // totals of a million rows come from the index alone.
     static const QList<Index> all{
         {"IX_Hesap_Cari", "TBLHesap", {"CariKod", "Borc", "Alacak"}},
         {"IX_Hesap_CariTarih", "TBLHesap", {"CariKod", "Tarih", "Id"}},
         {"IX_Hesap_Kaynak", "TBLHesap", {"KaynakAdi", "KaynakId"}},
         {"IX_Hesap_PlakaTarih", "TBLHesap", {"Plaka", "Tarih"}},
         {"IX_Hesap_TarihId", "TBLHesap", {"Tarih", "Id"}},
+        {"IX_Hesap_Rapor", "TBLHesap", {"Tarih", "BelgeNo", "Id", "Borc", "Alacak", "Miktar", "CariUnv"}},
         {"IX_Cari_Kod", "TBLCari", {"CariKod"}},
         {"IX_Cari_Unv", "TBLCari", {"CariUnv"}},
         {"IX_Gunluk_Tarih", "TBLGunluk", {"Tarih", "Id"}},

@@ -113,15 +113,13 @@ QStringList SqliteDialect::schemaScript() const
 QStringList SqliteDialect::upgradeScript(int fromVersion) const
 {
     QStringList script;
-    QStringList added;
     for (const Table& t : Schema::tables())
-        if (t.since > fromVersion) {
+        if (t.since > fromVersion)
             script << createTable(t, true);
-            added << t.name;
-        }
+    // Every index the schema names, also those added to existing tables
+    // since; one that is there already is left alone.
     for (const Index& i : Schema::indexes())
-        if (added.contains(i.table))
-            script << createIndex(i, true);
+        script << createIndex(i, true);
     // A row per upgrade keeps the history; the version read is the largest.
     script << QStringLiteral("INSERT INTO \"TBLSurum\" (\"Surum\") SELECT %1 "
                              "WHERE NOT EXISTS (SELECT 1 FROM \"TBLSurum\" WHERE \"Surum\" >= %1)")

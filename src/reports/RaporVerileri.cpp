@@ -4,6 +4,8 @@
 #include "db/Schema.h"
 #include "reports/AylikRapor.h"
 #include "reports/CariBARaporu.h"
+#include "db/TurkishText.h"
+#include "reports/HesapRaporu.h"
 #include "reports/ReportCatalog.h"
 
 namespace savu {
@@ -102,17 +104,12 @@ ReportDataset RaporVerileri::gunlukRapor(Database& db, const QDate& from, const 
 
 ReportDataset RaporVerileri::hesapRaporu(Database& db, int maxRows)
 {
-    // The balance runs in the order the rows are listed, so each row's
-    // balance follows from the one above it.
-    ReportDataset ds = ReportDataset::fromQuery(db,
-        QStringLiteral("SELECT Id, Tarih, BelgeNo, Plaka, CariKod, CariUnv, IslemTuru, Aciklama, Fiyat, Miktar, "
-                       "KdvOran, KdvTutar, Borc, Alacak, "
-                       "SUM(COALESCE(Borc,0)-COALESCE(Alacak,0)) OVER (ORDER BY Tarih, Id ROWS UNBOUNDED PRECEDING) "
-                       "AS Bakiye, Tipi, DovizTipi FROM TBLHesap WHERE (CariUnv<>'' OR CariUnv IS NULL) "
-                       "ORDER BY Tarih, Id"),
-        {}, { QStringLiteral("TBLHesap") }, { money(QStringLiteral("Bakiye"), QStringLiteral("Bakiye")) }, maxRows);
-    ds.setDecimals(QStringLiteral("Miktar"), 3);
-    return ds;
+    return HesapRaporu(db).dataset(maxRows);
+}
+
+ReportDataset RaporVerileri::hesapRaporu(Database& db, const HesapRaporFiltresi& filtre, int maxRows)
+{
+    return HesapRaporu(db, filtre).dataset(maxRows);
 }
 
 ReportDataset RaporVerileri::borcAlacak(Database& db, bool debtors, bool creditors, const QString& titlePrefix)

@@ -11,6 +11,7 @@
 namespace savu {
 
 class Database;
+struct HesapRaporFiltresi;
 
 class RaporVerileri {
 public:
@@ -20,8 +21,10 @@ public:
     static ReportDataset gunlukFis(Database& db, qint64 voucherId);
     // The vouchers of a period (empty dates: no bound), with stored totals.
     static ReportDataset gunlukRapor(Database& db, const QDate& from = {}, const QDate& to = {}, int maxRows = -1);
-    // Every ledger row with a title, and the running balance (Bakiye).
+    // The account report (HesapRaporu): every ledger row with a title, or
+    // those the filters choose, with the running balance (Bakiye).
     static ReportDataset hesapRaporu(Database& db, int maxRows = -1);
+    static ReportDataset hesapRaporu(Database& db, const HesapRaporFiltresi& filtre, int maxRows = -1);
     // Customers whose ledger balance is not zero: debtors, creditors or both,
     // whose title begins with `titlePrefix`.
     static ReportDataset borcAlacak(

@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QLocale>
+#include <QSqlError>
 #include <QSqlRecord>
 
 namespace savu {

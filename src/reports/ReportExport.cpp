@@ -8,7 +8,10 @@
 #include <QDateTime>
 #include <QDir>
 #include <QHash>
+#include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
+#include <QTemporaryFile>
 #include <xlsxwriter.h>
 
 namespace savu {
@@ -88,9 +91,10 @@ namespace {
             break;
         case ReportFieldType::Date:
         case ReportFieldType::DateTime: {
-            const QDateTime dt = v.toDateTime();
-            lxw_datetime x { dt.date().year(), dt.date().month(), dt.date().day(), dt.time().hour(), dt.time().minute(),
-                double(dt.time().second()) };
+            // A plain date stays one: no local-time conversion per cell.
+            const QDate d = v.metaType().id() == QMetaType::QDate ? v.toDate() : v.toDateTime().date();
+            const QTime tm = v.metaType().id() == QMetaType::QDate ? QTime(0, 0) : v.toDateTime().time();
+            lxw_datetime x { d.year(), d.month(), d.day(), tm.hour(), tm.minute(), double(tm.second()) };
             worksheet_write_datetime(
                 ws, row, col, &x, f.type == ReportFieldType::Date ? formats.date : formats.dateTime);
             break;
@@ -108,7 +112,14 @@ namespace {
 
 void ReportExport::writeXlsx(const ReportDataset& ds, const QString& path, const QString& sheetName)
 {
-    const QByteArray file = QDir::toNativeSeparators(path).toLocal8Bit();
+    // The writer wants a file name: it writes a temporary file beside the
+    // target, which then replaces the target whole (QSaveFile), so a full
+    // disk or a crash never leaves half a workbook under the user's name.
+    QTemporaryFile temp(QFileInfo(path).absolutePath() + QStringLiteral("/.savu-XXXXXX.xlsx"));
+    if (!temp.open())
+        throw writeError(path, temp.errorString());
+    temp.close();
+    const QByteArray file = QDir::toNativeSeparators(temp.fileName()).toLocal8Bit();
     lxw_workbook* wb = workbook_new(file.constData());
     if (!wb)
         throw writeError(path);
@@ -143,6 +154,19 @@ void ReportExport::writeXlsx(const ReportDataset& ds, const QString& path, const
     const lxw_error rc = workbook_close(wb);
     if (rc != LXW_NO_ERROR)
         throw writeError(path, QString::fromLatin1(lxw_strerror(rc)));
+    QFile written(temp.fileName());
+    QSaveFile out(path);
+    if (!written.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly))
+        throw writeError(path, out.errorString());
+    while (!written.atEnd()) {
+        const QByteArray chunk = written.read(1 << 20);
+        if (chunk.isEmpty() && written.error() != QFile::NoError)
+            throw writeError(path, written.errorString());
+        if (out.write(chunk) != chunk.size())
+            throw writeError(path, out.errorString());
+    }
+    if (!out.commit())
+        throw writeError(path, out.errorString());
 }
 
 void ReportExport::writeCsv(const ReportDataset& ds, const QString& path)

@@ -1,0 +1,467 @@
+#include "reports/HesapRaporu.h"
+
+#include "db/Database.h"
+#include "db/Schema.h"
+#include "db/TurkishText.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace savu {
+
+namespace {
+
+    const QString Sira = QStringLiteral(" ORDER BY Tarih, BelgeNo, Id");
+    // The balance runs in exactly the order the rows are listed.
+    const QString Bakiye = QStringLiteral("SUM(COALESCE(Borc,0)-COALESCE(Alacak,0)) OVER "
+                                          "(ORDER BY Tarih, BelgeNo, Id ROWS UNBOUNDED PRECEDING)");
+
+    const Table& hesap()
+    {
+        return Schema::table(QStringLiteral("TBLHesap"));
+    }
+
+    QString secim()
+    {
+        return hesap().columnNames().join(QStringLiteral(", "));
+    }
+
+    // Ledger dates carry no time of day. Reading them as plain dates skips
+    // the local-time conversion of a date-time, which costs more than the
+    // rest of a row together when a million rows are read.
+    QVariant tarihOku(Database& db, const Column& c, const QVariant& stored)
+    {
+        if (stored.isNull())
+            return QVariant();
+        if (stored.metaType().id() == QMetaType::QString) {
+            const QString s = stored.toString();
+            if (s.size() >= 10 && s.at(4) == QLatin1Char('-') && s.at(7) == QLatin1Char('-')
+                && (s.size() == 10 || s.mid(10).trimmed() == QLatin1String("00:00:00"))) {
+                const QDate d(QStringView(s).mid(0, 4).toInt(), QStringView(s).mid(5, 2).toInt(),
+                    QStringView(s).mid(8, 2).toInt());
+                if (d.isValid())
+                    return d;
+            }
+        }
+        const QDateTime dt = db.decode(c, stored).toDateTime();
+        return dt.time() == QTime(0, 0) ? QVariant(dt.date()) : QVariant(dt);
+    }
+
+    QVariant degerOku(Database& db, const Column& c, const QVariant& stored)
+    {
+        return c.type == ColumnType::DateTime ? tarihOku(db, c, stored) : db.decode(c, stored);
+    }
+
+    AppError tasma(const QString& detail)
+    {
+        return AppError(QStringLiteral("Hesap raporu hesaplanamadı: tutarlar çok büyük, bakiye ya da toplamlar "
+                                       "sayı sınırını aşıyor."),
+            detail);
+    }
+
+    // A statement that stops while its rows are read (an overflowing sum)
+    // must not look like a shorter report.
+    void bitti(const QSqlQuery& q)
+    {
+        const QSqlError e = q.lastError();
+        if (!e.isValid())
+            return;
+        const QString text = e.databaseText().isEmpty() ? e.text() : e.databaseText();
+        if (text.contains(QLatin1String("overflow"), Qt::CaseInsensitive))
+            throw tasma(text);
+        throw AppError(QStringLiteral("Hesap raporu okunurken veri tabanı hatası: %1").arg(text), q.lastQuery());
+    }
+
+    template <class F> auto hesapla(F f)
+    {
+        try {
+            return f();
+        } catch (const AppError& e) {
+            if (e.fullText().contains(QLatin1String("overflow"), Qt::CaseInsensitive))
+                throw tasma(e.fullText());
+            throw;
+        }
+    }
+
+} // namespace
+
+QString HesapRaporFiltresi::aciklama() const
+{
+    QStringList parts;
+    const QString fmt = QStringLiteral("dd.MM.yyyy");
+    if (bas.isValid())
+        parts << QStringLiteral("Tarih: %1 - %2").arg(bas.toString(fmt), bit.isValid() ? bit.toString(fmt) : QString());
+    if (!plaka.trimmed().isEmpty())
+        parts << QStringLiteral("Araç: %1").arg(plaka.trimmed());
+    if (!unvan.isEmpty())
+        parts << QStringLiteral("Ünvan: %1...").arg(unvan);
+    if (!cariKod.isEmpty())
+        parts << QStringLiteral("Cari Kod: %1").arg(cariKod);
+    if (!islemTuru.isEmpty())
+        parts << QStringLiteral("İşlem Türü: %1").arg(islemTuru);
+    if (!tipi.isEmpty())
+        parts << QStringLiteral("İşlem: %1").arg(tipi);
+    return parts.isEmpty() ? QStringLiteral("Tüm hareketler") : parts.join(QStringLiteral("   "));
+}
+
+const QStringList& HesapRaporu::islemler()
+{
+    static const QStringList items { Tumu, QStringLiteral("Cari Alacak"), QStringLiteral("Cari Borç"),
+        QStringLiteral("Muh. Tahsilat"), QStringLiteral("Muh. Tediye"), QStringLiteral("Pers. Borç"),
+        QStringLiteral("Pers. Alacak"), QStringLiteral("Muh"), QStringLiteral("Pers"), QStringLiteral("Cari") };
+    return items;
+}
+
+HesapRaporu::HesapRaporu(Database& db, HesapRaporFiltresi filtre)
+    : m_db(db)
+    , m_filtre(std::move(filtre))
+{
+}
+
+const QStringList& HesapRaporu::sutunlar()
+{
+    static const QStringList names = hesap().columnNames() << QStringLiteral("Bakiye");
+    return names;
+}
+
+int HesapRaporu::sutun(const QString& name)
+{
+    const QStringList& all = sutunlar();
+    for (int i = 0; i < all.size(); ++i)
+        if (all[i].compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+QList<ReportField> HesapRaporu::alanlar()
+{
+    QList<ReportField> fields;
+    for (const Column& c : hesap().columns) {
+        ReportField f = ReportDataset::fieldFor(c);
+        if (c.name == QLatin1String("Miktar"))
+            f.decimals = 3;
+        fields << f;
+    }
+    fields << ReportField { QStringLiteral("Bakiye"), QStringLiteral("Bakiye"), ReportFieldType::Money, 2 };
+    return fields;
+}
+
+HesapRaporu::Kosul HesapRaporu::kosul() const
+{
+    Kosul k;
+    QStringList parts;
+    if (m_filtre.unvan.isEmpty()) {
+        // Rows whose title is the empty text stay out, rows without one stay in.
+        parts << QStringLiteral("(CariUnv IS NULL OR trim(CariUnv) <> '')");
+    } else {
+        parts << QStringLiteral("CariUnv LIKE :pUnv ESCAPE '\\'");
+        k.params.insert(QStringLiteral("pUnv"), TurkishText::likePrefix(m_filtre.unvan));
+    }
+    if (m_filtre.bas.isValid()) {
+        parts << QStringLiteral("Tarih >= :pBas");
+        k.params.insert(QStringLiteral("pBas"), m_filtre.bas.startOfDay());
+        if (m_filtre.bit.isValid()) {
+            parts << QStringLiteral("Tarih < :pBit");
+            k.params.insert(QStringLiteral("pBit"), m_filtre.bit.addDays(1).startOfDay());
+        }
+    }
+    if (!m_filtre.islemTuru.isEmpty()) {
+        parts << QStringLiteral("IslemTuru = :pTur");
+        k.params.insert(QStringLiteral("pTur"), m_filtre.islemTuru);
+    }
+    if (!m_filtre.plaka.trimmed().isEmpty()) {
+        parts << QStringLiteral("Plaka = :pPlaka");
+        k.params.insert(QStringLiteral("pPlaka"), m_filtre.plaka.trimmed());
+    }
+    if (!m_filtre.cariKod.isEmpty()) {
+        parts << QStringLiteral("CariKod = :pKod");
+        k.params.insert(QStringLiteral("pKod"), m_filtre.cariKod);
+    }
+    if (!m_filtre.tipi.isEmpty()) {
+        parts << QStringLiteral("Tipi LIKE :pTipi ESCAPE '\\'");
+        k.params.insert(QStringLiteral("pTipi"), TurkishText::likePrefix(m_filtre.tipi));
+    }
+    k.sql = parts.join(QStringLiteral(" AND "));
+    return k;
+}
+
+// Keys compare as the index orders them: NULL before any value. The text
+// differs with which parts of the key are NULL; the values are bound.
+HesapRaporu::Kosul HesapRaporu::sonra(const Anahtar& a)
+{
+    Kosul k;
+    k.params.insert(QStringLiteral("kId"), a.id);
+    QString belge;
+    if (a.belgeNo.isNull()) {
+        belge = QStringLiteral("(BelgeNo IS NOT NULL OR Id > :kId)");
+    } else {
+        belge = QStringLiteral("(BelgeNo > :kB OR (BelgeNo = :kB AND Id > :kId))");
+        k.params.insert(QStringLiteral("kB"), a.belgeNo);
+    }
+    if (a.tarih.isNull()) {
+        k.sql = QStringLiteral("(Tarih IS NOT NULL OR %1)").arg(belge);
+    } else {
+        // The leading range lets the index start at the key.
+        k.sql = QStringLiteral("Tarih >= :kT AND (Tarih > :kT OR (Tarih = :kT AND %1))").arg(belge);
+        k.params.insert(QStringLiteral("kT"), a.tarih);
+    }
+    return k;
+}
+
+HesapRaporu::Kosul HesapRaporu::kadar(const Anahtar& a)
+{
+    Kosul k;
+    k.params.insert(QStringLiteral("kId2"), a.id);
+    QString belge;
+    if (a.belgeNo.isNull()) {
+        belge = QStringLiteral("(BelgeNo IS NULL AND Id <= :kId2)");
+    } else {
+        belge = QStringLiteral("(BelgeNo IS NULL OR BelgeNo < :kB2 OR (BelgeNo = :kB2 AND Id <= :kId2))");
+        k.params.insert(QStringLiteral("kB2"), a.belgeNo);
+    }
+    // Rows without a date come before every dated key; anahtar() adds them
+    // on their own, so that this range can start the index at its end.
+    if (a.tarih.isNull()) {
+        k.sql = QStringLiteral("(Tarih IS NULL AND %1)").arg(belge);
+    } else {
+        k.sql = QStringLiteral("Tarih <= :kT2 AND (Tarih < :kT2 OR (Tarih = :kT2 AND %1))").arg(belge);
+        k.params.insert(QStringLiteral("kT2"), a.tarih);
+    }
+    return k;
+}
+
+void HesapRaporu::ac()
+{
+    m_pages.clear();
+    m_lru.clear();
+    m_anahtarlar.clear();
+    m_toplamHazir = false;
+    m_toplam = {};
+    sayfa(0);
+}
+
+int HesapRaporu::ilkSayfaSatiri() const
+{
+    return int(sayfa(0).size());
+}
+
+const HesapRaporToplami& HesapRaporu::toplamlar()
+{
+    if (m_toplamHazir)
+        return m_toplam;
+    const Kosul k = kosul();
+    hesapla([&] {
+        // Quantities are summed as whole thousandths, exactly. The sums of
+        // the absolute amounts bound every running balance: when they fit,
+        // no balance of any row can overflow.
+        QSqlQuery q = m_db.exec(QStringLiteral("SELECT COUNT(*), COALESCE(SUM(COALESCE(Borc,0)),0), "
+                                               "COALESCE(SUM(COALESCE(Alacak,0)),0), "
+                                               "COALESCE(SUM(CAST(ROUND(COALESCE(Miktar,0)*1000) AS INTEGER)),0), "
+                                               "COALESCE(SUM(ABS(COALESCE(Borc,0))),0), "
+                                               "COALESCE(SUM(ABS(COALESCE(Alacak,0))),0) FROM TBLHesap WHERE ")
+                + k.sql,
+            k.params);
+        if (!q.next())
+            bitti(q);
+        HesapRaporToplami t;
+        t.satir = q.value(0).toLongLong();
+        t.borc = Money::fromCount(q.value(1).toLongLong());
+        t.alacak = Money::fromCount(q.value(2).toLongLong());
+        qint64 miktar = 0;
+        if (__builtin_mul_overflow(q.value(3).toLongLong(), qint64(Money::Scale / 1000), &miktar))
+            throw tasma(QStringLiteral("Miktar"));
+        t.miktar = Money::fromCount(miktar);
+        // Each throws when it leaves the range.
+        [[maybe_unused]] const Money net = t.bakiye();
+        [[maybe_unused]] const Money bound
+            = Money::fromCount(q.value(4).toLongLong()) + Money::fromCount(q.value(5).toLongLong());
+        m_toplam = t;
+        return 0;
+    });
+    m_toplamHazir = true;
+    return m_toplam;
+}
+
+HesapRaporu::Sayfa HesapRaporu::oku(const Anahtar* onceki, int limit, Anahtar* son) const
+{
+    Kosul k = kosul();
+    if (onceki) {
+        const Kosul s = sonra(*onceki);
+        k.sql += QStringLiteral(" AND ") + s.sql;
+        k.params.insert(s.params);
+    }
+    k.params.insert(QStringLiteral("pLimit"), limit);
+    const Money baslangic = onceki ? onceki->bakiye : Money();
+    return hesapla([&] {
+        QSqlQuery q = m_db.exec(QStringLiteral("SELECT %1, %2 AS Bakiye FROM TBLHesap WHERE %3%4 LIMIT :pLimit")
+                                    .arg(secim(), Bakiye, k.sql, Sira),
+            k.params);
+        const QList<Column>& columns = hesap().columns;
+        const int bakiye = int(columns.size());
+        const int tarih = sutun(QStringLiteral("Tarih"));
+        const int belge = sutun(QStringLiteral("BelgeNo"));
+        const int id = sutun(QStringLiteral("Id"));
+        Sayfa rows;
+        while (q.next()) {
+            QVariantList row;
+            row.reserve(bakiye + 1);
+            for (int i = 0; i < bakiye; ++i)
+                row << degerOku(m_db, columns[i], q.value(i));
+            row << QVariant::fromValue(baslangic + Money::fromCount(q.value(bakiye).toLongLong()));
+            rows << row;
+            ++m_rowsFetched;
+            if (son && rows.size() == limit) {
+                // The key as stored, so the next page compares like the index.
+                son->tarih = q.value(tarih);
+                son->belgeNo = q.value(belge);
+                son->id = q.value(id).toLongLong();
+                son->bakiye = row.last().value<Money>();
+            }
+        }
+        bitti(q);
+        return rows;
+    });
+}
+
+HesapRaporu::Anahtar HesapRaporu::anahtar(qint64 index) const
+{
+    if (auto it = m_anahtarlar.constFind(index); it != m_anahtarlar.constEnd())
+        return *it;
+    // The key of the row before the page and the balance up to it, read from
+    // the covering index without reading the rows: counted from the nearest
+    // page whose start is known (or the first row), or back from the last
+    // row when that is nearer (the totals give the balance there).
+    const Anahtar* from = nullptr;
+    qint64 fromIndex = 0;
+    auto it = m_anahtarlar.lowerBound(index);
+    if (it != m_anahtarlar.begin()) {
+        --it;
+        from = &*it;
+        fromIndex = it.key();
+    }
+    const qint64 row = index * SayfaBoyu - 1;
+    const qint64 fromRow = fromIndex * SayfaBoyu - 1;
+    const bool backwards = m_toplamHazir && m_toplam.satir - 1 - row < row - fromRow;
+    const QString sum
+        = QStringLiteral("SELECT COALESCE(SUM(COALESCE(Borc,0)-COALESCE(Alacak,0)),0) FROM TBLHesap WHERE %1 AND %2");
+    Anahtar a;
+    hesapla([&] {
+        Kosul k = kosul();
+        if (from && !backwards) {
+            const Kosul s = sonra(*from);
+            k.sql += QStringLiteral(" AND ") + s.sql;
+            k.params.insert(s.params);
+        }
+        QVariantMap params = k.params;
+        params.insert(QStringLiteral("pAtla"), backwards ? m_toplam.satir - 1 - row : row - fromRow - 1);
+        QSqlQuery q = m_db.exec(
+            QStringLiteral("SELECT Tarih, BelgeNo, Id FROM TBLHesap WHERE %1%2 LIMIT 1 OFFSET :pAtla")
+                .arg(k.sql, backwards ? QStringLiteral(" ORDER BY Tarih DESC, BelgeNo DESC, Id DESC") : Sira),
+            params);
+        if (!q.next()) {
+            bitti(q);
+            throw AppError(QStringLiteral("Hesap raporunda bu satır yok."), QStringLiteral("page %1").arg(index));
+        }
+        a.tarih = q.value(0);
+        a.belgeNo = q.value(1);
+        a.id = q.value(2).toLongLong();
+        if (backwards) {
+            const Kosul after = sonra(a);
+            params = k.params;
+            params.insert(after.params);
+            a.bakiye
+                = m_toplam.bakiye() - Money::fromCount(m_db.scalar(sum.arg(k.sql, after.sql), params).toLongLong());
+            return 0;
+        }
+        const Kosul upTo = kadar(a);
+        params = k.params;
+        params.insert(upTo.params);
+        a.bakiye = (from ? from->bakiye : Money())
+            + Money::fromCount(m_db.scalar(sum.arg(k.sql, upTo.sql), params).toLongLong());
+        // kadar() leaves out the rows without a date, which come first.
+        if (!a.tarih.isNull() && (!from || from->tarih.isNull()))
+            a.bakiye += Money::fromCount(
+                m_db.scalar(sum.arg(k.sql, QStringLiteral("Tarih IS NULL")), k.params).toLongLong());
+        return 0;
+    });
+    m_anahtarlar.insert(index, a);
+    return a;
+}
+
+const HesapRaporu::Sayfa& HesapRaporu::sayfa(qint64 index) const
+{
+    if (auto it = m_pages.constFind(index); it != m_pages.constEnd()) {
+        m_lru.removeOne(index);
+        m_lru.append(index);
+        return *it;
+    }
+    Sayfa rows;
+    Anahtar son;
+    if (index == 0) {
+        rows = oku(nullptr, SayfaBoyu, &son);
+    } else {
+        const Anahtar a = anahtar(index);
+        rows = oku(&a, SayfaBoyu, &son);
+    }
+    // The next page continues after this one's last row.
+    if (rows.size() == SayfaBoyu && !m_anahtarlar.contains(index + 1))
+        m_anahtarlar.insert(index + 1, son);
+    while (m_lru.size() >= m_maxPages)
+        m_pages.remove(m_lru.takeFirst());
+    m_lru.append(index);
+    return *m_pages.insert(index, rows);
+}
+
+QVariant HesapRaporu::deger(qint64 row, int column) const
+{
+    if (row < 0 || column < 0 || column >= sutunlar().size())
+        return {};
+    const Sayfa& p = sayfa(row / SayfaBoyu);
+    const qint64 r = row % SayfaBoyu;
+    return r < p.size() ? p[r].value(column) : QVariant();
+}
+
+void HesapRaporu::herSatir(const std::function<void(const QVariantList& row)>& f) const
+{
+    const Kosul k = kosul();
+    hesapla([&] {
+        QSqlQuery q = m_db.exec(
+            QStringLiteral("SELECT %1, %2 AS Bakiye FROM TBLHesap WHERE %3%4").arg(secim(), Bakiye, k.sql, Sira),
+            k.params);
+        const QList<Column>& columns = hesap().columns;
+        const int bakiye = int(columns.size());
+        QVariantList row;
+        while (q.next()) {
+            row.clear();
+            for (int i = 0; i < bakiye; ++i)
+                row << degerOku(m_db, columns[i], q.value(i));
+            row << QVariant::fromValue(Money::fromCount(q.value(bakiye).toLongLong()));
+            f(row);
+        }
+        bitti(q);
+        return 0;
+    });
+}
+
+ReportDataset HesapRaporu::dataset(int maxRows) const
+{
+    ReportDataset ds(alanlar());
+    if (maxRows != 0) {
+        // Reading stops at the bound by leaving the statement; a bounded
+        // set (the designer's sample) needs no more.
+        struct Enough { };
+        try {
+            herSatir([&](const QVariantList& row) {
+                ds.addRow(row);
+                if (maxRows > 0 && ds.rowCount() >= maxRows)
+                    throw Enough {};
+            });
+        } catch (const Enough&) {
+        }
+    }
+    ds.setHeader({ { QStringLiteral("Filtre"), QStringLiteral("Filtre"), ReportFieldType::Text, 0 } },
+        { { QStringLiteral("Filtre"), m_filtre.aciklama() } });
+    return ds;
+}
+
+} // namespace savu

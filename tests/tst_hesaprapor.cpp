@@ -1,0 +1,402 @@
+// The account report without a window: which rows each filter chooses, the
+// order the running balance follows, every balance against a plain sum (read
+// page by page, in jumps and in one statement), overflow as an error, the
+// printed text against its expected file, the index an older company gets,
+// and the command-line filters.
+#include "db/DemoCompany.h"
+#include "db/Schema.h"
+#include "reports/HesapRaporu.h"
+#include "reports/Report.h"
+#include "support/TestCompany.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QSqlQuery>
+#include <QTest>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
+
+using namespace savu;
+using namespace savu::test;
+
+namespace {
+
+// Adds a ledger row; returns its Id.
+qint64 satir(Database& db, const QDate& tarih, const QString& belge, const QString& tipi, const QString& unvan,
+    const QString& borc, const QString& alacak, const QVariantMap& more = {})
+{
+    QVariantMap v { { "Tarih", tarih }, { "Tipi", tipi }, { "CariUnv", unvan }, { "IslemTuru", "NAKİT" } };
+    if (!belge.isNull())
+        v.insert("BelgeNo", belge);
+    if (!borc.isEmpty())
+        v.insert("Borc", borc);
+    if (!alacak.isEmpty())
+        v.insert("Alacak", alacak);
+    v.insert(more);
+    return db.insert("TBLHesap", v);
+}
+
+// The Ids of a report in its order.
+QList<qint64> ids(Database& db, const HesapRaporFiltresi& f)
+{
+    QList<qint64> out;
+    HesapRaporu(db, f).herSatir([&](const QVariantList& row) { out << row[HesapRaporu::sutun("Id")].toLongLong(); });
+    return out;
+}
+
+// A rendered page as text: each table row on one line, its cells between
+// bars; other paragraphs as they are.
+QString asText(const QTextDocument& doc)
+{
+    QStringList lines;
+    for (QTextFrame::iterator it = doc.rootFrame()->begin(); !it.atEnd(); ++it) {
+        if (auto* table = qobject_cast<QTextTable*>(it.currentFrame())) {
+            for (int r = 0; r < table->rows(); ++r) {
+                QStringList cells;
+                for (int c = 0; c < table->columns(); ++c) {
+                    const QTextTableCell cell = table->cellAt(r, c);
+                    QTextCursor cur = cell.firstCursorPosition();
+                    cur.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+                    cells << cur.selectedText();
+                }
+                lines << "| " + cells.join(" | ") + " |";
+            }
+        } else if (it.currentBlock().isValid() && !it.currentBlock().text().trimmed().isEmpty()) {
+            lines << it.currentBlock().text();
+        }
+    }
+    return lines.join('\n') + '\n';
+}
+
+} // namespace
+
+class TestHesapRaporu : public QObject {
+    Q_OBJECT
+private slots:
+    void filtersChooseRows_data();
+    void filtersChooseRows();
+    void sameDayRowsRunByDocumentNumber();
+    void everyBalanceIsTheSumUpToItsRow();
+    void overflowIsAnErrorNotAShorterReport();
+    void printedTextMatchesExpected();
+    void olderCompanyGetsTheReportIndex();
+    void cliTakesTheWindowFilters();
+};
+
+void TestHesapRaporu::filtersChooseRows_data()
+{
+    QTest::addColumn<QDate>("bas");
+    QTest::addColumn<QDate>("bit");
+    QTest::addColumn<QString>("plaka");
+    QTest::addColumn<QString>("unvan");
+    QTest::addColumn<QString>("islemTuru");
+    QTest::addColumn<QString>("tipi");
+    QTest::addColumn<QList<int>>("expected"); // fixture row numbers, in report order
+
+    const QDate none;
+    // Rows (see the fixture): 1 Cari Borç 01.03 ARSLAN'IN %5 ; 2 Cari Alacak 02.03 ARSLAN ;
+    // 3 Muh. Tahsilat 02.03 no title (NULL) ; 4 Muh. Tediye 03.03 empty title ; 5 Pers. Borç 04.03 Ayşe ;
+    // 6 Pers. Alacak 05.03 Ayşe ; 7 KrediKartı 06.03 KOÇ, plate 34 ABC 123, type MAZOT
+    QTest::newRow("no filters") << none << none << ""
+                                << ""
+                                << ""
+                                << "" << QList<int> { 1, 2, 3, 5, 6, 7 };
+    QTest::newRow("kind Cari") << none << none << ""
+                               << ""
+                               << ""
+                               << "Cari" << QList<int> { 1, 2 };
+    QTest::newRow("kind Muh") << none << none << ""
+                              << ""
+                              << ""
+                              << "Muh" << QList<int> { 3 };
+    QTest::newRow("kind Pers") << none << none << ""
+                               << ""
+                               << ""
+                               << "Pers" << QList<int> { 5, 6 };
+    QTest::newRow("kind Cari Borç") << none << none << ""
+                                    << ""
+                                    << ""
+                                    << "Cari Borç" << QList<int> { 1 };
+    QTest::newRow("title prefix, any case") << none << none << ""
+                                            << "arslan"
+                                            << ""
+                                            << "" << QList<int> { 1, 2 };
+    QTest::newRow("title with apostrophe and %") << none << none << ""
+                                                 << "ARSLAN'IN %"
+                                                 << ""
+                                                 << "" << QList<int> { 1 };
+    QTest::newRow("title % alone is a percent sign") << none << none << ""
+                                                     << "%"
+                                                     << ""
+                                                     << "" << QList<int> {};
+    QTest::newRow("date range") << QDate(2025, 3, 2) << QDate(2025, 3, 4) << ""
+                                << ""
+                                << ""
+                                << "" << QList<int> { 2, 3, 5 };
+    QTest::newRow("to date alone does not filter") << none << QDate(2025, 3, 2) << ""
+                                                   << ""
+                                                   << ""
+                                                   << "" << QList<int> { 1, 2, 3, 5, 6, 7 };
+    QTest::newRow("from date alone: from that day on") << QDate(2025, 3, 5) << none << ""
+                                                       << ""
+                                                       << ""
+                                                       << "" << QList<int> { 6, 7 };
+    QTest::newRow("plate") << none << none << "34 ABC 123"
+                           << ""
+                           << ""
+                           << "" << QList<int> { 7 };
+    QTest::newRow("transaction type") << none << none << ""
+                                      << ""
+                                      << "MAZOT"
+                                      << "" << QList<int> { 7 };
+    QTest::newRow("all together") << QDate(2025, 3, 1) << QDate(2025, 3, 31) << "34 ABC 123"
+                                  << "KOÇ"
+                                  << "MAZOT"
+                                  << "Kredi" << QList<int> { 7 };
+}
+
+void TestHesapRaporu::filtersChooseRows()
+{
+    QFETCH(QDate, bas);
+    QFETCH(QDate, bit);
+    QFETCH(QString, plaka);
+    QFETCH(QString, unvan);
+    QFETCH(QString, islemTuru);
+    QFETCH(QString, tipi);
+    QFETCH(QList<int>, expected);
+
+    TestCompany company;
+    Database& db = company.db();
+    QList<qint64> rows { 0 };
+    rows << satir(db, QDate(2025, 3, 1), "B1", "Cari Borç", "ARSLAN'IN %5 NAKLİYAT", "100", "");
+    rows << satir(db, QDate(2025, 3, 2), "B2", "Cari Alacak", "ARSLAN NAKLİYAT", "", "30");
+    rows << db.insert("TBLHesap",
+        { { "Tarih", QDate(2025, 3, 2) }, { "BelgeNo", "B3" }, { "Tipi", "Muh. Tahsilat" }, { "Borc", "7" } });
+    rows << satir(db, QDate(2025, 3, 3), "B4", "Muh. Tediye", "", "", "5");
+    rows << satir(db, QDate(2025, 3, 4), "B5", "Pers. Borç", "Ayşe Demir", "50", "");
+    rows << satir(db, QDate(2025, 3, 5), "B6", "Pers. Alacak", "Ayşe Demir", "", "20");
+    rows << satir(db, QDate(2025, 3, 6), "B7", "KrediKartı", "KOÇ OTOMOTİV", "12,5", "",
+        { { "Plaka", "34 ABC 123" }, { "IslemTuru", "MAZOT" } });
+
+    HesapRaporFiltresi f { bas, bit, plaka, unvan, islemTuru, tipi, {} };
+    QList<qint64> want;
+    for (int n : expected)
+        want << rows[n];
+    QCOMPARE(ids(db, f), want);
+
+    // The window's way (a page, then count and totals) sees the same rows.
+    HesapRaporu r(db, f);
+    r.ac();
+    QCOMPARE(r.toplamlar().satir, qint64(want.size()));
+    Money borc, alacak;
+    for (int i = 0; i < want.size(); ++i) {
+        QCOMPARE(r.deger(i, "Id").toLongLong(), want[i]);
+        borc += r.deger(i, "Borc").value<Money>();
+        alacak += r.deger(i, "Alacak").value<Money>();
+        QCOMPARE(r.deger(i, "Bakiye").value<Money>(), borc - alacak);
+    }
+    QCOMPARE(r.toplamlar().borc, borc);
+    QCOMPARE(r.toplamlar().alacak, alacak);
+}
+
+void TestHesapRaporu::sameDayRowsRunByDocumentNumber()
+{
+    TestCompany company;
+    Database& db = company.db();
+    // Entered in another order than their document numbers.
+    const qint64 b = satir(db, QDate(2025, 3, 2), "B-2", "Cari Borç", "ARSLAN", "100", "");
+    const qint64 a = satir(db, QDate(2025, 3, 2), "B-1", "Cari Alacak", "ARSLAN", "", "40");
+    const qint64 none = satir(db, QDate(2025, 3, 2), QString(), "Cari Borç", "ARSLAN", "1", "");
+    const qint64 first = satir(db, QDate(2025, 3, 1), "Z-9", "Cari Borç", "ARSLAN", "10", "");
+
+    HesapRaporu r(db);
+    r.ac();
+    QCOMPARE(r.toplamlar().satir, 4);
+    // By date, then document number (none before any), then entry.
+    const QList<qint64> order { first, none, a, b };
+    const QStringList balances { "10,00", "11,00", "-29,00", "71,00" };
+    for (int i = 0; i < 4; ++i) {
+        QCOMPARE(r.deger(i, "Id").toLongLong(), order[i]);
+        QCOMPARE(r.deger(i, "Bakiye").value<Money>().toString(), balances[i]);
+    }
+}
+
+void TestHesapRaporu::everyBalanceIsTheSumUpToItsRow()
+{
+    TestCompany company;
+    Database& db = company.db();
+    DemoOptions o;
+    o.ledgerRows = 2500;
+    o.customers = 40;
+    DemoCompany::fill(db, o);
+    // Keys with holes: rows without a date, without a document number,
+    // without amounts, and many on one day.
+    for (int i = 0; i < 150; ++i)
+        db.insert("TBLHesap",
+            { { "Tarih", i % 10 == 0 ? QVariant() : QVariant(QDate(2024, 6, 1)) },
+                { "BelgeNo", i % 3 == 0 ? QVariant() : QVariant(QString("D%1").arg(i % 7)) }, { "Tipi", "Cari Borç" },
+                { "CariUnv", "YILMAZ" }, { "Borc", i % 4 == 0 ? QVariant() : QVariant(QString::number(i * 3 + 1)) },
+                { "Alacak", i % 5 == 0 ? QVariant(QString::number(i)) : QVariant() } });
+
+    HesapRaporFiltresi cari;
+    cari.tipi = "Cari";
+    HesapRaporFiltresi yil;
+    yil.bas = QDate(2024, 1, 1);
+    yil.bit = QDate(2024, 12, 31);
+    for (const HesapRaporFiltresi& f : { HesapRaporFiltresi {}, cari, yil }) {
+        // The plain recomputation: the rows in the report's order, summed.
+        QList<qint64> order;
+        QList<Money> expected;
+        Money run;
+        HesapRaporu(db, f).herSatir([&](const QVariantList& row) {
+            order << row[HesapRaporu::sutun("Id")].toLongLong();
+            run += Money::fromVariant(row[HesapRaporu::sutun("Borc")])
+                - Money::fromVariant(row[HesapRaporu::sutun("Alacak")]);
+            expected << run;
+            QCOMPARE(row[HesapRaporu::sutun("Bakiye")].value<Money>(), run); // the export statement's own
+        });
+        QVERIFY(order.size() > 300);
+
+        HesapRaporu r(db, f);
+        r.setMaxCachedPages(3);
+        r.ac();
+        QCOMPARE(r.toplamlar().satir, qint64(order.size()));
+        QCOMPARE(r.toplamlar().bakiye(), expected.last());
+        // Pages in the order a user might drag the scroll bar: the end, the
+        // middle, the start, backwards, and one page after another.
+        const int pages = int((order.size() + HesapRaporu::SayfaBoyu - 1) / HesapRaporu::SayfaBoyu);
+        QList<int> visits { pages - 1, pages / 2, 0, pages - 2, 1, pages / 2 + 1, pages / 2 - 1 };
+        for (int p = 0; p < pages; ++p)
+            visits << p;
+        for (int p : visits) {
+            for (int i = p * HesapRaporu::SayfaBoyu; i < qMin<int>(order.size(), (p + 1) * HesapRaporu::SayfaBoyu);
+                 ++i) {
+                QCOMPARE(r.deger(i, "Id").toLongLong(), order[i]);
+                QCOMPARE(r.deger(i, "Bakiye").value<Money>(), expected[i]);
+            }
+        }
+        QVERIFY(r.cachedPages() <= 3);
+    }
+}
+
+void TestHesapRaporu::overflowIsAnErrorNotAShorterReport()
+{
+    TestCompany company;
+    Database& db = company.db();
+    satir(db, QDate(2025, 3, 1), "A", "Cari Borç", "ARSLAN", "1", "");
+    // Two amounts whose sum leaves the 64-bit range of ten-thousandths.
+    db.exec("INSERT INTO TBLHesap (Tarih, BelgeNo, Tipi, CariUnv, Borc) VALUES "
+            "('2025-03-02 00:00:00', 'B', 'Cari Borç', 'ARSLAN', 9000000000000000000),"
+            "('2025-03-03 00:00:00', 'C', 'Cari Borç', 'ARSLAN', 9000000000000000000)");
+    // The grid's first page, the totals and the whole report each fail
+    // with the same message, none of them with fewer rows.
+    const QList<std::function<void(HesapRaporu&)>> steps { [](HesapRaporu& r) { r.ac(); },
+        [](HesapRaporu& r) { r.toplamlar(); }, [](HesapRaporu& r) { r.dataset(); } };
+    for (const auto& step : steps) {
+        HesapRaporu r(db);
+        try {
+            step(r);
+            QFAIL("an overflowing balance or total must be an error");
+        } catch (const AppError& e) {
+            QVERIFY2(e.message().contains("çok büyük"), qPrintable(e.message()));
+        }
+    }
+    // Another report's reader stops the same way.
+    try {
+        ReportDataset::fromQuery(
+            db, "SELECT Id, SUM(Borc) OVER (ORDER BY Id ROWS UNBOUNDED PRECEDING) AS S FROM TBLHesap ORDER BY Id");
+        QFAIL("a failing step must not end the rows quietly");
+    } catch (const AppError&) {
+    }
+}
+
+void TestHesapRaporu::printedTextMatchesExpected()
+{
+    TestCompany company;
+    Database& db = company.db();
+    satir(db, QDate(2025, 3, 1), "B-1", "Cari Borç", "ARSLAN NAKLİYAT", "1234,56", "",
+        { { "Plaka", "34 ABC 123" }, { "Miktar", 10.5 }, { "Fiyat", 117.58 }, { "KdvTutar", "205,76" },
+            { "Aciklama", "Gebze - Ankara" }, { "IslemTuru", "Günlük İşlem C/H" } });
+    satir(db, QDate(2025, 3, 1), "A-7", "Cari Alacak", "ARSLAN NAKLİYAT", "", "200");
+    satir(db, QDate(2025, 3, 3), "C-1", "Cari Borç", "KOÇ OTOMOTİV", "5000", "", { { "Miktar", 2.25 } });
+    satir(db, QDate(2025, 3, 4), "C-2", "Muh. Tediye", "KOÇ OTOMOTİV", "", "750,25");
+    HesapRaporFiltresi f;
+    f.bas = QDate(2025, 3, 1);
+    f.bit = QDate(2025, 3, 31);
+    f.tipi = "Cari";
+
+    ReportInfo info;
+    info.title = "Hesap İşlemleri";
+    info.company = "SAVU NAKLİYAT";
+    info.printedAt = QDateTime(QDate(2025, 4, 1), QTime(9, 30));
+    const Report report(ReportTemplate::defaultFor("HesapRap"), HesapRaporu(db, f).dataset(), info);
+    QTextDocument doc;
+    doc.setHtml(report.html());
+    const QString text = asText(doc);
+
+    const QString golden = qEnvironmentVariable("SAVU_TEST_DATA") + "/HesapRap.txt";
+    if (qEnvironmentVariableIsSet("SAVU_UPDATE_GOLDEN")) {
+        QFile out(golden);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(text.toUtf8());
+    }
+    QFile expected(golden);
+    QVERIFY2(expected.open(QIODevice::ReadOnly), qPrintable(golden));
+    QCOMPARE(text, QString::fromUtf8(expected.readAll()));
+}
+
+void TestHesapRaporu::olderCompanyGetsTheReportIndex()
+{
+    TestCompany company;
+    Database& db = company.db();
+    db.exec("DROP INDEX IX_Hesap_Rapor");
+    db.exec("DELETE FROM TBLSurum");
+    db.exec("INSERT INTO TBLSurum (Surum) VALUES (1)");
+    db.close();
+    db.openFile(company.file());
+    QCOMPARE(db.scalar("SELECT COUNT(*) FROM sqlite_master WHERE type='index' AND name='IX_Hesap_Rapor'").toInt(), 1);
+    QCOMPARE(db.schemaVersion(), Schema::Version);
+}
+
+void TestHesapRaporu::cliTakesTheWindowFilters()
+{
+    const QString cli = qEnvironmentVariable("SAVU_CLI");
+    if (cli.isEmpty())
+        QSKIP("SAVU_CLI is set by ctest");
+    TestCompany company;
+    Database& db = company.db();
+    company.addCustomer("C001", "ARSLAN NAKLİYAT");
+    satir(db, QDate(2025, 2, 28), "A", "Cari Borç", "ARSLAN NAKLİYAT", "999", "", { { "CariKod", "C001" } });
+    satir(db, QDate(2025, 3, 1), "B", "Cari Borç", "ARSLAN NAKLİYAT", "100", "",
+        { { "CariKod", "C001" }, { "Plaka", "34 ABC 123" } });
+    satir(db, QDate(2025, 3, 1), "A", "Cari Alacak", "ARSLAN NAKLİYAT", "", "40,5", { { "CariKod", "C001" } });
+    satir(db, QDate(2025, 3, 2), "C", "Pers. Borç", "Ayşe", "60", "");
+    db.close();
+
+    const QString csv = company.folder() + "/rapor.csv";
+    auto run = [&](const QStringList& extra) {
+        QProcess p;
+        p.start(cli, QStringList { "report", "HesapRap", "--db", company.file(), "--csv", csv } + extra);
+        p.waitForFinished(60000);
+        return p.exitCode();
+    };
+    QCOMPARE(run({ "--from", "2025-03-01", "--to", "2025-03-31", "--customer", "C001", "--kind", "Cari" }), 0);
+    QFile f(csv);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(f.readAll()).remove(QChar(0xFEFF)).split("\r\n", Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 3);
+    QVERIFY(lines[0].endsWith(";Bakiye"));
+    // Same day: document A before B; the balance runs in that order.
+    QVERIFY2(lines[1].contains(";A;") && lines[1].endsWith(";-40,50"), qPrintable(lines[1]));
+    QVERIFY2(lines[2].contains(";B;") && lines[2].endsWith(";59,50"), qPrintable(lines[2]));
+
+    QCOMPARE(run({ "--plate", "34 ABC 123" }), 0);
+    QCOMPARE(run({ "--from", "31.03.2025" }), 2);
+    QCOMPARE(run({ "--customer", "C999" }), 1);
+}
+
+QTEST_MAIN(TestHesapRaporu)
+#include "tst_hesaprapor.moc"

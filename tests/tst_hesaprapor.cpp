@@ -386,7 +386,9 @@ void TestHesapRaporu::cliTakesTheWindowFilters()
     QCOMPARE(run({ "--from", "2025-03-01", "--to", "2025-03-31", "--customer", "C001", "--kind", "Cari" }), 0);
     QFile f(csv);
     QVERIFY(f.open(QIODevice::ReadOnly));
-    const QStringList lines = QString::fromUtf8(f.readAll()).remove(QChar(0xFEFF)).split("\r\n", Qt::SkipEmptyParts);
+    // The rows come first; the report's own fields follow after an empty line.
+    const QString rows = QString::fromUtf8(f.readAll()).remove(QChar(0xFEFF)).section("\r\n\r\n", 0, 0);
+    const QStringList lines = rows.split("\r\n", Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 3);
     QVERIFY(lines[0].endsWith(";Bakiye"));
     // Same day: document A before B; the balance runs in that order.

@@ -168,10 +168,14 @@ private slots:
 
     void failedCreationLeavesNoFile()
     {
-        writeConfig("VeriKlasoru=" + path("veri") + "\n");
+        // The company's folder cannot be made: a file has its name. (A script
+        // failing half-way is covered where the company is built; the file
+        // is built under a hidden name and only then takes the company's.)
+        QFile blocker(path("engel"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        writeConfig("VeriKlasoru=" + path("engel/veri") + "\n");
         const QString company = config().connectionSettings().sqliteFile();
-        // The journal cannot be made: the schema script fails half-way.
-        QVERIFY(QDir().mkpath(company + "-journal"));
         TLogin1 login(config());
         Messages::script({ true });
         connectPressed(login);

@@ -2,12 +2,15 @@
 // jobs and the benchmarks.
 #include "db/Database.h"
 #include "db/DemoCompany.h"
+#include "db/ErrorLog.h"
 #include "reports/RaporVerileri.h"
 #include "reports/Report.h"
 #include "reports/ReportCatalog.h"
+#include "reports/ReportExport.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QTextStream>
@@ -70,6 +73,11 @@ int report(const QCommandLineParser& p, const QStringList& args)
         err() << "--id bir sayı olmalı.\n";
         return 2;
     }
+    // Every target is tried before the company is read: a folder that cannot
+    // be written fails now, not after the whole report was laid out.
+    for (const QString& target : { pdf, xlsx, csv })
+        if (!target.isEmpty())
+            ReportExport::checkTarget(target);
     Database db(QStringLiteral("cli"));
     db.openFile(p.value(QStringLiteral("db")));
     // A statement of a card that is not there would be an empty page that
@@ -79,7 +87,11 @@ int report(const QCommandLineParser& p, const QStringList& args)
         err() << id << " numaralı kart bulunamadı.\n";
         return 1;
     }
+    // The whole dataset is read before anything is written: a read that an
+    // engine error cuts short throws here, and no output file appears.
     const Report r = Report::make(db, kind->name, RaporVerileri::sample(db, kind->name, id));
+    if (!r.reportTemplate().notice().isEmpty())
+        err() << "Uyarı: " << r.reportTemplate().notice() << "\n";
     if (!pdf.isEmpty()) {
         r.writePdf(pdf);
         out() << "PDF yazıldı: " << pdf << "\n";
@@ -158,10 +170,12 @@ int main(int argc, char** argv)
             }
             QElapsedTimer timer;
             timer.start();
-            Database::createFile(file);
-            Database db(QStringLiteral("cli"));
-            db.openFile(file);
-            DemoCompany::fill(db, options, [](qint64 n) { err() << "\r" << n << " hareket yazıldı" << Qt::flush; });
+            // Filled before it takes its name: a demo stopped half-way leaves
+            // no company behind.
+            Database::createFile(file, {}, [&](Database& db) {
+                DemoCompany::fill(db, options,
+                                  [](qint64 n) { err() << "\r" << n << " hareket yazıldı" << Qt::flush; });
+            });
             err() << "\n";
             out() << "Örnek firma oluşturuldu: " << file << " (" << options.ledgerRows << " hareket, "
                   << timer.elapsed() / 1000.0 << " sn)\n";
@@ -169,7 +183,13 @@ int main(int argc, char** argv)
         }
         return usage(p);
     } catch (const AppError& e) {
-        err() << e.fullText() << "\n";
+        // The sentence for whoever runs the tool; the engine's words and the
+        // statement go to the log.
+        err() << e.message() << "\n";
+        if (!e.detail().isEmpty()) {
+            ErrorLog::write(e);
+            err() << "Ayrıntılar: " << QDir::toNativeSeparators(ErrorLog::path()) << "\n";
+        }
         return 1;
     }
 }

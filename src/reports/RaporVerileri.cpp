@@ -146,7 +146,7 @@ ReportDataset RaporVerileri::aylikRapor(Database& db, const QString& plate, cons
 
     QSqlQuery q = db.exec(
         QStringLiteral("SELECT SUM(Borc), SUM(KdvTutar) ") + range + QStringLiteral(" AND Tipi=:pTipi"), params);
-    q.next();
+    Database::nextRow(q);
     const Money gelir = Money::fromVariant(q.value(0));
     const Money kdv = Money::fromVariant(q.value(1));
     const Money gider = Money::fromVariant(ds.total(QStringLiteral("Giderler")));
@@ -217,7 +217,7 @@ ReportDataset RaporVerileri::sample(Database& db, const QString& reportName, qin
         return personelListesi(db);
     if (n == QLatin1String("AylikRap")) {
         QSqlQuery q = db.exec(QStringLiteral("SELECT Plaka, Tarih1, Tarih2 FROM TBLAylik ORDER BY Id DESC LIMIT 1"));
-        if (q.next())
+        if (Database::nextRow(q))
             return aylikRapor(
                 db, q.value(0).toString(), db.readDateTime(q.value(1)).date(), db.readDateTime(q.value(2)).date());
         const QString plate = db.scalar(QStringLiteral("SELECT ArcPlaka FROM TBLArac ORDER BY Id LIMIT 1")).toString();

@@ -2,13 +2,18 @@
 
 #include "db/AppError.h"
 #include "db/Money.h"
+#include "db/PrivateFiles.h"
 #include "reports/ReportDataset.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QHash>
 #include <QSaveFile>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <xlsxwriter.h>
 
 namespace savu {
@@ -104,9 +109,21 @@ namespace {
 
 } // namespace
 
+void ReportExport::checkTarget(const QString& path)
+{
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        throw writeError(path, f.errorString());
+    f.cancelWriting();
+}
+
 void ReportExport::writeXlsx(const ReportDataset& ds, const QString& path, const QString& sheetName)
 {
-    const QByteArray file = QDir::toNativeSeparators(path).toLocal8Bit();
+    checkTarget(path);
+    // The library writes to a name of its own choosing only: a hidden file
+    // beside the target, renamed over it once the workbook is closed whole.
+    const QString building = PrivateFiles::buildingNameFor(path);
+    const QByteArray file = QFile::encodeName(building);
     lxw_workbook* wb = workbook_new(file.constData());
     if (!wb)
         throw writeError(path);
@@ -137,8 +154,15 @@ void ReportExport::writeXlsx(const ReportDataset& ds, const QString& path, const
         }
     }
     const lxw_error rc = workbook_close(wb);
-    if (rc != LXW_NO_ERROR)
+    if (rc != LXW_NO_ERROR) {
+        QFile::remove(building);
         throw writeError(path, QString::fromLatin1(lxw_strerror(rc)));
+    }
+    if (std::rename(file.constData(), QFile::encodeName(path).constData()) != 0) {
+        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+        QFile::remove(building);
+        throw writeError(path, reason);
+    }
 }
 
 void ReportExport::writeCsv(const ReportDataset& ds, const QString& path)
@@ -160,10 +184,10 @@ void ReportExport::writeCsv(const ReportDataset& ds, const QString& path)
             cells << quoted(ReportDataset::plainText(fields[c], ds.row(r).value(c)));
         lines << cells.join(QLatin1Char(';'));
     }
-    QSaveFile f(path);
     const QByteArray bytes = "\xEF\xBB\xBF" + lines.join(QStringLiteral("\r\n")).toUtf8() + "\r\n";
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) < 0 || !f.commit())
-        throw writeError(path, f.errorString());
+    const QString problem = PrivateFiles::writeWhole(path, bytes);
+    if (!problem.isEmpty())
+        throw writeError(path, problem);
 }
 
 } // namespace savu

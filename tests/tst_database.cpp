@@ -3,6 +3,7 @@
 #include "db/TurkishText.h"
 #include "support/TestCompany.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSqlRecord>
 #include <QTemporaryDir>
@@ -42,6 +43,7 @@ private slots:
         QVERIFY(n >= 6);
         QVERIFY(!QFile::exists(file));
         QVERIFY(!QFile::exists(file + "-journal"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList()); // nor a hidden part
 
         // An existing company is refused and never touched.
         Database::createFile(file);
@@ -188,7 +190,10 @@ private slots:
             c.db().exec("SELECT NoSuchColumn FROM TBLCari");
             QFAIL("no error");
         } catch (const AppError& e) {
-            QVERIFY2(e.message().contains("NoSuchColumn"), qPrintable(e.message()));
+            // The user reads a sentence; the engine's words and the statement
+            // are kept for the log and the details.
+            QCOMPARE(e.message(), QString("Veri tabanı işlemi yapılamadı."));
+            QVERIFY2(e.detail().contains("NoSuchColumn"), qPrintable(e.detail()));
         }
         // The check constraint guards writes that bypass the data layer too.
         QVERIFY_THROWS_EXCEPTION(

@@ -166,12 +166,61 @@ private slots:
         QCOMPARE(Database::shared().companyName(), QStringLiteral("Deneme Nakliyat"));
     }
 
+    void damagedCompanyStopsSavesUntilTheUserDecides_data()
+    {
+        QTest::addColumn<bool>("goOn");
+        QTest::newRow("Hayır: kayıtlar durur") << false;
+        QTest::newRow("Evet: kayda devam") << true;
+    }
+
+    void damagedCompanyStopsSavesUntilTheUserDecides()
+    {
+        QFETCH(bool, goOn);
+        writeConfig("Firma=Hasarli\nVeriKlasoru=" + path("veri") + "\n");
+        const QString company = config().connectionSettings().sqliteFile();
+        Database::createCompany(config().connectionSettings());
+        int page = 0, pageSize = 0;
+        {
+            Database db(QStringLiteral("damage"));
+            db.openFile(company);
+            page = db.scalar("SELECT rootpage FROM sqlite_master WHERE name='TBLKartHareket'").toInt();
+            pageSize = db.scalar("PRAGMA page_size").toInt();
+        }
+        QFile f(company);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.seek(qint64(page - 1) * pageSize));
+        f.write(QByteArray(pageSize, '\xA5'));
+        f.close();
+
+        TLogin1 login(config());
+        Messages::script({ goOn });
+        connectPressed(login);
+        QCOMPARE(login.result(), int(QDialog::Accepted)); // the check does not hold the user up
+        QTRY_COMPARE_WITH_TIMEOUT(Messages::shown().size(), 1, 20000);
+        const Messages::Shown& asked = Messages::shown().first();
+        QCOMPARE(asked.kind, Messages::Shown::Question);
+        QVERIFY2(asked.text.contains(QStringLiteral("bozulma bulundu")), qPrintable(asked.text));
+        QVERIFY(asked.text.contains(QDir::toNativeSeparators(path("veri/Yedekler"))));
+        QCOMPARE(Database::shared().isReadOnly(), !goOn);
+        try {
+            Database::shared().insert("TBLCari", { { "CariKod", "1" }, { "CariUnv", "YENİ" } });
+            QVERIFY(goOn);
+        } catch (const AppError& e) {
+            QVERIFY(!goOn);
+            QVERIFY(e.message().contains(QStringLiteral("Kayıtlar durduruldu")));
+        }
+    }
+
     void failedCreationLeavesNoFile()
     {
-        writeConfig("VeriKlasoru=" + path("veri") + "\n");
+        // The company's folder cannot be made: a file has its name. (A script
+        // failing half-way is covered where the company is built; the file
+        // is built under a hidden name and only then takes the company's.)
+        QFile blocker(path("engel"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        writeConfig("VeriKlasoru=" + path("engel/veri") + "\n");
         const QString company = config().connectionSettings().sqliteFile();
-        // The journal cannot be made: the schema script fails half-way.
-        QVERIFY(QDir().mkpath(company + "-journal"));
         TLogin1 login(config());
         Messages::script({ true });
         connectPressed(login);

@@ -338,7 +338,9 @@ private slots:
         action(w, "Hakknda1")->trigger();
         QCOMPARE(Messages::shown().size(), 3);
         QCOMPARE(Messages::shown().at(0).kind, Messages::Shown::Error);
-        QCOMPARE(Messages::shown().at(0).text, QStringLiteral("Fiş listesi açılamadı\nno such table: TBLGunluk"));
+        // The sentence is shown; the engine's words wait behind "Ayrıntılar".
+        QCOMPARE(Messages::shown().at(0).text, QStringLiteral("Fiş listesi açılamadı"));
+        QCOMPARE(Messages::shown().at(0).detail, QStringLiteral("no such table: TBLGunluk"));
         QCOMPARE(Messages::shown().at(1).text, QStringLiteral("Cari listesi okunamadı"));
         QCOMPARE(Messages::shown().at(2).kind, Messages::Shown::Notice);
         QVERIFY(QApplication::overrideCursor() == nullptr);

@@ -17,7 +17,7 @@ bool AracKartlari::plakaKullaniliyor(const QString& p, qint64 exceptId)
     const QString wanted = plaka(p);
     QSqlQuery q = m_db.exec(QStringLiteral("SELECT ArcPlaka FROM TBLArac WHERE Id <> :pId AND ArcPlaka IS NOT NULL"),
         { { "pId", exceptId } });
-    while (q.next())
+    while (Database::nextRow(q))
         if (TurkishText::compare(plaka(q.value(0).toString()), wanted) == 0)
             return true;
     return false;

@@ -10,7 +10,7 @@ QString CariKartlari::nextCode()
 {
     QSqlQuery q = m_db.exec(QStringLiteral("SELECT CariKod FROM TBLCari WHERE CariKod IS NOT NULL"));
     qlonglong best = 0;
-    while (q.next()) {
+    while (Database::nextRow(q)) {
         const QString code = q.value(0).toString().trimmed();
         if (code.isEmpty() || code.size() > 18)
             continue;

@@ -4,14 +4,17 @@
 #include "db/CompanyBackup.h"
 #include "db/Database.h"
 #include "db/DemoCompany.h"
+#include "db/ErrorLog.h"
 #include "reports/HesapRaporu.h"
 #include "reports/RaporVerileri.h"
 #include "reports/Report.h"
 #include "reports/ReportCatalog.h"
+#include "reports/ReportExport.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDate>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QTextStream>
@@ -113,6 +116,11 @@ int report(const QCommandLineParser& p, const QStringList& args)
     filtre.tipi = p.value(QStringLiteral("kind"));
     filtre.islemTuru = p.value(QStringLiteral("type"));
 
+    // Every target is tried before the company is read: a folder that cannot
+    // be written fails now, not after the whole report was laid out.
+    for (const QString& target : { pdf, xlsx, csv })
+        if (!target.isEmpty())
+            ReportExport::checkTarget(target);
     Database db(QStringLiteral("cli"));
     db.openFile(p.value(QStringLiteral("db")));
     if (!filtre.cariKod.isEmpty()
@@ -156,6 +164,8 @@ int report(const QCommandLineParser& p, const QStringList& args)
         data = RaporVerileri::sample(db, kind->name, id);
     }
     const Report r = Report::make(db, kind->name, std::move(data));
+    if (!r.reportTemplate().notice().isEmpty())
+        err() << "Uyarı: " << r.reportTemplate().notice() << "\n";
     if (!pdf.isEmpty()) {
         r.writePdf(pdf);
         out() << "PDF yazıldı: " << pdf << "\n";
@@ -274,10 +284,12 @@ int main(int argc, char** argv)
             }
             QElapsedTimer timer;
             timer.start();
-            Database::createFile(file);
-            Database db(QStringLiteral("cli"));
-            db.openFile(file);
-            DemoCompany::fill(db, options, [](qint64 n) { err() << "\r" << n << " hareket yazıldı" << Qt::flush; });
+            // Filled before it takes its name: a demo stopped half-way leaves
+            // no company behind.
+            Database::createFile(file, {}, [&](Database& db) {
+                DemoCompany::fill(db, options,
+                                  [](qint64 n) { err() << "\r" << n << " hareket yazıldı" << Qt::flush; });
+            });
             err() << "\n";
             out() << "Örnek firma oluşturuldu: " << file << " (" << options.ledgerRows << " hareket, "
                   << timer.elapsed() / 1000.0 << " sn)\n";
@@ -285,7 +297,13 @@ int main(int argc, char** argv)
         }
         return usage(p);
     } catch (const AppError& e) {
-        err() << e.fullText() << "\n";
+        // The sentence for whoever runs the tool; the engine's words and the
+        // statement go to the log.
+        err() << e.message() << "\n";
+        if (!e.detail().isEmpty()) {
+            ErrorLog::write(e);
+            err() << "Ayrıntılar: " << QDir::toNativeSeparators(ErrorLog::path()) << "\n";
+        }
         return 1;
     }
 }

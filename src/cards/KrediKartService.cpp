@@ -246,7 +246,7 @@ int KrediKartService::hareketSil(qint64 hareketId)
         QSqlQuery q = m_db.exec(QStringLiteral("SELECT DISTINCT CariKod FROM TBLHesap "
                                                "WHERE KaynakAdi=:pAdi AND KaynakId=:pId"),
             { { QStringLiteral("pAdi"), Ledger::Kaynak::KrediKart }, { QStringLiteral("pId"), kaynakId } });
-        while (q.next())
+        while (Database::nextRow(q))
             cariler << q.value(0).toString();
         LedgerService defter(m_db);
         defter.removeBySource(Ledger::Kaynak::KrediKart, kaynakId);

@@ -1,13 +1,20 @@
 #include "db/Database.h"
 
+#include "db/PrivateFiles.h"
+
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlField>
+#include <QPointer>
 #include <QStandardPaths>
+#include <QThread>
 #include <QUuid>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 
 namespace savu {
 
@@ -31,6 +38,48 @@ QString key(const QString& name)
 [[noreturn]] void invalid(const Column& c, const QString& what)
 {
     throw AppError(QStringLiteral("\"%1\" alanına %2").arg(c.displayName(), what));
+}
+
+// The engine's complaint as a sentence the user can act on. The engine's own
+// words and the statement stay in the detail, for the log and "Ayrıntılar".
+AppError engineError(const QSqlError& error, const QString& sql)
+{
+    const QString engineText = error.databaseText().isEmpty() ? error.text() : error.databaseText();
+    const QString detail = sql.isEmpty() ? engineText : engineText + QLatin1Char('\n') + sql;
+    bool numeric = false;
+    const int code = error.nativeErrorCode().toInt(&numeric) & 0xff;
+    QString message;
+    switch (numeric ? code : -1) {
+    case 5:  // SQLITE_BUSY
+    case 6:  // SQLITE_LOCKED
+        message = QStringLiteral("Başka bir program şu anda bu firmanın veri tabanına yazıyor. "
+                                 "Bu işlemden hiçbir şey yazılmadı; biraz sonra yeniden deneyin.");
+        break;
+    case 11: // SQLITE_CORRUPT
+    case 26: // SQLITE_NOTADB
+        message = QStringLiteral("Firma veri tabanı dosyası bozuk, okunamadı. "
+                                 "Firma klasöründeki \"Yedekler\" klasöründe bulunan en son güvenlik kopyasını "
+                                 "geri yükleyin.");
+        break;
+    case 13: // SQLITE_FULL
+        message = QStringLiteral("Diskte yer kalmadı; işlem yazılamadı, hiçbir şey yarım kalmadı.");
+        break;
+    case 8:  // SQLITE_READONLY
+        message = QStringLiteral("Firma veri tabanı dosyasına yazılamıyor (salt okunur).");
+        break;
+    case 10: // SQLITE_IOERR
+    case 14: // SQLITE_CANTOPEN
+        message = QStringLiteral("Firma veri tabanı dosyası okunurken ya da yazılırken bir disk hatası oluştu.");
+        break;
+    case 19: // SQLITE_CONSTRAINT
+        message = QStringLiteral("Kayıt veri tabanının kurallarına uymuyor; hiçbir şey yazılmadı.");
+        break;
+    default:
+        message = engineText.contains(QLatin1String("integer overflow"))
+            ? QStringLiteral("Bir toplam, tutulabilecek en büyük tutarı aştı; işlem yapılamadı.")
+            : QStringLiteral("Veri tabanı işlemi yapılamadı.");
+    }
+    return AppError(message, detail);
 }
 
 } // namespace
@@ -129,27 +178,135 @@ void Database::createCompany(const ConnectionSettings& settings)
     createFile(settings.sqliteFile());
 }
 
-void Database::createFile(const QString& file, std::function<void(const QString&)> hook)
+void Database::createFile(const QString& file, std::function<void(const QString&)> hook,
+                          const std::function<void(Database&)>& fill)
 {
+    const QString shown = QDir::toNativeSeparators(file);
     if (QFileInfo::exists(file))
-        throw AppError(QStringLiteral("Firma veri tabanı zaten var: %1").arg(file));
-    QDir().mkpath(QFileInfo(file).absolutePath());
+        throw AppError(QStringLiteral("Firma veri tabanı zaten var: %1").arg(shown));
+    if (!PrivateFiles::makeFolder(QFileInfo(file).absolutePath()))
+        throw AppError(QStringLiteral("Firma veri tabanının klasörü oluşturulamadı: %1")
+                           .arg(QDir::toNativeSeparators(QFileInfo(file).absolutePath())));
+    // Built under a name of its own: whatever stops this creator (an error,
+    // a kill, a full disk), the company's name never holds half a company,
+    // and a clean-up here never touches what another creator made.
+    QString building;
+    bool created = false;
+    for (int tries = 0; tries < 5 && !created; ++tries) {
+        building = PrivateFiles::buildingNameFor(file);
+        created = PrivateFiles::createEmpty(building);
+        if (!created && errno != EEXIST)
+            break;
+    }
+    if (!created)
+        throw AppError(QStringLiteral("Firma veri tabanı oluşturulamadı: %1").arg(shown),
+                       QString::fromLocal8Bit(std::strerror(errno)));
     const QString name = QStringLiteral("savu-create-") + QUuid::createUuid().toString(QUuid::Id128);
+    auto removeOwn = [&] {
+        QSqlDatabase::removeDatabase(name);
+        QFile::remove(building);
+        QFile::remove(building + QStringLiteral("-journal"));
+    };
     try {
         Database db(name);
-        db.openConnection(file);
+        db.openConnection(building);
         db.setStatementHook(std::move(hook));
         Transaction tx(db);
         for (const QString& statement : db.dialect().schemaScript())
             db.exec(statement);
         tx.commit();
+        if (fill)
+            fill(db);
+        db.close();
     } catch (...) {
-        QSqlDatabase::removeDatabase(name);
-        QFile::remove(file);
-        QFile::remove(file + QStringLiteral("-journal"));
+        removeOwn();
         throw;
     }
+    int error = 0;
+    if (!PrivateFiles::moveIntoPlaceNoReplace(building, file, &error)) {
+        removeOwn();
+        if (error == EEXIST)
+            throw AppError(QStringLiteral("Firma veri tabanı zaten var: %1").arg(shown),
+                           QStringLiteral("Another program created it at the same time."));
+        throw AppError(QStringLiteral("Firma veri tabanı oluşturulamadı: %1").arg(shown),
+                       QString::fromLocal8Bit(std::strerror(error)));
+    }
     QSqlDatabase::removeDatabase(name);
+}
+
+namespace {
+
+QString runCheck(const QString& file, const QString& pragma)
+{
+    if (!QFileInfo(file).isFile())
+        return QStringLiteral("Firma veri tabanı bulunamadı: %1").arg(file);
+    // A connection of its own, which only reads: a check may run on a worker
+    // thread while the user goes on working on the program's connection.
+    const QString name = QStringLiteral("savu-check-") + QUuid::createUuid().toString(QUuid::Id128);
+    QString problems;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(file);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        try {
+            if (!db.open())
+                throw AppError(QStringLiteral("Firma veri tabanı açılamadı."), db.lastError().text());
+            // The indexes on text columns are ordered by the Turkish
+            // collation; without it the engine cannot check them.
+            SqliteDialect().prepareConnection(db);
+            QSqlQuery q(db);
+            q.setForwardOnly(true);
+            if (!q.exec(pragma))
+                throw engineError(q.lastError(), pragma);
+            QStringList lines;
+            while (Database::nextRow(q))
+                lines << q.value(0).toString();
+            if (!(lines.size() == 1 && lines.first() == QLatin1String("ok")))
+                problems = lines.isEmpty() ? QStringLiteral("no result") : lines.join(QLatin1Char('\n'));
+        } catch (const AppError& e) {
+            problems = e.fullText();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return problems;
+}
+
+} // namespace
+
+QString Database::quickCheck(const QString& file)
+{
+    return runCheck(file, QStringLiteral("PRAGMA quick_check"));
+}
+
+QString Database::integrityCheck(const QString& file)
+{
+    return runCheck(file, QStringLiteral("PRAGMA integrity_check"));
+}
+
+void Database::quickCheckInBackground(const QString& file, QObject* receiver,
+                                      std::function<void(const QString&)> done)
+{
+    QPointer<QObject> target(receiver);
+    QThread* worker = QThread::create([file, target, done = std::move(done)] {
+        const QString problems = quickCheck(file);
+        QCoreApplication* app = QCoreApplication::instance();
+        if (!app)
+            return;
+        QMetaObject::invokeMethod(
+            app,
+            [target, done, problems] {
+                if (target)
+                    done(problems);
+            },
+            Qt::QueuedConnection);
+    });
+    QObject::connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+    // The program waits for a check still running when it ends, rather than
+    // tearing down the engine under it.
+    if (QCoreApplication* app = QCoreApplication::instance())
+        QObject::connect(app, &QCoreApplication::aboutToQuit, worker, [worker] { worker->wait(); });
+    worker->start(QThread::LowPriority);
 }
 
 void Database::close()
@@ -163,6 +320,7 @@ void Database::close()
     }
     QSqlDatabase::removeDatabase(m_name);
     m_depth = 0;
+    m_readOnly = false;
 }
 
 bool Database::isOpen() const
@@ -182,7 +340,23 @@ const Dialect& Database::dialect() const
 
 int Database::schemaVersion()
 {
-    return scalar(QStringLiteral("SELECT MAX(Surum) FROM TBLSurum")).toInt();
+    // Read value by value: MAX() over a text such as "2b" would pass for
+    // version 0 and the file would be "upgraded" as if it were empty.
+    QSqlQuery q = exec(QStringLiteral("SELECT Surum FROM TBLSurum"));
+    int version = -1;
+    while (nextRow(q)) {
+        const QVariant v = q.value(0);
+        bool ok = false;
+        const int n = v.toString().toInt(&ok, 10);
+        if (!ok || n < 0 || v.toString() != QString::number(n))
+            throw AppError(QStringLiteral("Firma veri tabanının sürüm bilgisi bozuk; dosya açılmadı."),
+                           QStringLiteral("TBLSurum.Surum = '%1'").arg(v.toString()));
+        version = std::max(version, n);
+    }
+    if (version < 0)
+        throw AppError(QStringLiteral("Firma veri tabanının sürüm bilgisi bozuk; dosya açılmadı."),
+                       QStringLiteral("TBLSurum is empty"));
+    return version;
 }
 
 // ---- statements -------------------------------------------------------------
@@ -192,11 +366,40 @@ void Database::run(QSqlQuery& q, const QString& sql)
     if (m_hook)
         m_hook(sql);
     ++m_statements;
-    if (!q.exec())
-        throw AppError(QStringLiteral("Veri tabanı hatası: %1").arg(q.lastError().databaseText().isEmpty()
-                                                                       ? q.lastError().text()
-                                                                       : q.lastError().databaseText()),
-                       sql);
+    if (!q.exec()) {
+        AppError e = engineError(q.lastError(), sql);
+        if (m_readOnly && q.lastError().nativeErrorCode().toInt() == 8) // the engine's query_only
+            throw AppError(m_readOnlyReason, e.detail());
+        throw e;
+    }
+}
+
+bool Database::nextRow(QSqlQuery& q)
+{
+    if (q.next())
+        return true;
+    if (q.lastError().isValid() && q.lastError().type() != QSqlError::NoError)
+        throw engineError(q.lastError(), q.lastQuery());
+    return false;
+}
+
+void Database::refuseWhenReadOnly() const
+{
+    if (m_readOnly)
+        throw AppError(m_readOnlyReason);
+}
+
+void Database::setReadOnly(bool readOnly, const QString& reason)
+{
+    m_readOnly = readOnly;
+    m_readOnlyReason = reason.isEmpty() ? QStringLiteral("Kayıtlar durduruldu: firma veri tabanına şu anda yazılamaz.")
+                                        : reason;
+    // The engine refuses writes too, so that nothing slips past a service
+    // that writes with a plain statement.
+    if (isOpen()) {
+        QSqlQuery q(connection());
+        q.exec(readOnly ? QStringLiteral("PRAGMA query_only=1") : QStringLiteral("PRAGMA query_only=0"));
+    }
 }
 
 QSqlQuery Database::prepare(const QString& sql)
@@ -206,7 +409,7 @@ QSqlQuery Database::prepare(const QString& sql)
     QSqlQuery q(connection());
     q.setForwardOnly(true);
     if (!q.prepare(sql))
-        throw AppError(QStringLiteral("Veri tabanı hatası: %1").arg(q.lastError().text()), sql);
+        throw engineError(q.lastError(), sql);
     return q;
 }
 
@@ -227,7 +430,7 @@ QSqlQuery Database::exec(const QString& sql, const QVariantMap& params)
 QVariant Database::scalar(const QString& sql, const QVariantMap& params)
 {
     QSqlQuery q = exec(sql, params);
-    return q.next() ? q.value(0) : QVariant();
+    return nextRow(q) ? q.value(0) : QVariant();
 }
 
 QVariant Database::encodeParam(const QVariant& v) const
@@ -270,6 +473,10 @@ QVariant Database::encode(const Column& c, const QVariant& v) const
                 --n;
             s.truncate(n);
         }
+        // A NUL ends the text for every tool that reads it as C text (the
+        // exports, a spreadsheet): what was typed after it would vanish.
+        if (s.contains(QChar(0)))
+            invalid(c, QStringLiteral("yazılamayan bir karakter (NUL) girilmiş; lütfen silip yeniden yazın."));
         if (s.size() > c.size)
             throw AppError(QStringLiteral("\"%1\" alanı en fazla %2 karakter olabilir (girilen: %3 karakter).")
                                .arg(c.displayName())
@@ -346,6 +553,11 @@ QVariant Database::encode(const Column& c, const QVariant& v) const
             dt = m_dialect->decodeDateTime(v);
         if (!dt.isValid())
             invalid(c, QStringLiteral("geçerli bir tarih girin."));
+        // Dates are stored as sortable text, which holds four-digit years
+        // only ("10000-01-01" would sort before "2026-..."); the lower bound
+        // is the one the firm's earlier server database kept.
+        if (dt.date().year() < 1753 || dt.date().year() > 9999)
+            invalid(c, QStringLiteral("1753 ile 9999 arasında bir yıl girin."));
         return m_dialect->encodeDateTime(dt);
     }
     case ColumnType::Image:
@@ -396,6 +608,7 @@ QVariantMap Database::decodeRecord(const Table& table, const QSqlRecord& record)
 
 qint64 Database::insert(const QString& tableName, const QVariantMap& values)
 {
+    refuseWhenReadOnly();
     const Table& t = Schema::table(tableName);
     QStringList cols, marks;
     QVariantMap params;
@@ -416,6 +629,7 @@ qint64 Database::insert(const QString& tableName, const QVariantMap& values)
 
 void Database::update(const QString& tableName, qint64 id, const QVariantMap& values)
 {
+    refuseWhenReadOnly();
     const Table& t = Schema::table(tableName);
     const Column* key = t.identity();
     if (!key)
@@ -438,6 +652,7 @@ void Database::update(const QString& tableName, qint64 id, const QVariantMap& va
 
 void Database::remove(const QString& tableName, qint64 id)
 {
+    refuseWhenReadOnly();
     const Table& t = Schema::table(tableName);
     const Column* key = t.identity();
     if (!key)
@@ -452,7 +667,7 @@ QVariantMap Database::fetch(const QString& tableName, qint64 id)
     if (!key)
         throw AppError(QStringLiteral("%1 tablosunun anahtarı yok.").arg(t.name));
     QSqlQuery q = exec(QStringLiteral("SELECT * FROM \"%1\" WHERE \"%2\"=:id").arg(t.name, key->name), {{"id", id}});
-    if (!q.next())
+    if (!nextRow(q))
         return {};
     return decodeRecord(t, q.record());
 }
@@ -461,8 +676,13 @@ QVariantMap Database::fetch(const QString& tableName, qint64 id)
 
 void Database::begin()
 {
+    refuseWhenReadOnly();
+    // A deferred BEGIN would take the write lock only at the first write and
+    // fail at once, whatever the busy timeout, when another program writes
+    // meanwhile; beginning as a writer makes the wait happen here, before
+    // anything is read for the save.
     if (m_depth == 0)
-        exec(QStringLiteral("BEGIN"));
+        exec(QStringLiteral("BEGIN IMMEDIATE"));
     else
         exec(QStringLiteral("SAVEPOINT sp%1").arg(m_depth));
     ++m_depth;

@@ -6,6 +6,14 @@
 // text is refused with a message naming the field, before anything is
 // written) and convert it to its stored form (money as a scaled integer,
 // dates in one sortable form).
+//
+// Writers wait for each other: a write transaction begins as a writer (the
+// engine's busy timeout then applies), and when another program still holds
+// the file after it, the user reads that another program is writing and
+// nothing of the save is left half-written. Reading rows goes through
+// nextRow(), so that an engine error in the middle of a result (a damaged
+// page, an overflowing sum) fails the whole read instead of ending it early
+// as if the rows had run out.
 #pragma once
 
 #include "db/AppError.h"
@@ -52,11 +60,26 @@ public:
     // there is none.
     void open(const ConnectionSettings& settings);
     void openFile(const QString& sqliteFile); // the embedded engine, by path
-    // Creates a new company and runs the schema script in one transaction. A
-    // failure removes what was created and throws.
+    // Creates a new company: the schema script (and `fill`, when given) run
+    // on a hidden file beside the target, which then takes the company's
+    // name in one step that never replaces a file already there. A company
+    // file is therefore whole or absent, whenever the creator stops; a
+    // failure removes only the creator's own hidden file and throws.
     static void createCompany(const ConnectionSettings& settings);
     // `hook` sees every statement of the script (tests inject a failure).
-    static void createFile(const QString& sqliteFile, std::function<void(const QString&)> hook = {});
+    static void createFile(const QString& sqliteFile, std::function<void(const QString&)> hook = {},
+                           const std::function<void(Database&)>& fill = {});
+    // The engine's own checks of a company file, on a connection of their
+    // own (any thread). Empty when the file is sound, else the problems found.
+    // The quick check reads every page (seconds on a large company); the full
+    // one also checks each index against its table.
+    static QString quickCheck(const QString& sqliteFile);
+    static QString integrityCheck(const QString& sqliteFile);
+    // quickCheck() on a worker thread, so that a large company opens at
+    // once; `done` gets the problems (empty: sound) on the thread of
+    // `receiver`, unless the receiver is gone by then.
+    static void quickCheckInBackground(const QString& sqliteFile, QObject* receiver,
+                                       std::function<void(const QString& problems)> done);
     void close();
     bool isOpen() const;
 
@@ -72,6 +95,9 @@ public:
     // stored form.
     QSqlQuery exec(const QString& sql, const QVariantMap& params = {});
     QVariant scalar(const QString& sql, const QVariantMap& params = {});
+    // q.next(), except that a result ended by an engine error throws
+    // AppError instead of passing for its last row. Every row loop uses it.
+    static bool nextRow(QSqlQuery& q);
     // For many executions of one statement (bulk loads): prepare once.
     QSqlQuery prepare(const QString& sql);
     void execPrepared(QSqlQuery& q, const QVariantMap& params);
@@ -103,6 +129,13 @@ public:
     void rollback();
     int transactionDepth() const { return m_depth; }
 
+    // ---- saves stopped ------------------------------------------------------
+    // While set, every write is refused with `reason` (the engine refuses
+    // them too); reading goes on. Set when the file was found damaged, until
+    // the user decides.
+    void setReadOnly(bool readOnly, const QString& reason = {});
+    bool isReadOnly() const { return m_readOnly; }
+
     // ---- for tests and benchmarks ------------------------------------------
     qint64 statementCount() const { return m_statements; }
     // Called with every statement before it runs; a test throws from it to
@@ -119,12 +152,15 @@ private:
     void openConnection(const QString& file);
     void upgrade(int fromVersion);
     void run(QSqlQuery& q, const QString& sql);
+    void refuseWhenReadOnly() const;
 
     QString m_name;
     QString m_companyName;
     QString m_filePath;
     std::unique_ptr<Dialect> m_dialect;
     int m_depth = 0;
+    bool m_readOnly = false;
+    QString m_readOnlyReason;
     qint64 m_statements = 0;
     std::function<void(const QString&)> m_hook;
 };

@@ -22,7 +22,7 @@ QString FirmaAyarlari::deger(const QString& anahtar, const QString& yoksa) const
 {
     QSqlQuery q
         = m_db.exec(QStringLiteral("SELECT Deger FROM TBLAyar WHERE Anahtar=:pAnahtar"), { { "pAnahtar", anahtar } });
-    return q.next() ? q.value(0).toString() : yoksa;
+    return Database::nextRow(q) ? q.value(0).toString() : yoksa;
 }
 
 void FirmaAyarlari::yaz(const QString& anahtar, const QString& deger)

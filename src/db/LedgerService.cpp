@@ -54,7 +54,7 @@ void LedgerService::CariBakiyeYenile(const QStringList& cariKodlar)
         QSqlQuery sums = m_db.exec(QStringLiteral("SELECT COALESCE(SUM(Borc),0), COALESCE(SUM(Alacak),0) "
                                                   "FROM TBLHesap WHERE CariKod=:pKod"),
                                    {{"pKod", key}});
-        sums.next();
+        Database::nextRow(sums);
         const Money borc = Money::fromVariant(sums.value(0));
         const Money alacak = Money::fromVariant(sums.value(1));
         m_db.exec(QStringLiteral(

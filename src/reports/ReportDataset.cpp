@@ -115,7 +115,7 @@ ReportDataset ReportDataset::fromQuery(Database& db, const QString& sql, const Q
         }
     }
     ReportDataset ds(fields);
-    while ((maxRows < 0 || ds.m_rows.size() < maxRows) && q.next()) {
+    while ((maxRows < 0 || ds.m_rows.size() < maxRows) && Database::nextRow(q)) {
         QVariantList row;
         row.reserve(sources.size());
         for (int k = 0; k < sources.size(); ++k) {

@@ -1,6 +1,7 @@
 #include "reports/ReportDocument.h"
 
 #include "db/AppError.h"
+#include "db/PrivateFiles.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
@@ -10,6 +11,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFrame>
@@ -357,13 +359,29 @@ int ReportDocument::pageCount() const
 
 void ReportDocument::writePdf(const QString& path, const QString& title) const
 {
-    QPdfWriter writer(path);
-    writer.setTitle(title);
-    writer.setCreator(QStringLiteral("Savu Nakliyat"));
-    print(writer);
-    QFile f(path);
-    if (!f.exists() || f.size() == 0)
-        throw AppError(QStringLiteral("PDF dosyası yazılamadı:\n%1").arg(QDir::toNativeSeparators(path)));
+    const QString shown = QDir::toNativeSeparators(path);
+    // Tried before anything is laid out: a target that cannot be written
+    // fails at once.
+    {
+        QSaveFile probe(path);
+        if (!probe.open(QIODevice::WriteOnly))
+            throw AppError(QStringLiteral("PDF dosyası yazılamadı:\n%1").arg(shown), probe.errorString());
+        probe.cancelWriting();
+    }
+    // Laid out in memory, then written whole: the PDF writer does not look
+    // at what its device accepted, so a disk that fills up under it would
+    // leave a cut-off file.
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setTitle(title);
+        writer.setCreator(QStringLiteral("Savu Nakliyat"));
+        print(writer);
+    }
+    const QString problem = PrivateFiles::writeWhole(path, buffer.data());
+    if (!problem.isEmpty())
+        throw AppError(QStringLiteral("PDF dosyası yazılamadı:\n%1").arg(shown), problem);
 }
 
 } // namespace savu

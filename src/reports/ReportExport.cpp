@@ -2,16 +2,20 @@
 
 #include "db/AppError.h"
 #include "db/Money.h"
+#include "db/PrivateFiles.h"
 #include "reports/ReportDataset.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QTemporaryFile>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <xlsxwriter.h>
 
 namespace savu {
@@ -110,16 +114,21 @@ namespace {
 
 } // namespace
 
+void ReportExport::checkTarget(const QString& path)
+{
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        throw writeError(path, f.errorString());
+    f.cancelWriting();
+}
+
 void ReportExport::writeXlsx(const ReportDataset& ds, const QString& path, const QString& sheetName)
 {
-    // The writer wants a file name: it writes a temporary file beside the
-    // target, which then replaces the target whole (QSaveFile), so a full
-    // disk or a crash never leaves half a workbook under the user's name.
-    QTemporaryFile temp(QFileInfo(path).absolutePath() + QStringLiteral("/.savu-XXXXXX.xlsx"));
-    if (!temp.open())
-        throw writeError(path, temp.errorString());
-    temp.close();
-    const QByteArray file = QDir::toNativeSeparators(temp.fileName()).toLocal8Bit();
+    checkTarget(path);
+    // The library writes to a name of its own choosing only: a hidden file
+    // beside the target, renamed over it once the workbook is closed whole.
+    const QString building = PrivateFiles::buildingNameFor(path);
+    const QByteArray file = QFile::encodeName(building);
     lxw_workbook* wb = workbook_new(file.constData());
     if (!wb)
         throw writeError(path);
@@ -152,21 +161,15 @@ void ReportExport::writeXlsx(const ReportDataset& ds, const QString& path, const
         }
     }
     const lxw_error rc = workbook_close(wb);
-    if (rc != LXW_NO_ERROR)
+    if (rc != LXW_NO_ERROR) {
+        QFile::remove(building);
         throw writeError(path, QString::fromLatin1(lxw_strerror(rc)));
-    QFile written(temp.fileName());
-    QSaveFile out(path);
-    if (!written.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly))
-        throw writeError(path, out.errorString());
-    while (!written.atEnd()) {
-        const QByteArray chunk = written.read(1 << 20);
-        if (chunk.isEmpty() && written.error() != QFile::NoError)
-            throw writeError(path, written.errorString());
-        if (out.write(chunk) != chunk.size())
-            throw writeError(path, out.errorString());
     }
-    if (!out.commit())
-        throw writeError(path, out.errorString());
+    if (std::rename(file.constData(), QFile::encodeName(path).constData()) != 0) {
+        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+        QFile::remove(building);
+        throw writeError(path, reason);
+    }
 }
 
 void ReportExport::writeCsv(const ReportDataset& ds, const QString& path)
@@ -200,10 +203,10 @@ void ReportExport::writeCsv(const ReportDataset& ds, const QString& path)
         lines << quoted(f.caption) + QLatin1Char(';')
                 + quoted(ReportDataset::plainText(f, ds.headerValues().value(f.name)));
     }
-    QSaveFile f(path);
     const QByteArray bytes = "\xEF\xBB\xBF" + lines.join(QStringLiteral("\r\n")).toUtf8() + "\r\n";
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) < 0 || !f.commit())
-        throw writeError(path, f.errorString());
+    const QString problem = PrivateFiles::writeWhole(path, bytes);
+    if (!problem.isEmpty())
+        throw writeError(path, problem);
 }
 
 } // namespace savu

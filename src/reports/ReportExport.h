@@ -16,7 +16,12 @@ class ReportDataset;
 
 class ReportExport {
 public:
-    // Both throw AppError naming the file when it cannot be written.
+    // Throws AppError naming the file when `path` cannot be written (no
+    // folder, no right to write there), before any work is done for it.
+    static void checkTarget(const QString& path);
+    // Both throw AppError naming the file when it cannot be written. A file
+    // appears whole or not at all; an earlier file of the name stays as it
+    // was until the new one is complete.
     static void writeXlsx(const ReportDataset& data, const QString& path, const QString& sheetName = {});
     static void writeCsv(const ReportDataset& data, const QString& path);
 };

@@ -1,6 +1,7 @@
 #include "reports/ReportTemplate.h"
 
 #include "db/Database.h"
+#include "db/PrivateFiles.h"
 #include "reports/ReportCatalog.h"
 
 #include <QDir>
@@ -56,15 +57,14 @@ ReportTemplate ReportTemplate::defaultFor(const QString& name)
 void ReportTemplate::save(const QString& path, const QString& source)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(source.toUtf8()) < 0 || !f.commit())
-        throw AppError(
-            QStringLiteral("Rapor şablonu kaydedilemedi:\n%1").arg(QDir::toNativeSeparators(path)), f.errorString());
+    const QString problem = PrivateFiles::writeWhole(path, source.toUtf8());
+    if (!problem.isEmpty())
+        throw AppError(QStringLiteral("Rapor şablonu kaydedilemedi:\n%1").arg(QDir::toNativeSeparators(path)), problem);
 }
 
 void ReportTemplate::ensureFolder(const QString& folder)
 {
-    if (QFileInfo::exists(folder))
+    if (QFileInfo(folder).isDir())
         return;
     if (!QDir().mkpath(folder))
         throw AppError(
@@ -78,7 +78,22 @@ ReportTemplate ReportTemplate::load(const QString& folder, const QString& name)
     const ReportKind* kind = ReportCatalog::find(name);
     if (!kind)
         throw AppError(QStringLiteral("\"%1\" adında bir rapor yok.").arg(name));
-    ensureFolder(folder);
+    // An empty or unreadable file keeps its path, so that the designer
+    // saves the mended layout over it.
+    auto shipped = [&](const QString& notice, const QString& path = {}) {
+        ReportTemplate t = defaultFor(kind->name);
+        t.m_notice = notice;
+        t.m_path = path;
+        return t;
+    };
+    try {
+        ensureFolder(folder);
+    } catch (const AppError&) {
+        // A company in a folder the user may only read still prints.
+        return shipped(QStringLiteral("Rapor şablonlarının klasörü oluşturulamadı:\n%1\n"
+                                      "Programla gelen şablon kullanılıyor.")
+                           .arg(QDir::toNativeSeparators(folder)));
+    }
     const QString path = pathIn(folder, kind->name);
     const QString shown = QDir::toNativeSeparators(path);
     QFile f(path);
@@ -86,9 +101,14 @@ ReportTemplate ReportTemplate::load(const QString& folder, const QString& name)
         throw TemplateProblem(
             TemplateProblem::Missing, path, QStringLiteral("Rapor şablonu bulunamadı:\n%1").arg(shown));
     if (!f.open(QIODevice::ReadOnly))
-        throw TemplateProblem(
-            TemplateProblem::Broken, path, QStringLiteral("Rapor şablonu okunamadı:\n%1").arg(shown), f.errorString());
+        return shipped(
+            QStringLiteral("Rapor şablonu okunamadı:\n%1\nProgramla gelen şablon kullanılıyor.").arg(shown), path);
     const QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        return shipped(
+            QStringLiteral("Rapor şablonu okunamadı:\n%1\nProgramla gelen şablon kullanılıyor.").arg(shown), path);
+    if (QString::fromUtf8(bytes).trimmed().isEmpty())
+        return shipped(QStringLiteral("Rapor şablonu boş:\n%1\nProgramla gelen şablon kullanılıyor.").arg(shown), path);
     const QString source = QString::fromUtf8(bytes);
     if (source.toUtf8() != bytes)
         throw TemplateProblem(TemplateProblem::Broken, path, QStringLiteral("Rapor şablonu hatalı:\n%1").arg(shown),

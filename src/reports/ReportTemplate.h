@@ -5,7 +5,10 @@
 //
 // A template that is missing or does not parse is never replaced silently by
 // whatever was loaded before: load() throws a TemplateProblem naming the file,
-// and the caller offers the default instead.
+// and the caller offers the default instead. An empty or unreadable file (what
+// a full disk or a lost permission leaves; nobody designs an empty layout)
+// and a company folder where "Dizayn" cannot be made (a read-only folder)
+// give the shipped template, with a notice() the caller shows.
 #pragma once
 
 #include "db/AppError.h"
@@ -61,11 +64,14 @@ public:
     bool isNull() const { return m_name.isEmpty(); }
     // The parser's complaint, empty when the template is sound.
     QString error() const;
+    // Why the shipped template stands in for the company's; empty otherwise.
+    const QString& notice() const { return m_notice; }
 
 private:
     QString m_name;
     QString m_source;
     QString m_path;
+    QString m_notice;
 };
 
 } // namespace savu

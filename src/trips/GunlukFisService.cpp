@@ -113,7 +113,7 @@ QStringList GunlukFisService::kayitliCariler(qint64 id)
     QSqlQuery q = m_db.exec(QStringLiteral("SELECT DISTINCT CariKod FROM TBLHesap WHERE KaynakAdi=:pAdi AND "
                                            "KaynakId=:pId AND CariKod IS NOT NULL"),
         { { "pAdi", Ledger::Kaynak::GunlukHesap }, { "pId", id } });
-    while (q.next())
+    while (Database::nextRow(q))
         codes << q.value(0).toString();
     return codes;
 }

@@ -1,8 +1,11 @@
 #include "ui/Messages.h"
 
 #include "db/AppError.h"
+#include "db/ErrorLog.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -41,7 +44,7 @@ bool Messages::ask(QWidget* parent, const QString& text, const QString& caption)
 {
     Script& s = state();
     if (s.active) {
-        s.shown << Shown{Shown::Question, caption, text};
+        s.shown << Shown{Shown::Question, caption, text, {}};
         if (s.answers.isEmpty()) {
             ++s.unanswered;
             return false;
@@ -60,7 +63,7 @@ void Messages::notice(QWidget* parent, const QString& text)
 {
     Script& s = state();
     if (s.active) {
-        s.shown << Shown{Shown::Notice, title(), text};
+        s.shown << Shown{Shown::Notice, title(), text, {}};
         return;
     }
     box(parent, QMessageBox::NoIcon, text);
@@ -70,7 +73,7 @@ void Messages::error(QWidget* parent, const QString& text)
 {
     Script& s = state();
     if (s.active) {
-        s.shown << Shown{Shown::Error, title(), text};
+        s.shown << Shown{Shown::Error, title(), text, {}};
         return;
     }
     box(parent, QMessageBox::Warning, text);
@@ -78,7 +81,22 @@ void Messages::error(QWidget* parent, const QString& text)
 
 void Messages::error(QWidget* parent, const AppError& e)
 {
-    error(parent, e.fullText());
+    ErrorLog::write(e);
+    Script& s = state();
+    if (s.active) {
+        s.shown << Shown{Shown::Error, title(), e.message(), e.detail()};
+        return;
+    }
+    QMessageBox b(QMessageBox::Warning, title(), e.message(), QMessageBox::Ok, parent);
+    if (!e.detail().isEmpty()) {
+        b.setDetailedText(e.detail() + QStringLiteral("\n\n(") + QDir::toNativeSeparators(ErrorLog::path())
+                          + QLatin1Char(')'));
+        // The box names its button "Show Details..."; the users know "Ayrıntılar".
+        for (QAbstractButton* button : b.buttons())
+            if (b.buttonRole(button) == QMessageBox::ActionRole)
+                button->setText(QStringLiteral("Ayrıntılar"));
+    }
+    b.exec();
 }
 
 void Messages::script(const QList<bool>& answers)

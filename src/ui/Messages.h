@@ -25,6 +25,8 @@ public:
     // One OK button, the application title as caption.
     static void notice(QWidget* parent, const QString& text);
     static void error(QWidget* parent, const QString& text);
+    // The Turkish sentence; the technical detail (engine text, statement)
+    // goes to the error log and behind the box's "Ayrıntılar" button.
     static void error(QWidget* parent, const AppError& e);
 
     // ---- for tests ----------------------------------------------------------
@@ -32,6 +34,7 @@ public:
         enum Kind { Question, Notice, Error } kind;
         QString caption;
         QString text;
+        QString detail;
     };
     // From now on nothing is shown; questions take these answers in order
     // (a question without a scripted answer is answered No and recorded).

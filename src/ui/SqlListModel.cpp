@@ -33,7 +33,7 @@ void SqlListModel::refresh()
         columns << table.find(rec.fieldName(i));
     }
     QList<QVariantList> rows;
-    while (q.next()) {
+    while (Database::nextRow(q)) {
         QVariantList row;
         for (int i = 0; i < fields.size(); ++i)
             row << (columns[i] ? database().decode(*columns[i], q.value(i)) : q.value(i));

@@ -232,7 +232,7 @@ void SqlPagedModel::refreshTotals()
         const Where w = where();
         QSqlQuery q = database().exec(
             QStringLiteral("SELECT %1 FROM %2").arg(sums.join(QLatin1Char(',')), wrapped(w)), w.params);
-        if (q.next())
+        if (Database::nextRow(q))
             for (int i = 0; i < names.size(); ++i)
                 m_footer.insert(names[i], decode(m_fieldIndex.value(names[i].toLower(), -1), q.value(i)));
     }
@@ -282,7 +282,7 @@ const SqlPagedModel::Page* SqlPagedModel::page(int index) const
         QSqlQuery q = database().exec(
             QStringLiteral("SELECT * FROM %1 ORDER BY %2 LIMIT :glimit OFFSET :goffset").arg(wrapped(w), m_orderBy),
             w.params);
-        while (q.next()) {
+        while (Database::nextRow(q)) {
             QVariantList row;
             row.reserve(m_fields.size());
             for (int i = 0; i < m_fields.size(); ++i)

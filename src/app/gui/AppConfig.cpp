@@ -1,6 +1,7 @@
 #include "app/gui/AppConfig.h"
 
 #include "app/gui/IniFormat.h"
+#include "db/PrivateFiles.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -74,6 +75,13 @@ void AppConfig::setValue(const QString& key, const QString& value) const
 
 void AppConfig::save(QSettings& s) const
 {
+    // It names the company and the server login: for the owner only. The
+    // settings are written whole (through a temporary file) and keep the
+    // mode of the file they replace, so a new file is made 0600 first.
+    if (!QFileInfo::exists(m_file)) {
+        PrivateFiles::makeFolder(QFileInfo(m_file).absolutePath());
+        PrivateFiles::createEmpty(m_file);
+    }
     s.sync();
     if (s.status() != QSettings::NoError)
         throw AppError(QStringLiteral("Ayar dosyası yazılamadı: %1").arg(QDir::toNativeSeparators(m_file)));

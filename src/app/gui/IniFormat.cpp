@@ -1,5 +1,6 @@
 #include "app/gui/IniFormat.h"
 
+#include <QFileDevice>
 #include <QIODevice>
 #include <QSet>
 #include <QStringList>
@@ -91,7 +92,14 @@ namespace {
             for (const auto& [key, value] : std::as_const(bySection[section]))
                 out += key.toUtf8() + '=' + value.toUtf8() + "\r\n";
         }
-        return device.write(out) == out.size();
+        if (device.write(out) != out.size())
+            return false;
+        // Settings are written through a temporary file that replaces the
+        // old one on success; a write the disk cut short shows only when the
+        // buffer is flushed, and the replacing must not happen then.
+        if (auto* file = qobject_cast<QFileDevice*>(&device))
+            return file->flush();
+        return true;
     }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "app/gui/MarqueeLabel.h"
 #include "app/gui/PasswordStore.h"
+#include "db/ErrorLog.h"
 #include "ui/Messages.h"
 #include "ui/SharedLists.h"
 #include "ui/WaitCursor.h"
@@ -9,6 +10,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -279,6 +282,7 @@ void TLogin1::openCompany(const ConnectionSettings& settings)
         WaitCursor wait;
         Database::shared().open(settings);
     }
+    watchForDamage(Database::shared().filePath());
     runAfterConnectSteps(this);
 }
 
@@ -295,6 +299,31 @@ void TLogin1::runAfterConnectSteps(QWidget* parent)
             Messages::notice(parent, step.label + messageOf(e));
         }
     }
+}
+
+void TLogin1::watchForDamage(const QString& file)
+{
+    // Reading every page of a large company takes seconds: the user starts
+    // working meanwhile, and saves stop only when damage is found.
+    Database::quickCheckInBackground(file, this, [file](const QString& problems) {
+        Database& db = Database::shared();
+        if (problems.isEmpty() || !db.isOpen() || db.filePath() != file)
+            return;
+        ErrorLog::write(AppError(QStringLiteral("Firma veri tabanı denetiminde bozulma bulundu."), problems));
+        db.setReadOnly(true,
+            QStringLiteral("Kayıtlar durduruldu: firma veri tabanı dosyasında bozulma bulundu. "
+                           "Yedekler klasöründeki en son güvenlik kopyasını geri yükleyin."));
+        const QString backups = QFileInfo(file).absoluteDir().filePath(QStringLiteral("Yedekler"));
+        const QString text
+            = QStringLiteral("Firma veri tabanı dosyasında bozulma bulundu:\n%1\n\n"
+                             "Bilgilerin daha fazla zarar görmemesi için kayıtlar durduruldu; kayıtlı bilgileri "
+                             "görebilir ve yazdırabilirsiniz.\n\n"
+                             "En son güvenlik kopyası şu klasördedir:\n%2\n\n"
+                             "Yedekten geri yüklemeden kayda devam edilsin mi?")
+                  .arg(QDir::toNativeSeparators(file), QDir::toNativeSeparators(backups));
+        if (Messages::ask(QApplication::activeWindow(), text))
+            db.setReadOnly(false);
+    });
 }
 
 void TLogin1::offerCreation(const ConnectionSettings& settings)

@@ -57,6 +57,9 @@ private:
     void engineChanged();
     void openCompany(const ConnectionSettings& settings);
     void offerCreation(const ConnectionSettings& settings);
+    // Checks the company file for damage in the background; stops saves and
+    // tells the user where the safety copies are when it finds any.
+    void watchForDamage(const QString& file);
 
     AppConfig m_config;
     QComboBox* m_engine = nullptr;

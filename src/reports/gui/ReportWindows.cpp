@@ -27,7 +27,10 @@ namespace {
     {
         const QString folder = ReportTemplate::folderFor(db);
         try {
-            return ReportTemplate::load(folder, name);
+            ReportTemplate tpl = ReportTemplate::load(folder, name);
+            if (!tpl.notice().isEmpty())
+                Messages::notice(parent, tpl.notice());
+            return tpl;
         } catch (const TemplateProblem& p) {
             QString text = p.message();
             if (!p.detail().isEmpty())

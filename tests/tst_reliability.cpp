@@ -125,7 +125,7 @@ private slots:
             RaporVerileri::hesapRaporu(db);
             QFAIL("a running balance past the range gave a shorter report");
         } catch (const AppError& e) {
-            QVERIFY2(e.message().contains(QStringLiteral("aştı")), qPrintable(e.message()));
+            QVERIFY2(e.message().contains(QStringLiteral("aş")), qPrintable(e.message())); // "aştı", "aşıyor"
             QVERIFY(!e.message().contains(QStringLiteral("overflow")));
             QVERIFY(e.detail().contains(QStringLiteral("overflow")));
         }

@@ -374,6 +374,11 @@ void Database::run(QSqlQuery& q, const QString& sql)
     }
 }
 
+AppError Database::engineFailure(const QSqlError& error, const QString& sql)
+{
+    return engineError(error, sql);
+}
+
 bool Database::nextRow(QSqlQuery& q)
 {
     if (q.next())

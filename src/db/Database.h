@@ -23,6 +23,7 @@
 
 #include <QDateTime>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QVariantMap>
@@ -98,6 +99,9 @@ public:
     // q.next(), except that a result ended by an engine error throws
     // AppError instead of passing for its last row. Every row loop uses it.
     static bool nextRow(QSqlQuery& q);
+    // An engine error as the user reads it: a Turkish sentence, with the
+    // engine's words and the statement in the detail.
+    static AppError engineFailure(const QSqlError& error, const QString& sql);
     // For many executions of one statement (bulk loads): prepare once.
     QSqlQuery prepare(const QString& sql);
     void execPrepared(QSqlQuery& q, const QVariantMap& params);

@@ -69,7 +69,7 @@ namespace {
         const QString text = e.databaseText().isEmpty() ? e.text() : e.databaseText();
         if (text.contains(QLatin1String("overflow"), Qt::CaseInsensitive))
             throw tasma(text);
-        throw AppError(QStringLiteral("Hesap raporu okunurken veri tabanı hatası: %1").arg(text), q.lastQuery());
+        throw Database::engineFailure(e, q.lastQuery());
     }
 
     template <class F> auto hesapla(F f)

@@ -80,8 +80,9 @@ DateBox::DateBox(QWidget* parent)
     calendar->setObjectName(QStringLiteral("takvim"));
     calendar->setToolTip(QStringLiteral("Takvim (F4)"));
     connect(calendar, &QAction::triggered, this, &DateBox::showCalendar);
-    setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("00.00.00000")) + 36);
-    // A date is ten characters: the box does not grow with the row it sits in.
+    // A date is ten characters: the box is as wide as one, with its calendar
+    // button, and does not grow with the row it sits in.
+    setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("00.00.000000")) + 44);
     setMaximumWidth(minimumWidth() + fontMetrics().horizontalAdvance(QStringLiteral("00")));
 }
 

@@ -7,7 +7,9 @@
 // state before or to the state after a clean run of the same save.
 //
 // A new save is covered by one more line in saves().
+#include "accounts/AracGiderService.h"
 #include "accounts/CariKartlari.h"
+#include "accounts/CokluHesapService.h"
 #include "accounts/HesapIslemService.h"
 #include "cards/KrediKartService.h"
 #include "db/Database.h"
@@ -173,6 +175,21 @@ const QList<Save>& saves()
         { "kart harcaması",
             [](Database& db, const Fixture& x) { KrediKartService(db).harcamaKaydet(spending(x.kart, "2400", 4)); } },
         { "kart harcaması silme", [](Database& db, const Fixture& x) { KrediKartService(db).hareketSil(x.harcama); } },
+        { "çoklu hesap girişi",
+            [](Database& db, const Fixture&) {
+                CokluHesapFisi f { QDate(2026, 3, 20), "ÇH-1", {} };
+                f.satirlar << CokluHesapSatiri { "ÇELİK TAŞIMA", "34 ABC 123", "Tahsilat", "", "TL", "C1", Money(),
+                    tl("500") };
+                f.satirlar << CokluHesapSatiri { "ŞAHİN LOJİSTİK", "", "Fatura", "", "TL", "C2", tl("750"), Money() };
+                f.satirlar << CokluHesapSatiri { "", "34 ABC 123", "Otoyol", "", "TL", "", Money(), tl("120") };
+                CokluHesapService(db).kaydet(f);
+            } },
+        { "araç gideri",
+            [](Database& db, const Fixture&) {
+                AracGiderFisi f { QDate(2026, 3, 21), "34 ABC 123", "Lastik ve yağ", {} };
+                f.satirlar << AracGiderSatiri { "LASTİK", tl("4000") } << AracGiderSatiri { "YAĞ", tl("850") };
+                AracGiderService(db).kaydet(f);
+            } },
         { "kart ödemesi değişikliği",
             [](Database& db, const Fixture& x) {
                 KrediKartService(db).odemeKaydet(

@@ -47,13 +47,7 @@ void press(Qt::Key k, int times = 1)
 class TestAracGiderWindow : public QObject {
     Q_OBJECT
 
-    THesapIslem1* openList()
-    {
-        auto* w = qobject_cast<THesapIslem1*>(WindowRegistry::instance().show("HesapIslem1"));
-        if (w && !QTest::qWaitForWindowActive(w))
-            return nullptr;
-        return w;
-    }
+    THesapIslem1* openList() { return test::showRegistered<THesapIslem1>("HesapIslem1"); }
 
     void fixture(TestCompany& c, bool marked = true)
     {

@@ -83,8 +83,8 @@ class TestCokluHesapWindow : public QObject {
 
     TCokluHesap1* open(THesapIslem1*& list)
     {
-        list = qobject_cast<THesapIslem1*>(WindowRegistry::instance().show("HesapIslem1"));
-        if (!list || !QTest::qWaitForWindowActive(list))
+        list = test::showRegistered<THesapIslem1>("HesapIslem1");
+        if (!list)
             return nullptr;
         child<QAction>(list->ekleMenusu(), "CariBorAlacak1")->trigger();
         auto* w = qobject_cast<TCokluHesap1*>(WindowRegistry::instance().window("CokluHesap1"));

@@ -70,13 +70,7 @@ qint64 postRow(TestCompany& c, const QString& tipi, const QString& code, double 
 class TestHesapIslemWindow : public QObject {
     Q_OBJECT
 
-    THesapIslem1* openList()
-    {
-        auto* w = qobject_cast<THesapIslem1*>(WindowRegistry::instance().show("HesapIslem1"));
-        if (w && !QTest::qWaitForWindowActive(w))
-            return nullptr;
-        return w;
-    }
+    THesapIslem1* openList() { return test::showRegistered<THesapIslem1>("HesapIslem1"); }
 
     // The menu item of "Ekle"; the dialog it opened, active.
     THesapGirisForm* trigger(THesapIslem1* w, const QString& item)

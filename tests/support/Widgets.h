@@ -2,6 +2,7 @@
 #pragma once
 
 #include "support/Keys.h"
+#include "ui/WindowRegistry.h"
 
 #include <QLineEdit>
 #include <QToolButton>
@@ -36,6 +37,14 @@ inline bool showActive(QWidget* w)
     w->show();
     w->activateWindow();
     return QTest::qWaitForWindowActive(w);
+}
+
+// The program's window registered as `name`, opened as from its menu command
+// and made the active window; nullptr when it did not become active.
+template <class T> T* showRegistered(const QString& name)
+{
+    auto* w = qobject_cast<T*>(WindowRegistry::instance().show(name));
+    return w && showActive(w) ? w : nullptr;
 }
 
 inline void click(QWidget* w, const QString& name)

@@ -119,9 +119,16 @@ QStringList SqliteDialect::upgradeScript(int fromVersion) const
             script << createTable(t, true);
             added << t.name;
         }
-    for (const Index& i : Schema::indexes())
-        if (added.contains(i.table))
+    for (const Index& i : Schema::indexes()) {
+        if (added.contains(i.table)) {
             script << createIndex(i, true);
+        } else if (i.since > fromVersion) {
+            // Its columns changed since: made again (once, on a large company
+            // a matter of seconds).
+            script << QStringLiteral("DROP INDEX IF EXISTS \"%1\"").arg(i.name);
+            script << createIndex(i);
+        }
+    }
     // A row per upgrade keeps the history; the version read is the largest.
     script << QStringLiteral("INSERT INTO \"TBLSurum\" (\"Surum\") SELECT %1 "
                              "WHERE NOT EXISTS (SELECT 1 FROM \"TBLSurum\" WHERE \"Surum\" >= %1)")

@@ -101,8 +101,9 @@ private slots:
         SqlPagedModel model;
         model.setDatabase(&db);
         model.setTable("TBLHesap");
-        model.setColumns({ { "Id", "No", ColumnKind::RecordNo, 70 }, { "Miktar", "Miktar", ColumnKind::Quantity, 70, true },
-            { "Borc", "Borç", ColumnKind::Money, 100, true }, { "Alacak", "Alacak", ColumnKind::Money, 100, true } });
+        model.setColumns({ { "Id", "No", ColumnKind::RecordNo, 70 },
+            { "Miktar", "Miktar", ColumnKind::Quantity, 70, true }, { "Borc", "Borç", ColumnKind::Money, 100, true },
+            { "Alacak", "Alacak", ColumnKind::Money, 100, true } });
         model.setQuery(LedgerService::statementSql(), { { "pKod", "C1" } }, "Tarih, Id");
         QStringList statements;
         db.setStatementHook([&](const QString& sql) { statements << sql; });
@@ -128,7 +129,8 @@ private slots:
 
         // Another customer's row is not looked for row by row; its own is found.
         QCOMPARE(model.rowOfKey(db.scalar("SELECT MIN(Id) FROM TBLHesap WHERE CariKod='C2'")), -1);
-        const QVariant last = db.scalar("SELECT Id FROM TBLHesap WHERE CariKod='C1' ORDER BY Tarih DESC, Id DESC LIMIT 1");
+        const QVariant last
+            = db.scalar("SELECT Id FROM TBLHesap WHERE CariKod='C1' ORDER BY Tarih DESC, Id DESC LIMIT 1");
         QCOMPARE(model.rowOfKey(last), 39);
 
         // An order that picks the rows (LIMIT) stays with them.

@@ -307,8 +307,8 @@ const SqlPagedModel::Page* SqlPagedModel::page(int index) const
         Where w = where();
         w.params.insert(QStringLiteral(":glimit"), m_pageSize);
         w.params.insert(QStringLiteral(":goffset"), qlonglong(index) * m_pageSize);
-        QSqlQuery q = database().exec(
-            QStringLiteral("SELECT * FROM %1 ORDER BY %2 LIMIT :glimit OFFSET :goffset").arg(wrapped(w, true), m_orderBy),
+        QSqlQuery q = database().exec(QStringLiteral("SELECT * FROM %1 ORDER BY %2 LIMIT :glimit OFFSET :goffset")
+                                          .arg(wrapped(w, true), m_orderBy),
             w.params);
         while (q.next()) {
             QVariantList row;
@@ -373,13 +373,13 @@ int SqlPagedModel::rowOfKey(const QVariant& key) const
     // Most keys asked for are not in the list at all (the row of another
     // customer's statement): a look-up by key says so without numbering
     // every row.
-    const bool present = database()
-                             .scalar(QStringLiteral("SELECT COUNT(*) FROM %1 %2 q.\"%3\" = :gkey")
-                                         .arg(wrapped(w, false), w.sql.isEmpty() ? QStringLiteral("WHERE")
-                                                                                 : QStringLiteral("AND"),
-                                             m_keyColumn),
-                                 w.params)
-                             .toLongLong()
+    const bool present
+        = database()
+              .scalar(QStringLiteral("SELECT COUNT(*) FROM %1 %2 q.\"%3\" = :gkey")
+                          .arg(wrapped(w, false), w.sql.isEmpty() ? QStringLiteral("WHERE") : QStringLiteral("AND"),
+                              m_keyColumn),
+                  w.params)
+              .toLongLong()
         > 0;
     if (!present)
         return -1;

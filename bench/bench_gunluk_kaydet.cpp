@@ -65,18 +65,19 @@ int main(int argc, char** argv)
     bench::result(out, "save", QString("Onaylı on bacaklı fişin kaydı (%1 komut)").arg(statements), times);
     out << "first save (new voucher): " << first.first() << " ms\n";
 
-    // The floor of a save: one single-row write committed.
-    bench::result(out, "commit", "Tek satırlık güncelleme ve commit", bench::timesMs(5, [&] {
-        Transaction tx(db);
-        db.exec("UPDATE TBLGunluk SET Nots=:n WHERE Id=:id", { { "n", QStringLiteral("x") }, { "id", fis.id } });
-        tx.commit();
-    }));
     // The commit's share: the same save with a write-ahead log instead of
     // the rollback journal (measured only; the company keeps its journal).
     const QString journal = db.scalar("PRAGMA journal_mode").toString();
     db.exec("PRAGMA journal_mode=WAL");
     bench::result(out, "save-wal", "Aynı kayıt, WAL günlüğüyle (yalnız karşılaştırma)", bench::timesMs(5, save));
     db.exec(QString("PRAGMA journal_mode=%1").arg(journal));
+    // The save's own work: the same without waiting for the disk to confirm
+    // the writes (measured only; the company keeps synchronous=FULL).
+    const QString synchronous = db.scalar("PRAGMA synchronous").toString();
+    db.exec("PRAGMA synchronous=OFF");
+    bench::result(
+        out, "save-nosync", "Aynı kayıt, diske yazılması beklenmeden (yalnız karşılaştırma)", bench::timesMs(5, save));
+    db.exec(QString("PRAGMA synchronous=%1").arg(synchronous));
     // The company is reused by the next run: the voucher goes again.
     service.sil(fis.id);
     return 0;

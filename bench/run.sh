@@ -23,6 +23,8 @@ if [ ! -f "$COMPANY" ]; then
     mv "$COMPANY.part" "$COMPANY"
 fi
 
+# Other work on the machine moves every figure: the load is written down.
+load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 log=$work/log
@@ -46,20 +48,22 @@ if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
     Xvfb "$display" -screen 0 1600x1000x24 >/dev/null 2>&1 &
     xvfb=$!
     sleep 1
+    # One home for every start, the first start untimed: fontconfig's cache
+    # and the program's settings are there as on a user's machine.
+    home=$work/home
+    mkdir -p "$home"
     times=()
-    for i in 1 2 3 4 5; do
-        home=$work/home$i
-        mkdir -p "$home"
+    for i in 0 1 2 3 4 5; do
         start=$(date +%s%N)
         DISPLAY=$display HOME=$home XDG_CONFIG_HOME=$home/.config XDG_DATA_HOME=$home/.local/share \
-            XDG_RUNTIME_DIR=$home "$BUILD/savu" >/dev/null 2>&1 &
+            XDG_CACHE_HOME=$home/.cache XDG_RUNTIME_DIR=$home "$BUILD/savu" >/dev/null 2>&1 &
         pid=$!
         until DISPLAY=$display xdotool search --name '^Giriş' >/dev/null 2>&1; do
             kill -0 $pid 2>/dev/null || break
             sleep 0.005
         done
         end=$(date +%s%N)
-        times+=("$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.1f", (b - a) / 1e6 }')")
+        [ "$i" = 0 ] || times+=("$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.1f", (b - a) / 1e6 }')")
         kill $pid 2>/dev/null || true
         wait $pid 2>/dev/null || true
     done
@@ -81,6 +85,7 @@ os=$(. /etc/os-release && echo "$PRETTY_NAME")
     echo "Written by \`make bench\` (bench/run.sh) on $(date '+%Y-%m-%d %H:%M'). Machine: $cpu, $(nproc) cores, $mem memory, $os;"
     grep -P '^INFO\t' "$log" | awk -F'\t' '{ printf "%s%s %s", (n++ ? ", " : ""), $2, $3 } END { print "." }'
     echo
+    echo "Load average (1, 5, 15 min) before the run: $load_before; after: $(cut -d' ' -f1-3 /proc/loadavg)."
     echo "Company: \`savu-cli demo\` with $ROWS ledger rows, 5,000 customers, 200 vehicles ($(du -m "$COMPANY" | cut -f1) MB)."
     echo "Each figure is the median of 5 runs, with the least and the most; the ratio is to the floor, a plain"
     echo "\`SELECT SUM(Borc) FROM TBLHesap\` on the same file: the least any whole-ledger figure can cost."

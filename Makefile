@@ -3,7 +3,7 @@
 # headless.
 BUILD ?= build
 
-.PHONY: run test build deps clean package
+.PHONY: run test build deps clean package bench
 
 run: build
 	$(BUILD)/savu
@@ -14,6 +14,11 @@ test: build
 build: deps
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(BUILD)
+
+# Every benchmark in bench/ on a generated company of a million ledger rows
+# (made once in $(BUILD)/bench and reused); the table goes to bench/RESULTS.md.
+bench: deps
+	BUILD=$(BUILD) bash bench/run.sh
 
 # A Debian package in build/ (savu_<version>_<arch>.deb).
 package: build

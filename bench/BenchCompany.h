@@ -1,11 +1,14 @@
 // What the benchmarks share: the large generated company, made on first use
-// and reused from its file afterwards, and the median of a set of timings.
+// and reused from its file afterwards, the median of a set of timings, and
+// the result lines `make bench` (bench/run.sh) gathers into bench/RESULTS.md:
+//   RESULT<TAB>key<TAB>what was measured<TAB>median<TAB>min<TAB>max<TAB>unit
 #pragma once
 
 #include "db/Database.h"
 #include "db/DemoCompany.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QList>
 #include <QTemporaryDir>
@@ -66,6 +69,40 @@ template <class F> double medianMs(int runs, F f)
         times << t.nsecsElapsed() / 1e6;
     }
     return median(times);
+}
+
+// The timings of `runs` calls of `f`, in milliseconds.
+template <class F> QList<double> timesMs(int runs, F f)
+{
+    QList<double> times;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer t;
+        t.start();
+        f();
+        times << t.nsecsElapsed() / 1e6;
+    }
+    return times;
+}
+
+// One line of the results table (median, least and most of `values`).
+inline void result(QTextStream& out, const QString& key, const QString& what, QList<double> values,
+    const QString& unit = QStringLiteral("ms"))
+{
+    std::sort(values.begin(), values.end());
+    out << "RESULT\t" << key << '\t' << what << '\t' << median(values) << '\t' << values.first() << '\t'
+        << values.last() << '\t' << unit << Qt::endl;
+}
+
+// The most memory the process has held so far (resident), in MiB.
+inline double peakMemoryMiB()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    return 0;
 }
 
 } // namespace savu::bench

@@ -1,8 +1,9 @@
 // Saving an approved ten-leg trip voucher into a large company: the voucher
 // row, removal of its earlier ledger rows, fifteen postings and the stored
 // balances of its customers, in one transaction. Prints the median time of
-// a save and how many statements one save runs.
-// Usage: bench_gunluk_kaydet [ledger rows, default 1000000] [company file to reuse] [saves, default 50]
+// a save and how many statements one save runs. The voucher is deleted at
+// the end, so the company can be reused.
+// Usage: bench_gunluk_kaydet [ledger rows, default 1000000] [company file to reuse]
 #include "BenchCompany.h"
 #include "trips/GunlukFisService.h"
 
@@ -18,7 +19,6 @@ int main(int argc, char** argv)
     QTextStream out(stdout);
     QTemporaryDir dir;
     const auto [rows, file] = bench::companyArgs(argc, argv, dir);
-    const int saves = argc > 3 ? qMax(1, QByteArray(argv[3]).toInt()) : 50;
     Database db("bench");
     bench::openCompany(db, file, rows, out);
     out << "ledger rows: " << db.scalar("SELECT COUNT(*) FROM TBLHesap").toLongLong() << "\n";
@@ -54,35 +54,31 @@ int main(int argc, char** argv)
     fis.diger = Money::fromInt(75);
 
     GunlukFisService service(db);
-    QList<double> times;
     qint64 statements = 0;
-    for (int i = 0; i < saves; ++i) {
+    auto save = [&] {
         const qint64 before = db.statementCount();
-        QElapsedTimer t;
-        t.start();
         service.kaydet(fis); // the first save inserts, the others re-post
-        times << t.nsecsElapsed() / 1e6;
         statements = db.statementCount() - before;
-    }
-    out << "first save (new voucher): " << times.first() << " ms\n";
-    out << "save of an approved ten-leg voucher, median of " << saves << ": " << bench::median(times) << " ms (max "
-        << *std::max_element(times.cbegin(), times.cend()) << " ms)\n";
-    out << "statements per save: " << statements << "\n";
-    // The floor: one single-row write committed, as every save ends with a commit.
-    QList<double> floor;
-    for (int i = 0; i < saves; ++i) {
-        QElapsedTimer t;
-        t.start();
-        Transaction tx(db);
-        db.exec("UPDATE TBLGunluk SET Nots=:n WHERE Id=:id", { { "n", QString::number(i) }, { "id", fis.id } });
-        tx.commit();
-        floor << t.nsecsElapsed() / 1e6;
-    }
-    out << "one committed single-row update, median: " << bench::median(floor) << " ms\n";
-    out << "ledger rows of the voucher: "
-        << db.scalar(
-                 "SELECT COUNT(*) FROM TBLHesap WHERE KaynakAdi='GunlukHesap' AND KaynakId=:id", { { "id", fis.id } })
-               .toLongLong()
-        << "\n";
+    };
+    const QList<double> first = bench::timesMs(1, save);
+    const QList<double> times = bench::timesMs(5, save);
+    bench::result(out, "save", QString("Onaylı on bacaklı fişin kaydı (%1 komut)").arg(statements), times);
+    out << "first save (new voucher): " << first.first() << " ms\n";
+
+    // The commit's share: the same save with a write-ahead log instead of
+    // the rollback journal (measured only; the company keeps its journal).
+    const QString journal = db.scalar("PRAGMA journal_mode").toString();
+    db.exec("PRAGMA journal_mode=WAL");
+    bench::result(out, "save-wal", "Aynı kayıt, WAL günlüğüyle (yalnız karşılaştırma)", bench::timesMs(5, save));
+    db.exec(QString("PRAGMA journal_mode=%1").arg(journal));
+    // The save's own work: the same without waiting for the disk to confirm
+    // the writes (measured only; the company keeps synchronous=FULL).
+    const QString synchronous = db.scalar("PRAGMA synchronous").toString();
+    db.exec("PRAGMA synchronous=OFF");
+    bench::result(
+        out, "save-nosync", "Aynı kayıt, diske yazılması beklenmeden (yalnız karşılaştırma)", bench::timesMs(5, save));
+    db.exec(QString("PRAGMA synchronous=%1").arg(synchronous));
+    // The company is reused by the next run: the voucher goes again.
+    service.sil(fis.id);
     return 0;
 }

@@ -1,5 +1,6 @@
-// Ledger figures on a large company: the customer list with its live
-// balance, one customer's statement, a balance refresh, a whole-ledger sum.
+// Ledger figures on a large company: the floor (a plain scan summing one
+// money column), the customer list with its live balance, one customer's
+// statement, a balance refresh.
 // Usage: bench_ledger [ledger rows, default 1000000] [company file to reuse]
 #include "BenchCompany.h"
 #include "db/LedgerService.h"
@@ -22,19 +23,24 @@ int main(int argc, char** argv)
     const QString busiest
         = db.scalar("SELECT CariKod FROM TBLHesap WHERE CariKod <> '' GROUP BY CariKod ORDER BY COUNT(*) DESC LIMIT 1")
               .toString();
+    const qint64 busiestRows
+        = db.scalar("SELECT COUNT(*) FROM TBLHesap WHERE CariKod=:k", { { "k", busiest } }).toLongLong();
+    out << "INFO\tSQLite\t" << db.scalar("SELECT sqlite_version()").toString() << "\nINFO\tQt\t" << qVersion()
+        << "\nINFO\tjournal\t" << db.scalar("PRAGMA journal_mode").toString() << "\n";
+    db.scalar("SELECT SUM(Borc) FROM TBLHesap"); // the file in the page cache, as for every figure after it
 
-    out << "customer list with live balance (all rows read): " << bench::medianMs(5, [&] {
+    bench::result(out, "floor", "Taban: tüm defterde SUM(Borc) (düz SQLite taraması)",
+        bench::timesMs(5, [&] { db.scalar("SELECT SUM(Borc) FROM TBLHesap"); }));
+    bench::result(out, "customers", "Cari listesi, canlı bakiyeyle (tüm satırlar okunur)", bench::timesMs(5, [&] {
         QSqlQuery q = db.exec(LedgerService::customerListSql());
         while (q.next()) { }
-    }) << " ms\n";
-    out << "statement of the busiest customer (" << busiest << "): " << bench::medianMs(5, [&] {
-        QSqlQuery q = ledger.statement(busiest);
-        while (q.next()) { }
-    }) << " ms\n";
-    out << "CariBakiyeYenile of that customer: " << bench::medianMs(5, [&] { ledger.CariBakiyeYenile(busiest); })
-        << " ms\n";
-    out << "whole-ledger sum: "
-        << bench::medianMs(5, [&] { db.scalar("SELECT SUM(Borc) - SUM(Alacak) FROM TBLHesap"); }) << " ms\n";
-    out << "ledger row count: " << bench::medianMs(5, [&] { db.scalar("SELECT COUNT(*) FROM TBLHesap"); }) << " ms\n";
+    }));
+    bench::result(out, "statement-service",
+        QString("En yoğun carinin ekstresi, servis (%1 satırın hepsi okunur)").arg(busiestRows), bench::timesMs(5, [&] {
+            QSqlQuery q = ledger.statement(busiest);
+            while (q.next()) { }
+        }));
+    bench::result(out, "refresh", "CariBakiyeYenile, en yoğun cari (tam yeniden toplama)",
+        bench::timesMs(5, [&] { ledger.CariBakiyeYenile(busiest); }));
     return 0;
 }

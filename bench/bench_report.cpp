@@ -1,18 +1,15 @@
-// The account report of a busy firm rendered to PDF: generated ledger rows,
-// then each step a preview or an export goes through, timed on its own.
-// Usage: bench_report [rows, default 10000] [output pdf]
-#include "db/Database.h"
-#include "db/DemoCompany.h"
+// The account report of a busy firm to PDF: generated ledger rows (1,000 and
+// 10,000), then the whole way a PDF export goes: the dataset, the template
+// filled, the pages laid out and written.
+// Usage: bench_report [rows ...] (default 1000 10000) [--keep FOLDER]
+#include "BenchCompany.h"
 #include "reports/RaporVerileri.h"
 #include "reports/Report.h"
 
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QPdfWriter>
 #include <QTemporaryDir>
-#include <QTextDocument>
-#include <QTextStream>
 
 using namespace savu;
 
@@ -23,55 +20,45 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QTextStream out(stdout);
-    const qint64 rows = argc > 1 ? QByteArray(argv[1]).toLongLong() : 10000;
-    QTemporaryDir dir;
-    const QString pdf = argc > 2 ? QString::fromLocal8Bit(argv[2]) : dir.filePath("HesapRap.pdf");
-
-    QElapsedTimer t;
-    auto phase = [&](const char* name) {
-        out << Qt::left << qSetFieldWidth(34) << name << qSetFieldWidth(0) << Qt::right << t.nsecsElapsed() / 1e6
-            << " ms\n";
-        out.flush();
-        t.restart();
-    };
-
-    t.start();
-    Database db("bench");
-    const QString file = dir.filePath("Bench.sqlite");
-    Database::createFile(file);
-    db.openFile(file);
-    DemoOptions o;
-    o.ledgerRows = rows;
-    DemoCompany::fill(db, o);
-    phase("demo company");
-
-    const ReportDataset data = RaporVerileri::hesapRaporu(db);
-    phase("dataset (hesapRaporu)");
-    const Report report = Report::withDefaultTemplate(db, QStringLiteral("HesapRap"), data);
-    const QString html = report.html();
-    phase("template (html)");
-    const ReportDocument document(html);
-    QElapsedTimer total;
-    total.start();
-    int pageCount = 0;
-    {
-        // What ReportDocument::writePdf() does, a step at a time.
-        QPdfWriter writer(pdf);
-        writer.setPageLayout(document.pageLayout());
-        t.restart();
-        const std::unique_ptr<QTextDocument> text = document.parse();
-        phase("read HTML (parse)");
-        ReportDocument::layOut(*text, writer);
-        phase("layout (layOut)");
-        const QList<ReportPage> pages = ReportDocument::paginate(*text, ReportDocument::bodyHeight(writer));
-        pageCount = int(pages.size());
-        phase("page breaks (paginate)");
-        ReportDocument::paintPages(writer, *text, pages);
-        phase("painting (paintPages)");
+    QList<qint64> sizes;
+    QString keep;
+    for (int i = 1; i < argc; ++i) {
+        if (QByteArray(argv[i]) == "--keep" && i + 1 < argc)
+            keep = QString::fromLocal8Bit(argv[++i]);
+        else
+            sizes << QByteArray(argv[i]).toLongLong();
     }
-    phase("PDF file closed");
-    out << Qt::left << qSetFieldWidth(34) << "PDF in all" << qSetFieldWidth(0) << Qt::right
-        << total.nsecsElapsed() / 1e6 << " ms\n";
-    out << data.rowCount() << " rows, " << pageCount << " pages, " << QFileInfo(pdf).size() / 1024 << " KiB\n";
+    if (sizes.isEmpty())
+        sizes = { 1000, 10000 };
+
+    for (const qint64 rows : sizes) {
+        QTemporaryDir dir;
+        Database db("bench");
+        const QString file = dir.filePath("Bench.sqlite");
+        Database::createFile(file);
+        db.openFile(file);
+        DemoOptions o;
+        o.ledgerRows = rows;
+        DemoCompany::fill(db, o);
+        const QString pdf
+            = keep.isEmpty() ? dir.filePath("HesapRap.pdf") : QDir(keep).filePath(QString("HesapRap-%1.pdf").arg(rows));
+        double data = 0, html = 0;
+        int pages = 0;
+        const QList<double> times = bench::timesMs(5, [&] {
+            QElapsedTimer t;
+            t.start();
+            const ReportDataset d = RaporVerileri::hesapRaporu(db);
+            data = t.nsecsElapsed() / 1e6;
+            const Report report = Report::withDefaultTemplate(db, QStringLiteral("HesapRap"), d);
+            const ReportDocument document = report.document();
+            html = t.nsecsElapsed() / 1e6 - data;
+            QPdfWriter writer(pdf);
+            pages = document.print(writer);
+        });
+        bench::result(out, QString("pdf-%1").arg(rows),
+            QString("Hesap raporu PDF'e, %1 satır (%2 sayfa)").arg(rows).arg(pages), times);
+        out << rows << " rows: dataset " << data << " ms, template " << html << " ms, " << QFileInfo(pdf).size() / 1024
+            << " KiB\n";
+    }
     return 0;
 }

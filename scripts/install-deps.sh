@@ -10,6 +10,7 @@ PACKAGES=(
   libqt6sql6-sqlite libqt6sql6-psql libsqlite3-dev
   libxlsxwriter-dev libkainjow-mustache-dev qtkeychain-qt6-dev
   fonts-dejavu-core poppler-utils xlsx2csv unzip xvfb xauth
+  xdotool
   dbus gnome-keyring
   dpkg-dev desktop-file-utils
 )

@@ -73,6 +73,24 @@ private slots:
         QCOMPARE(sums.at(0), sums.at(1));
     }
 
+    void demoTakesTheNumberOfCustomersAndVehicles()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("Boyut.sqlite");
+        QCOMPARE(run({ "demo", "--db", file, "--ledger-rows", "500", "--customers", "40", "--vehicles", "3" }), 0);
+        {
+            Database db("cli-demo-size");
+            db.openFile(file);
+            QCOMPARE(db.scalar("SELECT COUNT(*) FROM TBLCari").toInt(), 40);
+            QCOMPARE(db.scalar("SELECT COUNT(*) FROM TBLArac").toInt(), 3);
+            QCOMPARE(db.scalar("SELECT COUNT(DISTINCT Plaka) FROM TBLHesap").toInt(), 3);
+        }
+        QString out;
+        QCOMPARE(run({ "demo", "--db", dir.filePath("Sifir.sqlite"), "--customers", "0" }, &out), 2);
+        QVERIFY2(out.contains("--customers"), qPrintable(out));
+        QVERIFY(!QFile::exists(dir.filePath("Sifir.sqlite")));
+    }
+
     void statementOfAMissingCardFails()
     {
         QTemporaryDir dir;

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTest>
@@ -28,6 +29,36 @@ private slots:
         // The voucher has ten complete legs.
         QVERIFY(c.db().connection().record("TBLGunluk").contains("BelgeNo10"));
         QVERIFY(c.db().connection().record("TBLGunluk").contains("KdvDahil10"));
+    }
+
+    // A company of the previous release gets the ledger index that also
+    // covers Miktar, made again once, its rows untouched.
+    void olderCompanyGetsTheWiderLedgerIndex()
+    {
+        TestCompany c;
+        const QString file = c.file();
+        auto indexColumns = [](Database& db) {
+            QStringList cols;
+            QSqlQuery q = db.exec("PRAGMA index_info('IX_Hesap_Cari')");
+            while (q.next())
+                cols << q.value(2).toString();
+            return cols;
+        };
+        {
+            Database& db = c.db();
+            db.exec("DROP INDEX IX_Hesap_Cari");
+            db.exec("CREATE INDEX IX_Hesap_Cari ON TBLHesap (CariKod, Borc, Alacak)");
+            db.exec("DELETE FROM TBLSurum");
+            db.exec("INSERT INTO TBLSurum (Surum) VALUES (2)");
+            db.insert("TBLHesap", { { "CariKod", "C1" }, { "Borc", "12,5" }, { "Miktar", 3.0 } });
+            QCOMPARE(indexColumns(db).size(), 3);
+            db.close();
+        }
+        Database db("eski-indeks");
+        db.openFile(file);
+        QCOMPARE(db.schemaVersion(), Schema::Version);
+        QCOMPARE(indexColumns(db), QStringList({ "CariKod", "Borc", "Alacak", "Miktar" }));
+        QCOMPARE(db.scalar("SELECT Borc FROM TBLHesap WHERE CariKod='C1'").toLongLong(), qlonglong(125000));
     }
 
     void failedSchemaScriptLeavesNoFile()

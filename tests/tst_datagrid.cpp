@@ -1,4 +1,5 @@
 #include "db/Database.h"
+#include "db/LedgerService.h"
 #include "support/Keys.h"
 #include "support/TestCompany.h"
 #include "ui/DataGrid.h"
@@ -80,6 +81,63 @@ private slots:
         QVERIFY(grid.model()->rowsFetched() < 5000);
         QCOMPARE(
             grid.model()->value(123456, "Borc").value<Money>(), Money::fromCount(qint64(123456) * 12345 % 99999999));
+    }
+
+    // One customer's statement: the count and the footer totals are read
+    // from the ledger's covering index, never row by row from the table.
+    void statementCountAndTotalsComeFromTheIndex()
+    {
+        TestCompany c;
+        Database& db = c.db();
+        {
+            Transaction tx(db);
+            for (int i = 0; i < 60; ++i)
+                db.insert("TBLHesap",
+                    { { "Tarih", QDate(2025, 1, 1).addDays(i % 17) }, { "CariKod", i % 3 ? "C1" : "C2" },
+                        { "Borc", QVariant::fromValue(Money::fromInt(i)) }, { "Miktar", i * 0.5 },
+                        { "Alacak", QVariant::fromValue(Money::fromInt(i % 4)) } });
+            tx.commit();
+        }
+        SqlPagedModel model;
+        model.setDatabase(&db);
+        model.setTable("TBLHesap");
+        model.setColumns({ { "Id", "No", ColumnKind::RecordNo, 70 },
+            { "Miktar", "Miktar", ColumnKind::Quantity, 70, true }, { "Borc", "Borç", ColumnKind::Money, 100, true },
+            { "Alacak", "Alacak", ColumnKind::Money, 100, true } });
+        model.setQuery(LedgerService::statementSql(), { { "pKod", "C1" } }, "Tarih, Id");
+        QStringList statements;
+        db.setStatementHook([&](const QString& sql) { statements << sql; });
+        model.select();
+        db.setStatementHook({});
+
+        QCOMPARE(model.totalCount(), 40);
+        QCOMPARE(model.footerValue("Borc").value<Money>(),
+            Money::fromVariant(db.scalar("SELECT SUM(Borc) FROM TBLHesap WHERE CariKod='C1'")));
+        QCOMPARE(model.footerText("Miktar"), QString("600,000"));
+        int aggregates = 0;
+        for (const QString& sql : statements) {
+            if (!sql.contains("COUNT(") && !sql.contains("SUM("))
+                continue;
+            ++aggregates;
+            QSqlQuery plan = db.exec("EXPLAIN QUERY PLAN " + sql, { { "pKod", "C1" } });
+            QString text;
+            while (plan.next())
+                text += plan.value(3).toString() + '\n';
+            QVERIFY2(text.contains("COVERING INDEX") && !text.contains("CO-ROUTINE"), qPrintable(sql + '\n' + text));
+        }
+        QCOMPARE(aggregates, 2);
+
+        // Another customer's row is not looked for row by row; its own is found.
+        QCOMPARE(model.rowOfKey(db.scalar("SELECT MIN(Id) FROM TBLHesap WHERE CariKod='C2'")), -1);
+        const QVariant last
+            = db.scalar("SELECT Id FROM TBLHesap WHERE CariKod='C1' ORDER BY Tarih DESC, Id DESC LIMIT 1");
+        QCOMPARE(model.rowOfKey(last), 39);
+
+        // An order that picks the rows (LIMIT) stays with them.
+        model.setQuery("SELECT Id, Miktar, Borc, Alacak FROM TBLHesap ORDER BY Borc DESC LIMIT 3", {}, "Id");
+        model.select();
+        QCOMPARE(model.totalCount(), 3);
+        QCOMPARE(model.footerValue("Borc").value<Money>(), Money::fromInt(59 + 58 + 57));
     }
 
     void filterRowFiltersInTheDatabase_data()

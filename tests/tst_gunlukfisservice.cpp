@@ -77,6 +77,29 @@ Money stored(Database& db, const QString& kod)
 
 using Spoil = std::function<void(savu::GunlukFis&)>;
 
+// The stored figures of every card, as text.
+QString storedFigures(Database& db)
+{
+    QString out;
+    QSqlQuery q = db.exec("SELECT CariKod, CariBorc, CariAlacak, CariBakiye FROM TBLCari ORDER BY Id");
+    while (q.next())
+        out += QStringLiteral("%1: %2 %3 %4\n")
+                   .arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString());
+    return out;
+}
+
+// The same after a full refresh of every card (the refresh is rolled back).
+QString refreshedFigures(Database& db)
+{
+    Transaction probe(db);
+    QStringList codes;
+    QSqlQuery q = db.exec("SELECT CariKod FROM TBLCari");
+    while (q.next())
+        codes << q.value(0).toString();
+    LedgerService(db).CariBakiyeYenile(codes);
+    return storedFigures(db);
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Spoil)
@@ -396,6 +419,74 @@ private slots:
             QVERIFY2(
                 dump(c.db()) == before, qPrintable(QString("failure at statement %1: %2").arg(failAt).arg(failed)));
         }
+    }
+
+    // A save moves the stored figures by the difference it makes instead of
+    // re-summing each customer; in every case a save has, the figures must
+    // come out as a full refresh would leave them.
+    void storedFiguresEqualAFullRefresh_data()
+    {
+        QTest::addColumn<Spoil>("change");
+        QTest::addColumn<bool>("resave");
+        QTest::addColumn<bool>("remove");
+        QTest::addColumn<bool>("neverComputed");
+        const Spoil same = [](GunlukFis&) {};
+        QTest::newRow("new") << same << false << false << false;
+        QTest::newRow("re-save") << same << true << false << false;
+        QTest::newRow("leg moved to another customer") << Spoil([](GunlukFis& f) {
+            f.bacaklar[0].cariKod = "C3";
+            f.bacaklar[0].cariUnv = "DEMİR GIDA";
+        }) << true << false << false;
+        QTest::newRow("amounts changed") << Spoil([](GunlukFis& f) {
+            f.bacaklar[2].fiyat = 1234.56;
+            f.yakit2 = tl("99,99");
+        }) << true << false << false;
+        QTest::newRow("supplier moved") << Spoil([](GunlukFis& f) {
+            f.yakitCariKod2 = "C1";
+            f.yakitUnvan2 = "ARAS LOJİSTİK";
+        }) << true << false << false;
+        QTest::newRow("approval cleared") << Spoil([](GunlukFis& f) { f.onay = false; }) << true << false << false;
+        QTest::newRow("deleted") << same << false << true << false;
+        QTest::newRow("empty code") << Spoil([](GunlukFis& f) {
+            f.bacaklar[1] = bacak("", "KODSUZ FİRMA", "Bursa", "Bolu", 1, 500);
+        }) << true << false << false;
+        // The collation finds the card whatever the case of the code typed.
+        QTest::newRow("code in another case")
+            << Spoil([](GunlukFis& f) { f.bacaklar[5] = bacak("c1", "ARAS", "A", "B", 1, 10); }) << true << false
+            << false;
+        QTest::newRow("figures never computed") << same << true << false << true;
+        QTest::newRow("never computed, deleted") << same << false << true << true;
+    }
+    void storedFiguresEqualAFullRefresh()
+    {
+        QFETCH(Spoil, change);
+        QFETCH(bool, resave);
+        QFETCH(bool, remove);
+        QFETCH(bool, neverComputed);
+        TestCompany c;
+        Database& db = c.db();
+        for (const char* code : { "C1", "C2", "C3", "P1" })
+            c.addCustomer(code, QString("FİRMA ") + code);
+        c.addCustomer("", "KODSUZ FİRMA");
+        LedgerService ledger(db);
+        ledger.post({ { "CariKod", "C1" }, { "Borc", QVariant::fromValue(tl("1000")) }, { "Tipi", "Cari Borç" } });
+        ledger.post({ { "CariKod", "C3" }, { "Alacak", QVariant::fromValue(tl("77,5")) }, { "Tipi", "Cari Alacak" } });
+        ledger.post({ { "CariKod", "" }, { "Borc", QVariant::fromValue(tl("5")) }, { "Tipi", "Cari Borç" } });
+        ledger.CariBakiyeYenile(QStringList { "C1", "C2", "C3", "P1", "" });
+        GunlukFisService s(db);
+        GunlukFis f = ornekFis();
+        s.kaydet(f);
+        if (neverComputed)
+            db.exec("UPDATE TBLCari SET CariBorc=NULL, CariAlacak=NULL, CariBakiye=NULL WHERE CariKod IN ('C1','P1')");
+        if (resave) {
+            change(f);
+            s.kaydet(f);
+        }
+        if (remove)
+            s.sil(f.id);
+        const QString figures = storedFigures(db);
+        QVERIFY2(!figures.contains(":  "), qPrintable(figures)); // every figure computed
+        QCOMPARE(figures, refreshedFigures(db));
     }
 
     void deleteRemovesVoucherRowsAndBalances()

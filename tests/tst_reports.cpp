@@ -7,11 +7,13 @@
 #include "reports/Report.h"
 #include "reports/ReportCatalog.h"
 #include "reports/ReportExport.h"
+#include "reports/RowBand.h"
 #include "support/ReportFixture.h"
 #include "support/TestCompany.h"
 
 #include <QBuffer>
 #include <QFile>
+#include <QImage>
 #include <QPdfWriter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -31,6 +33,10 @@ private slots:
     void amountsStayWholeAndNamesBreakBetweenWords_data();
     void amountsStayWholeAndNamesBreakBetweenWords();
     void longReportPagesWithHeaderAndWholeRows();
+    void longTableLooksAsQtLaysItOut();
+    void alikeRowsAreFoundWithTheirTexts();
+    void rowsThatCannotBePaintedDirectlyAreLeftToQt_data();
+    void rowsThatCannotBePaintedDirectlyAreLeftToQt();
     void forcedPageBreakStartsANewPage();
     void tableTooWideForWholeWordsStaysOnThePage();
     void spreadsheetKeepsNumbersAndDates();
@@ -226,6 +232,116 @@ void TestReports::longReportPagesWithHeaderAndWholeRows()
     for (auto it = startPage.cbegin(); it != startPage.cend(); ++it)
         QVERIFY2(endPage.value(it.key()) == it.value(), qPrintable("bölünen satır: R" + it.key()));
     QVERIFY(pages.last().contains("500,00")); // the total on the last page
+}
+
+namespace {
+
+// Page `page` (from 1) of a PDF as a grey picture at a low resolution.
+QImage pdfPicture(const QString& pdf, int page)
+{
+    QProcess p;
+    p.start("pdftoppm",
+        { "-r", "40", "-gray", "-f", QString::number(page), "-l", QString::number(page), "-singlefile", pdf,
+            pdf + "-" + QString::number(page) });
+    p.waitForFinished(60000);
+    return QImage(pdf + "-" + QString::number(page) + ".pgm");
+}
+
+// The share of pixels that differ clearly between two pictures (a grid
+// line of a fraction of a pixel falls on neighbouring pixels a shade apart).
+double difference(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size() || a.isNull())
+        return 1;
+    qint64 differ = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            differ += qAbs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y))) > 40;
+    return double(differ) / (qint64(a.width()) * a.height());
+}
+
+} // namespace
+
+// A long table is painted row by row from its cells' texts instead of being
+// laid out whole by Qt; it must come out as Qt lays it out: the same pages,
+// the same text in the same places, the same picture.
+void TestReports::longTableLooksAsQtLaysItOut()
+{
+    TestCompany company;
+    Database& db = company.db();
+    {
+        Transaction tx(db);
+        for (int i = 1; i <= 260; ++i)
+            db.insert("TBLHesap",
+                { { "Tarih", QDate(2025, 1, 1).addDays(i / 7) }, { "CariKod", "C" + QString::number(i % 5) },
+                    { "CariUnv", i % 9 ? "ARSLAN NAKLİYAT" : LongTitle }, { "Tipi", "Cari Borç" },
+                    { "IslemTuru", i % 4 ? "NAKİT" : "Günlük İşlem C/H" }, { "BelgeNo", "B-" + QString::number(i) },
+                    { "Aciklama", i % 13 ? "Gebze Ankara" : "Uzun bir açıklama & <işaretler> \"tırnak\" ile" },
+                    { "Borc", QVariant::fromValue(Money::fromCount(qint64(i) * 1234567)) },
+                    { "Miktar", i % 3 ? 0.0 : 12.5 } });
+        tx.commit();
+    }
+    const Report r = Report::make(db, "HesapRap", RaporVerileri::hesapRaporu(db));
+    const QString direct = company.folder() + "/direct.pdf", qt = company.folder() + "/qt.pdf";
+    r.writePdf(direct);
+    ReportDocument::setDirectRows(1 << 30);
+    r.writePdf(qt);
+    ReportDocument::setDirectRows(0);
+    const QStringList directPages = pdfPages(direct), qtPages = pdfPages(qt);
+    QVERIFY(qtPages.size() > 3);
+    QCOMPARE(directPages.size(), qtPages.size());
+    for (int p = 0; p < qtPages.size(); ++p)
+        QCOMPARE(directPages[p], qtPages[p]);
+    for (int p : { 1, 2, int(qtPages.size()) }) {
+        const double d = difference(pdfPicture(direct, p), pdfPicture(qt, p));
+        QVERIFY2(d < 0.01, qPrintable(QString("sayfa %1: %2").arg(p).arg(d)));
+    }
+}
+
+void TestReports::alikeRowsAreFoundWithTheirTexts()
+{
+    QString rows;
+    for (int i = 0; i < 5; ++i)
+        rows += QString("<tr><td>%1</td><td class=\"sayi\"><b>  %2,00 </b></td></tr>\n").arg(i).arg(i * 10);
+    const QString html = "<table><tr><td>başlık</td></tr></table><p>ara</p><table border=\"1\"><thead><tr><th>No</th>"
+                         "<th>Tutar</th></tr></thead>\n"
+        + rows + "<tr class=\"toplam\"><td>Toplam</td><td>100,00</td></tr></table>";
+    const std::optional<RowBand> band = RowBand::find(html, 5);
+    QVERIFY(band);
+    QCOMPARE(band->rowCount(), 5);
+    QCOMPARE(band->cellCount(), 2);
+    QCOMPARE(band->tableIndex(), 1);
+    QCOMPARE(band->firstRow(), 1); // after the heading row
+    QCOMPARE(band->text(3, 0), QString("3"));
+    QCOMPARE(band->text(3, 1), QString("30,00"));
+    QVERIFY(!RowBand::find(html, 6));
+    const QString two = band->htmlWith({ 0, 4 });
+    QVERIFY(two.contains(">0<") && two.contains("40,00") && !two.contains("20,00"));
+    QVERIFY(two.contains("Toplam") && two.contains("başlık"));
+    QCOMPARE(RowBand::plainText(u"  A &amp; B\n  &lt;C&gt; &quot;d&quot; &#39;e&apos; &#x130;&nbsp;x &bilinmez; "),
+        QString("A & B <C> \"d\" 'e' İ\u00A0x &bilinmez;"));
+}
+
+void TestReports::rowsThatCannotBePaintedDirectlyAreLeftToQt_data()
+{
+    QTest::addColumn<QString>("row");
+    QTest::newRow("line break") << "<tr><td>a<br>b</td><td>%1</td></tr>";
+    QTest::newRow("two pieces") << "<tr><td>a <b>b</b></td><td>%1</td></tr>";
+    QTest::newRow("picture") << "<tr><td><img src=\"x.png\"></td><td>%1</td></tr>";
+    QTest::newRow("paragraph") << "<tr><td><p>a</p></td><td>%1</td></tr>";
+    QTest::newRow("text between cells") << "<tr><td>a</td> b <td>%1</td></tr>";
+    QTest::newRow("nested table") << "<tr><td><table><tr><td>a</td></tr></table></td><td>%1</td></tr>";
+}
+
+void TestReports::rowsThatCannotBePaintedDirectlyAreLeftToQt()
+{
+    QFETCH(QString, row);
+    QString rows;
+    for (int i = 0; i < 10; ++i)
+        rows += row.arg(i);
+    QVERIFY(!RowBand::find("<table>" + rows + "</table>", 5));
+    // The same rows with plain cells are a band.
+    QVERIFY(RowBand::find("<table>" + QString("<tr><td>a</td><td>%1</td></tr>").repeated(10) + "</table>", 5));
 }
 
 void TestReports::forcedPageBreakStartsANewPage()

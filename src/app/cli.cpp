@@ -41,7 +41,8 @@ int usage(const QCommandLineParser& p)
 {
     err() << p.helpText() << "\nKomutlar:\n"
           << "  init   --db DOSYA                      yeni firma veri tabanı oluşturur\n"
-          << "  demo   --db DOSYA [--ledger-rows N]     örnek firma oluşturur ve doldurur\n"
+          << "  demo   --db DOSYA [--ledger-rows N] [--customers N] [--vehicles N]\n"
+          << "                                          örnek firma oluşturur ve doldurur\n"
           << "  schema                                  oluşturma betiğini yazar\n"
           << "  backup  --db DOSYA --out YEDEK          firmanın denetlenmiş bir yedeğini alır\n"
           << "  restore --db DOSYA --from YEDEK         yedeği geri yükler (şimdiki veriler tarihli bir\n"
@@ -206,6 +207,10 @@ int main(int argc, char** argv)
     p.addOption({ QStringLiteral("db"), QStringLiteral("Firma veri tabanı dosyası."), QStringLiteral("DOSYA") });
     p.addOption({ QStringLiteral("ledger-rows"), QStringLiteral("Örnek firmadaki hesap hareketi sayısı."),
         QStringLiteral("N"), QStringLiteral("10000") });
+    p.addOption({ QStringLiteral("customers"), QStringLiteral("Örnek firmadaki cari sayısı."), QStringLiteral("N"),
+        QString::number(DemoOptions().customers) });
+    p.addOption({ QStringLiteral("vehicles"), QStringLiteral("Örnek firmadaki araç sayısı."), QStringLiteral("N"),
+        QString::number(DemoOptions().vehicles) });
     p.addOption({ QStringLiteral("pdf"), QStringLiteral("Raporun yazılacağı PDF dosyası."), QStringLiteral("ÇIKTI") });
     p.addOption({ QStringLiteral("xlsx"), QStringLiteral("Raporun satırlarının yazılacağı Excel dosyası."),
         QStringLiteral("ÇIKTI") });
@@ -282,6 +287,18 @@ int main(int argc, char** argv)
                 err() << "--ledger-rows bir sayı olmalı.\n";
                 return 2;
             }
+            // At least one customer and one vehicle: the generated rows are
+            // spread over them.
+            options.customers = p.value(QStringLiteral("customers")).toInt(&ok);
+            if (!ok || options.customers < 1) {
+                err() << "--customers 1 ya da daha büyük bir sayı olmalı.\n";
+                return 2;
+            }
+            options.vehicles = p.value(QStringLiteral("vehicles")).toInt(&ok);
+            if (!ok || options.vehicles < 1) {
+                err() << "--vehicles 1 ya da daha büyük bir sayı olmalı.\n";
+                return 2;
+            }
             QElapsedTimer timer;
             timer.start();
             // Filled before it takes its name: a demo stopped half-way leaves
@@ -292,7 +309,8 @@ int main(int argc, char** argv)
             });
             err() << "\n";
             out() << "Örnek firma oluşturuldu: " << file << " (" << options.ledgerRows << " hareket, "
-                  << timer.elapsed() / 1000.0 << " sn)\n";
+                  << options.customers << " cari, " << options.vehicles << " araç, " << timer.elapsed() / 1000.0
+                  << " sn)\n";
             return 0;
         }
         return usage(p);

@@ -1,5 +1,7 @@
 #include "db/LedgerService.h"
 
+#include "db/TurkishText.h"
+
 #include <QMetaObject>
 #include <QSet>
 
@@ -64,6 +66,65 @@ void LedgerService::CariBakiyeYenile(const QStringList& cariKodlar)
                    {"pAlacak", QVariant::fromValue(alacak)},
                    {"pBakiye", QVariant::fromValue(borc - alacak)}});
     }
+    tx.commit();
+    CustomerChanges::instance().touch();
+}
+
+CariToplamlari LedgerService::sourceSums(const QString& kaynakAdi, qint64 kaynakId)
+{
+    CariToplamlari out;
+    QSqlQuery q = m_db.exec(QStringLiteral("SELECT CariKod, COALESCE(SUM(Borc),0), COALESCE(SUM(Alacak),0) "
+                                           "FROM TBLHesap WHERE KaynakAdi=:pAdi AND KaynakId=:pId "
+                                           "AND CariKod IS NOT NULL GROUP BY CariKod"),
+        { { "pAdi", kaynakAdi }, { "pId", kaynakId } });
+    while (q.next()) {
+        CariToplam& t = out[q.value(0).toString()];
+        t.borc += Money::fromVariant(q.value(1));
+        t.alacak += Money::fromVariant(q.value(2));
+    }
+    return out;
+}
+
+void LedgerService::CariBakiyeKaydir(const CariToplamlari& silinen, const CariToplamlari& eklenen)
+{
+    // Codes are compared the way the database compares them (the Turkish
+    // collation, blind to case), so a code written in two ways is one card.
+    QMap<QString, CariToplam> fark;
+    auto ekle = [&](const CariToplamlari& toplamlar, int isaret) {
+        for (auto it = toplamlar.cbegin(); it != toplamlar.cend(); ++it) {
+            QString key = it.key();
+            for (auto f = fark.cbegin(); f != fark.cend(); ++f)
+                if (TurkishText::compare(f.key(), key) == 0) {
+                    key = f.key();
+                    break;
+                }
+            CariToplam& t = fark[key];
+            t.borc += isaret > 0 ? it->borc : -it->borc;
+            t.alacak += isaret > 0 ? it->alacak : -it->alacak;
+        }
+    };
+    ekle(silinen, -1);
+    ekle(eklenen, +1);
+    if (fark.isEmpty())
+        return;
+    // One statement per card. A NULL figure means "never computed": the
+    // CASE reads that card's sums, and only then.
+    static const QString sql = QStringLiteral(
+        "UPDATE TBLCari SET "
+        "CariBorc=CASE WHEN CariBorc IS NULL OR CariAlacak IS NULL OR CariBakiye IS NULL "
+        "THEN (SELECT COALESCE(SUM(Borc),0) FROM TBLHesap WHERE CariKod=:pKod) ELSE CariBorc+:pBorc END,"
+        "CariAlacak=CASE WHEN CariBorc IS NULL OR CariAlacak IS NULL OR CariBakiye IS NULL "
+        "THEN (SELECT COALESCE(SUM(Alacak),0) FROM TBLHesap WHERE CariKod=:pKod) ELSE CariAlacak+:pAlacak END,"
+        "CariBakiye=CASE WHEN CariBorc IS NULL OR CariAlacak IS NULL OR CariBakiye IS NULL "
+        "THEN (SELECT COALESCE(SUM(Borc),0)-COALESCE(SUM(Alacak),0) FROM TBLHesap WHERE CariKod=:pKod) "
+        "ELSE CariBorc+:pBorc-CariAlacak-:pAlacak END "
+        "WHERE CariKod=:pKod");
+    Transaction tx(m_db);
+    QSqlQuery q = m_db.prepare(sql);
+    for (auto it = fark.cbegin(); it != fark.cend(); ++it)
+        m_db.execPrepared(q,
+            { { "pKod", it.key() }, { "pBorc", QVariant::fromValue(it->borc) },
+                { "pAlacak", QVariant::fromValue(it->alacak) } });
     tx.commit();
     CustomerChanges::instance().touch();
 }

@@ -10,6 +10,7 @@
 #include "db/Database.h"
 #include "db/LedgerTerms.h"
 
+#include <QMap>
 #include <QObject>
 #include <optional>
 
@@ -31,6 +32,14 @@ private:
     bool m_pending = false;
 };
 
+// Per-customer sums of some ledger rows (NULL amounts counting as 0), keyed
+// by the rows' CariKod: what those rows add to the stored figures.
+struct CariToplam {
+    Money borc;
+    Money alacak;
+};
+using CariToplamlari = QMap<QString, CariToplam>;
+
 class LedgerService {
 public:
     explicit LedgerService(Database& db) : m_db(db) {}
@@ -50,6 +59,20 @@ public:
     void CariBakiyeYenile(const QString& cariKod);
     // The same for several codes, in one transaction (duplicates are done once).
     void CariBakiyeYenile(const QStringList& cariKodlar);
+
+    // The sums of a source's rows per customer (rows without a code left
+    // out). Read before removeBySource, they are what the removal takes away.
+    CariToplamlari sourceSums(const QString& kaynakAdi, qint64 kaynakId);
+
+    // Moves the stored figures of each customer by the difference between
+    // what a change wrote (`eklenen`) and what it removed (`silinen`), in
+    // one transaction, without re-summing the customer's rows: a voucher's
+    // save touches ten customers of perhaps ten thousand rows each. A card
+    // whose stored figures were never computed (NULL) gets them computed in
+    // full instead. Equal to CariBakiyeYenile of the same customers whenever
+    // the stored figures agreed with the ledger before the change; that full
+    // refresh stays for repairs and the debt/receivable report's check.
+    void CariBakiyeKaydir(const CariToplamlari& silinen, const CariToplamlari& eklenen);
 
     // Sum of Borc minus Alacak of the customer's rows, NULL counting as 0;
     // nothing when the customer has no rows.

@@ -239,13 +239,14 @@ const QList<Table>& Schema::tables()
 const QList<Index>& Schema::indexes()
 {
     // What the lists and reports search and sort by. The ledger's covering
-    // index on (CariKod, Borc, Alacak) lets a live balance per customer be
-    // read from the index alone; the account report's index holds its order
-    // (Tarih, BelgeNo, Id) and everything its running balance, totals and
-    // default filter read, so a page's starting balance, the count and the
-    // totals of a million rows come from the index alone.
+    // index on (CariKod, Borc, Alacak, Miktar) lets a live balance per
+    // customer, and a statement's count and footer totals, be read from the
+    // index alone; the account report's index holds its order (Tarih,
+    // BelgeNo, Id) and everything its running balance, totals and default
+    // filter read, so a page's starting balance, the count and the totals of
+    // a million rows come from the index alone.
     static const QList<Index> all{
-        {"IX_Hesap_Cari", "TBLHesap", {"CariKod", "Borc", "Alacak"}},
+        {"IX_Hesap_Cari", "TBLHesap", {"CariKod", "Borc", "Alacak", "Miktar"}, false, 3},
         {"IX_Hesap_CariTarih", "TBLHesap", {"CariKod", "Tarih", "Id"}},
         {"IX_Hesap_Kaynak", "TBLHesap", {"KaynakAdi", "KaynakId"}},
         {"IX_Hesap_PlakaTarih", "TBLHesap", {"Plaka", "Tarih"}},

@@ -55,13 +55,17 @@ struct Index {
     QString table;
     QStringList columns;
     bool unique = false;
+    // The schema version that gave the index its present columns: an older
+    // company gets it made again when it is opened.
+    int since = 1;
 };
 
 class Schema {
 public:
     // Bumped whenever a release changes the tables; stamped into every company.
     // 2: TBLAyar, the company's own settings.
-    static constexpr int Version = 2;
+    // 3: the ledger index IX_Hesap_Cari also covers Miktar (statement totals).
+    static constexpr int Version = 3;
 
     static const QList<Table>& tables();
     static const QList<Index>& indexes();

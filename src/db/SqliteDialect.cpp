@@ -119,9 +119,17 @@ QStringList SqliteDialect::upgradeScript(int fromVersion) const
         if (t.since > fromVersion)
             script << createTable(t, true);
     // Every index the schema names, also those added to existing tables
-    // since; one that is there already is left alone.
-    for (const Index& i : Schema::indexes())
-        script << createIndex(i, true);
+    // since; one that is there already is left alone, unless its columns
+    // changed since the file's version: then it is made again (once, on a
+    // large company a matter of seconds).
+    for (const Index& i : Schema::indexes()) {
+        if (i.since > fromVersion) {
+            script << QStringLiteral("DROP INDEX IF EXISTS \"%1\"").arg(i.name);
+            script << createIndex(i);
+        } else {
+            script << createIndex(i, true);
+        }
+    }
     // A row per upgrade keeps the history; the version read is the largest.
     script << QStringLiteral("INSERT INTO \"TBLSurum\" (\"Surum\") SELECT %1 "
                              "WHERE NOT EXISTS (SELECT 1 FROM \"TBLSurum\" WHERE \"Surum\" >= %1)")

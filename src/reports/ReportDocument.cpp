@@ -2,21 +2,26 @@
 
 #include "db/AppError.h"
 #include "db/PrivateFiles.h"
+#include "reports/RowBand.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QHash>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QTextBlock>
+#include <QTextBoundaryFinder>
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextLayout>
 #include <QTextTable>
+#include <algorithm>
 #include <optional>
 
 namespace savu {
@@ -70,13 +75,14 @@ namespace {
         qreal bottom = 0;
     };
 
-    void collectTable(const QTextDocument& doc, QTextTable* t, QList<Atom>& atoms, QList<HeaderBand>& headers)
+    // Where the rows of a table meet, half-way between the text of two rows
+    // (in the cell padding and border); edge[r] is the top of row r, the last
+    // one the table's bottom.
+    QList<qreal> rowEdges(const QTextDocument& doc, QTextTable* t)
     {
         QAbstractTextDocumentLayout* layout = doc.documentLayout();
         const QRectF frame = layout->frameBoundingRect(t);
         const int rows = t->rows();
-        if (rows == 0)
-            return;
         QList<qreal> top(rows, frame.bottom()), bottom(rows, frame.top());
         // Every question about a cell (its row, its place) is a search of the
         // whole document, so each cell is asked as little as possible: a cell
@@ -99,13 +105,20 @@ namespace {
                     = qMax(bottom[r], last == first ? firstRect.bottom() : layout->blockBoundingRect(last).bottom());
             }
         }
-        // Cut half-way between the text of two rows: in the cell padding and border.
         QList<qreal> edge(rows + 1);
         edge[0] = frame.top();
         edge[rows] = frame.bottom();
         for (int r = 1; r < rows; ++r)
             edge[r] = (bottom[r - 1] + top[r]) / 2;
+        return edge;
+    }
 
+    void collectTable(const QTextDocument& doc, QTextTable* t, QList<Atom>& atoms, QList<HeaderBand>& headers)
+    {
+        const int rows = t->rows();
+        if (rows == 0)
+            return;
+        const QList<qreal> edge = rowEdges(doc, t);
         const int first = int(atoms.size());
         const int headerRows = qBound(0, t->format().headerRowCount(), rows);
         int index = -1;
@@ -198,12 +211,12 @@ namespace {
     // heading that only just fitted may wrap) and rows are a fraction of a
     // pixel shorter (a long report may fit a row more on a page). Tables with
     // their own cell borders or another border look keep Qt's drawing.
-    void simplifyGrids(QTextFrame& frame)
+    void simplifyGrids(QTextFrame& frame, const QTextTable* longTable = nullptr)
     {
         for (QTextFrame* child : frame.childFrames()) {
             auto* t = qobject_cast<QTextTable*>(child);
             QTextTableFormat f = t ? t->format() : QTextTableFormat();
-            if (t && t->rows() > exactGridRows && f.borderCollapse() && f.border() <= 1
+            if (t && (t->rows() > exactGridRows || t == longTable) && f.borderCollapse() && f.border() <= 1
                 && f.borderStyle() == QTextFrameFormat::BorderStyle_Outset && !hasOwnCellBorders(t)) {
                 f.setBorderCollapse(false);
                 f.setBorder(f.border() / 2);
@@ -211,7 +224,591 @@ namespace {
                 f.setBorderBrush(f.borderBrush().color().lighter());
                 t->setFormat(f);
             }
-            simplifyGrids(*child);
+            simplifyGrids(*child, longTable);
+        }
+    }
+
+    std::unique_ptr<QTextDocument> newDocument()
+    {
+        auto doc = std::make_unique<QTextDocument>();
+        doc->setDefaultFont(reportFont());
+        doc->setDocumentMargin(0);
+        // With Qt's default wrapping a table column's least width is one letter,
+        // so a narrow column cut a title as "KARADENİ/Z" and an amount as
+        // "123.456,/78". Breaking only where a line may break makes the longest
+        // word (a whole amount) the least width of its column (see layOut for
+        // the table too wide for that).
+        QTextOption wrap = doc->defaultTextOption();
+        wrap.setWrapMode(QTextOption::WordWrap);
+        doc->setDefaultTextOption(wrap);
+        return doc;
+    }
+
+    void tablesIn(QTextFrame* frame, QList<QTextTable*>& out)
+    {
+        for (QTextFrame* child : frame->childFrames()) {
+            if (auto* t = qobject_cast<QTextTable*>(child))
+                out << t;
+            tablesIn(child, out);
+        }
+    }
+
+    // The distinct cells of a table row, left to right.
+    QList<QTextTableCell> rowCells(QTextTable* t, int row)
+    {
+        QList<QTextTableCell> cells;
+        for (int c = 0; c < t->columns(); ++c) {
+            const QTextTableCell cell = t->cellAt(row, c);
+            if (cell.isValid() && cell.row() == row && cell.column() == c)
+                cells << cell;
+            else if (cell.isValid() && cell.column() == c)
+                return {}; // spans rows: not a row of its own
+        }
+        return cells;
+    }
+
+    // ---- a long run of alike rows, painted without Qt's table layout ----
+
+    // A column of the band as Qt laid out its sample rows.
+    struct BandColumn {
+        qreal left = 0; // text box, document coordinates
+        qreal width = 0;
+        QFont font;
+        QColor color;
+        Qt::Alignment align = Qt::AlignLeft;
+        bool wrap = true;
+        QBrush background;
+        qreal lineHeight = 0;
+        qreal ascent = 0;
+    };
+
+    // The long rows of a report: their cells' texts (RowBand), the columns
+    // and formats Qt gave a few of them in a document holding only those few
+    // (`doc`), and where every row falls. Positions are "virtual": those of
+    // the document as if Qt had laid out every row; the document's own below
+    // the band are `shift()` less.
+    struct Band {
+        RowBand rows;
+        QTextTable* table = nullptr;
+        qreal docTop = 0; // the sample rows in the document
+        qreal docBottom = 0;
+        QList<qreal> top; // each row's top, then the band's bottom
+        QList<BandColumn> columns;
+        QList<float> natural; // each cell's text width on one line, row-major
+        // Per column, the texts met more than once, shaped into glyphs on
+        // first painting: a repeated text is shaped once, not once per row.
+        mutable QList<QHash<QString, std::optional<QList<QGlyphRun>>>> shaped;
+        QTextOption::WrapMode wrapMode = QTextOption::WordWrap;
+        qreal textOffset = 0; // from a row's top to its text
+        qreal border = 0; // each cell's border, and the table's
+        qreal padding = 0;
+        QBrush borderBrush;
+        qreal frameLeft = 0;
+        qreal frameRight = 0;
+
+        qreal shift() const { return top.last() - docBottom; }
+        float width(int row, int cell) const { return natural[qsizetype(row) * columns.size() + cell]; }
+
+        bool oneLine(int row, int cell) const
+        {
+            const BandColumn& c = columns[cell];
+            return !c.wrap || width(row, cell) <= c.width + 0.01;
+        }
+
+        QTextLayout* wrapped(int row, int cell, QPaintDevice* device) const
+        {
+            const BandColumn& c = columns[cell];
+            auto* l = new QTextLayout(rows.text(row, cell), c.font, device);
+            QTextOption o;
+            o.setWrapMode(wrapMode);
+            o.setAlignment(c.align);
+            l->setTextOption(o);
+            l->beginLayout();
+            qreal y = 0;
+            for (QTextLine line = l->createLine(); line.isValid(); line = l->createLine()) {
+                line.setLineWidth(c.width);
+                line.setPosition(QPointF(0, y));
+                y += line.height();
+            }
+            l->endLayout();
+            return l;
+        }
+
+        qreal textHeight(int row, QPaintDevice* device) const
+        {
+            qreal h = 0;
+            for (int c = 0; c < columns.size(); ++c) {
+                if (oneLine(row, c)) {
+                    h = qMax(h, columns[c].lineHeight);
+                } else {
+                    const std::unique_ptr<QTextLayout> l(wrapped(row, c, device));
+                    h = qMax(h, l->boundingRect().height());
+                }
+            }
+            return h;
+        }
+
+        // Rows [first, last) painted at their virtual places.
+        void paintRows(QPainter& p, int first, int last, QPaintDevice* device) const
+        {
+            if (first >= last)
+                return;
+            for (int r = first; r < last; ++r) {
+                const qreal y = top[r];
+                const qreal h = top[r + 1] - y;
+                for (int c = 0; c < columns.size(); ++c) {
+                    const BandColumn& col = columns[c];
+                    if (col.background.style() != Qt::NoBrush)
+                        p.fillRect(QRectF(col.left - padding, y + border, col.width + 2 * padding, h - 2 * border),
+                            col.background);
+                    const QString& text = rows.text(r, c);
+                    if (text.isEmpty())
+                        continue;
+                    p.setPen(col.color);
+                    if (oneLine(r, c)) {
+                        qreal x = col.left;
+                        if (col.align & Qt::AlignRight)
+                            x += col.width - width(r, c);
+                        else if (col.align & Qt::AlignHCenter)
+                            x += (col.width - width(r, c)) / 2;
+                        auto repeated = shaped[c].find(text);
+                        if (repeated == shaped[c].end()) {
+                            p.setFont(col.font);
+                            p.drawText(QPointF(x, y + textOffset + col.ascent), text);
+                            continue;
+                        }
+                        if (!*repeated) {
+                            QTextLayout l(text, col.font, device);
+                            l.beginLayout();
+                            QTextLine line = l.createLine();
+                            line.setPosition(QPointF(0, 0));
+                            l.endLayout();
+                            *repeated = l.glyphRuns();
+                        }
+                        for (const QGlyphRun& g : std::as_const(**repeated))
+                            p.drawGlyphRun(QPointF(x, y + textOffset), g);
+                    } else {
+                        const std::unique_ptr<QTextLayout> l(wrapped(r, c, device));
+                        l->draw(&p, QPointF(col.left, y + textOffset));
+                    }
+                }
+                // Each cell's own border, top and bottom, across the row.
+                if (border > 0) {
+                    const qreal left = frameLeft + border;
+                    const qreal right = frameRight - border;
+                    p.fillRect(QRectF(left, y, right - left, border), borderBrush);
+                    p.fillRect(QRectF(left, y + h - border, right - left, border), borderBrush);
+                }
+            }
+            // The upright lines: a cell's right border beside the next one's
+            // left, the table's and the cell's at either end.
+            if (border > 0) {
+                const qreal y = top[first];
+                const qreal h = top[last] - y;
+                const BandColumn& firstColumn = columns.first();
+                const BandColumn& lastColumn = columns.last();
+                p.fillRect(QRectF(frameLeft, y, firstColumn.left - padding - frameLeft, h), borderBrush);
+                for (int c = 1; c < columns.size(); ++c) {
+                    const qreal x = columns[c - 1].left + columns[c - 1].width + padding;
+                    p.fillRect(QRectF(x, y, columns[c].left - padding - x, h), borderBrush);
+                }
+                const qreal x = lastColumn.left + lastColumn.width + padding;
+                p.fillRect(QRectF(x, y, frameRight - x, h), borderBrush);
+            }
+        }
+    };
+
+    // Runs of fewer alike rows are left to Qt: a short table costs little,
+    // and the band needs its table drawn with the plain grid (simplifyGrids).
+    int bandRows = exactGridRows + 1;
+
+    BandColumn columnFormat(const QTextDocument& doc, const QTextTableCell& cell, QPaintDevice& device)
+    {
+        BandColumn c;
+        const QTextBlock block = doc.findBlock(cell.firstPosition());
+        QTextCharFormat chars = block.charFormat();
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            if (it.fragment().isValid()) {
+                chars = it.fragment().charFormat();
+                break;
+            }
+        c.font = QFont(chars.font(), &device);
+        c.color = chars.foreground().style() == Qt::NoBrush ? QColor(Qt::black) : chars.foreground().color();
+        c.align = block.blockFormat().alignment() & Qt::AlignHorizontal_Mask;
+        c.wrap = !block.blockFormat().nonBreakableLines();
+        c.background = cell.format().background();
+        const QFontMetricsF m(c.font, &device);
+        c.ascent = m.ascent();
+        // A line as Qt's layout makes it (its height, not the font's spacing).
+        QTextLayout line(QStringLiteral("Xy"), c.font, &device);
+        line.beginLayout();
+        QTextLine l = line.createLine();
+        l.setLineWidth(1e6);
+        line.endLayout();
+        c.lineHeight = l.height();
+        c.ascent = l.ascent();
+        return c;
+    }
+
+    // Whether a line may break inside the text: at a blank, or after a
+    // hyphen or a slash. Letters, digits and the marks of dates and amounts
+    // ("01.03.2025", "1.234,56") keep together.
+    bool mayBreak(const QString& text)
+    {
+        for (QChar c : text)
+            if (c.isSpace() || c == QLatin1Char('-') || c == QLatin1Char('/') || c == QChar(0x00AD)
+                || c == QChar(0x2010) || c == QChar(0x2013) || c == QChar(0x2014) || c == QLatin1Char('?')
+                || c == QLatin1Char('!') || c == QLatin1Char('}') || c == QLatin1Char(')') || c == QLatin1Char(']')
+                || c == QLatin1Char('%') || c == QLatin1Char('+') || c.category() == QChar::Punctuation_Open
+                || c.unicode() > 0x2E7F)
+                return true;
+        return false;
+    }
+
+    // The least width a text needs on a line: its widest piece between two
+    // places where a line may break.
+    qreal leastWidth(const QString& text, const QFontMetricsF& m)
+    {
+        QTextBoundaryFinder f(QTextBoundaryFinder::Line, text);
+        qreal widest = 0;
+        qsizetype from = 0;
+        for (qsizetype at = f.toNextBoundary(); at >= 0; at = f.toNextBoundary()) {
+            widest = qMax(widest, m.horizontalAdvance(QStringView(text).mid(from, at - from).trimmed().toString()));
+            from = at;
+        }
+        return widest;
+    }
+
+    std::unique_ptr<QTextDocument> parseHtml(const QString& html, int longTable = -1)
+    {
+        auto doc = newDocument();
+        // Read before the document has a layout: with one attached, setHtml()
+        // lays the whole text out at no width, and that work is thrown away.
+        doc->setHtml(html);
+        QList<QTextTable*> tables;
+        if (longTable >= 0)
+            tablesIn(doc->rootFrame(), tables);
+        simplifyGrids(*doc->rootFrame(), longTable >= 0 && longTable < tables.size() ? tables[longTable] : nullptr);
+        return doc;
+    }
+
+    // The band's table in a document of some of its rows, checked: the
+    // sample rows stand where expected and have the band's cells.
+    QTextTable* bandTable(QTextDocument& doc, const RowBand& band, int sampleRows)
+    {
+        QList<QTextTable*> tables;
+        tablesIn(doc.rootFrame(), tables);
+        if (band.tableIndex() >= tables.size())
+            return nullptr;
+        QTextTable* t = tables[band.tableIndex()];
+        if (t->rows() < band.firstRow() + sampleRows)
+            return nullptr;
+        for (int r = band.firstRow(); r < band.firstRow() + sampleRows; ++r)
+            if (rowCells(t, r).size() != band.cellCount())
+                return nullptr;
+        return t;
+    }
+
+    std::optional<Band> makeBand(const QString& html, QPagedPaintDevice& device)
+    {
+        std::optional<RowBand> found = RowBand::find(html, bandRows);
+        if (!found)
+            return std::nullopt;
+        Band b;
+        b.rows = std::move(*found);
+        const int n = b.rows.rowCount();
+        const int cells = b.rows.cellCount();
+
+        // First the formats: for each column the first row with text there.
+        QList<int> formatRow(cells, 0);
+        for (int c = 0; c < cells; ++c)
+            for (int r = 0; r < n; ++r)
+                if (!b.rows.text(r, c).isEmpty()) {
+                    formatRow[c] = r;
+                    break;
+                }
+        QList<int> sample = formatRow;
+        std::sort(sample.begin(), sample.end());
+        sample.erase(std::unique(sample.begin(), sample.end()), sample.end());
+        QList<BandColumn> formats;
+        {
+            const std::unique_ptr<QTextDocument> doc = parseHtml(b.rows.htmlWith(sample), b.rows.tableIndex());
+            QTextTable* t = bandTable(*doc, b.rows, int(sample.size()));
+            if (!t)
+                return std::nullopt;
+            for (int c = 0; c < cells; ++c) {
+                const int r = b.rows.firstRow() + int(sample.indexOf(formatRow[c]));
+                formats << columnFormat(*doc, rowCells(t, r)[c], device);
+            }
+        }
+
+        // Each text's width on one line. Many repeat (a customer, a zero, a
+        // plate): each is measured once per column.
+        b.natural.resize(qsizetype(n) * cells);
+        b.shaped.resize(cells);
+        for (int c = 0; c < cells; ++c) {
+            const QFontMetricsF m(formats[c].font, &device);
+            QHash<QString, float> measured;
+            QHash<QString, std::optional<QList<QGlyphRun>>>& repeated = b.shaped[c];
+            for (int r = 0; r < n; ++r) {
+                const QString& text = b.rows.text(r, c);
+                float w = 0;
+                if (!text.isEmpty()) {
+                    auto it = measured.constFind(text);
+                    if (it == measured.constEnd())
+                        it = measured.insert(text, float(m.horizontalAdvance(text)));
+                    else if (!repeated.contains(text))
+                        repeated.insert(text, std::nullopt);
+                    w = *it;
+                }
+                b.natural[qsizetype(r) * cells + c] = w;
+            }
+        }
+        b.columns = formats;
+        return b;
+    }
+
+    // The rows a band is measured by. Qt sizes a column by its widest text
+    // on one line and its widest unbreakable piece: the rows holding those,
+    // with a row giving each column's format, give the columns all the rows
+    // would.
+    QList<int> bandSample(const Band& b, QPaintDevice& device)
+    {
+        QList<int> sample;
+        const int n = b.rows.rowCount();
+        const int cells = b.rows.cellCount();
+        for (int c = 0; c < cells; ++c) {
+            int format = -1, widest = 0, tightest = 0;
+            qreal widestWidth = -1, leastWidest = -1;
+            const QFontMetricsF m(b.columns[c].font, &device);
+            for (int r = 0; r < n; ++r) {
+                const qreal w = b.width(r, c);
+                if (format < 0 && !b.rows.text(r, c).isEmpty())
+                    format = r;
+                if (w > widestWidth)
+                    widestWidth = w, widest = r;
+                // The least width is never more than the whole width, and is
+                // the whole width where no line may break.
+                if (w > leastWidest) {
+                    const QString& text = b.rows.text(r, c);
+                    const qreal least = b.columns[c].wrap && mayBreak(text) ? leastWidth(text, m) : w;
+                    if (least > leastWidest)
+                        leastWidest = least, tightest = r;
+                }
+            }
+            sample << qMax(format, 0) << widest << tightest;
+        }
+        std::sort(sample.begin(), sample.end());
+        sample.erase(std::unique(sample.begin(), sample.end()), sample.end());
+        return sample;
+    }
+
+    // Reads the columns and the rows' places from the document laid out
+    // with the sample rows; false when the table is not one the band can
+    // draw like Qt (then Qt lays out every row).
+    bool placeBand(Band& b, QTextDocument& doc, const QList<int>& sample, QPaintDevice& device)
+    {
+        QTextTable* t = bandTable(doc, b.rows, int(sample.size()));
+        if (!t)
+            return false;
+        const QTextTableFormat f = t->format();
+        if ((f.borderCollapse() && f.border() > 0) || f.cellSpacing() > 0.01)
+            return false;
+        QAbstractTextDocumentLayout* layout = doc.documentLayout();
+        const int first = b.rows.firstRow();
+        const QList<qreal> edge = rowEdges(doc, t);
+        b.table = t;
+        b.docTop = edge[first];
+        b.docBottom = edge[first + sample.size()];
+        const QList<QTextTableCell> cells = rowCells(t, first);
+        qreal textTop = edge[first + 1];
+        for (int c = 0; c < cells.size(); ++c) {
+            const QRectF r = layout->blockBoundingRect(doc.findBlock(cells[c].firstPosition()));
+            b.columns[c].left = r.left();
+            b.columns[c].width = r.width();
+            textTop = qMin(textTop, r.top());
+        }
+        b.textOffset = textTop - b.docTop;
+        // Cell spacing 0: between two cells' text stand both paddings and
+        // both cells' borders (lengths of the format in the layout's units,
+        // read off the layout itself); beyond the first and the last cell's
+        // the table's own border too.
+        const qreal around = f.cellPadding() + f.border();
+        const qreal gap = cells.size() > 1 ? b.columns[1].left - b.columns[0].left - b.columns[0].width : 0;
+        const qreal scale = cells.size() > 1 && around > 0 ? gap / (2 * around) : device.logicalDpiY() / 96.0;
+        b.border = f.border() * scale;
+        b.padding = f.cellPadding() * scale;
+        b.frameLeft = b.columns.first().left - b.padding - 2 * b.border;
+        b.frameRight = b.columns.last().left + b.columns.last().width + b.padding + 2 * b.border;
+        b.borderBrush = f.borderBrush().style() == Qt::NoBrush ? QBrush(Qt::black) : f.borderBrush();
+        b.wrapMode = doc.defaultTextOption().wrapMode();
+
+        // What a row has besides its text: the same for every row.
+        const qreal extra = edge[first + 1] - edge[first] - b.textHeight(sample.first(), &device);
+        const int n = b.rows.rowCount();
+        b.top.resize(n + 1);
+        b.top[0] = b.docTop;
+        for (int r = 0; r < n; ++r)
+            b.top[r + 1] = b.top[r] + extra + b.textHeight(r, &device);
+        return true;
+    }
+
+    // A report laid out: Qt's document (of the whole HTML, or of the HTML
+    // with a few of the band's rows) and the band painted beside it.
+    struct Laid {
+        std::unique_ptr<QTextDocument> doc;
+        std::optional<Band> band;
+        QList<int> sample; // band rows in the document
+        QList<Atom> atoms;
+        QList<HeaderBand> headers;
+        qreal end = 0;
+        qreal width = 0;
+    };
+
+    QList<ReportPage> cut(const QList<Atom>& atoms, const QList<HeaderBand>& headers, qreal end, qreal pageHeight)
+    {
+        QList<ReportPage> pages;
+        ReportPage page { 0, 0, 0, 0 };
+        auto headerHeight = [&] { return page.headerBottom - page.headerTop; };
+        for (int i = 0; i < atoms.size(); ++i) {
+            const Atom& a = atoms[i];
+            qreal bottom = a.bottom;
+            for (int j = i; j + 1 < atoms.size() && atoms[j].keepWithNext; ++j)
+                bottom = atoms[j + 1].bottom;
+            if ((a.breakBefore || bottom - page.top + headerHeight() > pageHeight) && a.top > page.top) {
+                page.bottom = a.top;
+                pages << page;
+                page = ReportPage { a.top, 0, 0, 0 };
+                if (a.table >= 0 && !a.isHeader)
+                    page.headerTop = headers[a.table].top, page.headerBottom = headers[a.table].bottom;
+            }
+            // Taller than a page on its own: it has to be cut somewhere.
+            while (a.bottom - page.top + headerHeight() > pageHeight) {
+                const qreal room = qMax(pageHeight - headerHeight(), pageHeight / 4);
+                page.bottom = page.top + room;
+                pages << page;
+                page.top = page.bottom;
+            }
+        }
+        page.bottom = qMax(end, page.top);
+        if (pages.isEmpty() || page.bottom > page.top + 0.5)
+            pages << page;
+        return pages;
+    }
+
+    // The band's rows in place of its sample rows among the pieces a page
+    // break may not cut; what follows the band moves down with it.
+    void spliceBand(Laid& l)
+    {
+        const Band& b = *l.band;
+        const qreal shift = b.shift();
+        QList<Atom> atoms;
+        atoms.reserve(l.atoms.size() + b.rows.rowCount());
+        bool placed = false;
+        for (const Atom& a : std::as_const(l.atoms)) {
+            if (!a.isHeader && a.top >= b.docTop - 0.01 && a.bottom <= b.docBottom + 0.01) {
+                if (!placed) {
+                    for (int r = 0; r < b.rows.rowCount(); ++r)
+                        atoms << Atom { b.top[r], b.top[r + 1], a.table, false, false, r == 0 && a.breakBefore };
+                    placed = true;
+                }
+                continue;
+            }
+            Atom moved = a;
+            if (a.top >= b.docBottom - 0.01)
+                moved.top += shift, moved.bottom += shift;
+            atoms << moved;
+        }
+        l.atoms = atoms;
+        for (HeaderBand& h : l.headers)
+            if (h.top >= b.docBottom - 0.01)
+                h.top += shift, h.bottom += shift;
+        l.end += shift;
+    }
+
+    Laid layOutReport(const QString& html, QPagedPaintDevice& device)
+    {
+        Laid l;
+        if (std::optional<Band> band = makeBand(html, device)) {
+            const QList<int> sample = bandSample(*band, device);
+            l.doc = parseHtml(band->rows.htmlWith(sample), band->rows.tableIndex());
+            ReportDocument::layOut(*l.doc, device);
+            if (placeBand(*band, *l.doc, sample, device)) {
+                l.band = std::move(band);
+                l.sample = sample;
+            }
+        }
+        if (!l.band) {
+            l.doc = parseHtml(html);
+            ReportDocument::layOut(*l.doc, device);
+        }
+        collect(*l.doc, l.atoms, l.headers);
+        l.end = l.doc->size().height();
+        l.width = qMax(l.doc->textWidth(), l.doc->size().width());
+        if (l.band)
+            spliceBand(l);
+        return l;
+    }
+
+    // The part [top, bottom) of the laid-out report, in its own coordinates.
+    void paintSlice(QPainter& p, const Laid& l, qreal top, qreal bottom, QPaintDevice* device)
+    {
+        if (bottom <= top)
+            return;
+        if (!l.band) {
+            l.doc->drawContents(&p, QRectF(0, top, l.width, bottom - top));
+            return;
+        }
+        const Band& b = *l.band;
+        if (qMin(bottom, b.docTop) > top)
+            l.doc->drawContents(&p, QRectF(0, top, l.width, qMin(bottom, b.docTop) - top));
+        const qreal bandTop = qMax(top, b.docTop), bandBottom = qMin(bottom, b.top.last());
+        if (bandBottom > bandTop) {
+            const int first = int(std::upper_bound(b.top.cbegin(), b.top.cend(), bandTop + 0.01) - b.top.cbegin()) - 1;
+            const int last = int(std::lower_bound(b.top.cbegin(), b.top.cend(), bandBottom - 0.01) - b.top.cbegin());
+            // A row taller than a page is cut at the page's edge.
+            const bool cutRow = b.top[first] < bandTop - 0.01 || b.top[last] > bandBottom + 0.01;
+            p.save();
+            if (cutRow)
+                p.setClipRect(QRectF(0, bandTop, l.width, bandBottom - bandTop));
+            b.paintRows(p, first, last, device);
+            p.restore();
+        }
+        const qreal after = qMax(top, b.top.last());
+        if (bottom > after) {
+            p.save();
+            p.translate(0, b.shift());
+            l.doc->drawContents(&p, QRectF(0, after - b.shift(), l.width, bottom - after));
+            p.restore();
+        }
+    }
+
+    void paintLaid(QPagedPaintDevice& device, const Laid& l, const QList<ReportPage>& pages)
+    {
+        const qreal height = ReportDocument::bodyHeight(device);
+        const qreal footer = footerHeight(device);
+        const QFont footerFont = reportFont();
+        QPainter p(&device);
+        for (int i = 0; i < pages.size(); ++i) {
+            const ReportPage& page = pages[i];
+            if (i > 0)
+                device.newPage();
+            qreal y = 0;
+            if (page.headerBottom > page.headerTop) {
+                p.save();
+                p.translate(0, -page.headerTop);
+                paintSlice(p, l, page.headerTop, page.headerBottom, &device);
+                p.restore();
+                y = page.headerBottom - page.headerTop;
+            }
+            p.save();
+            p.translate(0, y - page.top);
+            paintSlice(p, l, page.top, page.bottom, &device);
+            p.restore();
+            p.setFont(footerFont);
+            p.setPen(Qt::black);
+            p.drawText(QRectF(0, height, l.width, footer), Qt::AlignHCenter | Qt::AlignBottom,
+                QStringLiteral("Sayfa %1 / %2").arg(i + 1).arg(pages.size()));
         }
     }
 
@@ -222,35 +819,12 @@ QList<ReportPage> ReportDocument::paginate(const QTextDocument& doc, qreal pageH
     QList<Atom> atoms;
     QList<HeaderBand> headers;
     collect(doc, atoms, headers);
-    const qreal end = doc.size().height();
+    return cut(atoms, headers, doc.size().height(), pageHeight);
+}
 
-    QList<ReportPage> pages;
-    ReportPage page { 0, 0, 0, 0 };
-    auto headerHeight = [&] { return page.headerBottom - page.headerTop; };
-    for (int i = 0; i < atoms.size(); ++i) {
-        const Atom& a = atoms[i];
-        qreal bottom = a.bottom;
-        for (int j = i; j + 1 < atoms.size() && atoms[j].keepWithNext; ++j)
-            bottom = atoms[j + 1].bottom;
-        if ((a.breakBefore || bottom - page.top + headerHeight() > pageHeight) && a.top > page.top) {
-            page.bottom = a.top;
-            pages << page;
-            page = ReportPage { a.top, 0, 0, 0 };
-            if (a.table >= 0 && !a.isHeader)
-                page.headerTop = headers[a.table].top, page.headerBottom = headers[a.table].bottom;
-        }
-        // Taller than a page on its own: it has to be cut somewhere.
-        while (a.bottom - page.top + headerHeight() > pageHeight) {
-            const qreal room = qMax(pageHeight - headerHeight(), pageHeight / 4);
-            page.bottom = page.top + room;
-            pages << page;
-            page.top = page.bottom;
-        }
-    }
-    page.bottom = qMax(end, page.top);
-    if (pages.isEmpty() || page.bottom > page.top + 0.5)
-        pages << page;
-    return pages;
+void ReportDocument::setDirectRows(int rows)
+{
+    bandRows = qMax(exactGridRows + 1, rows);
 }
 
 ReportDocument::ReportDocument(QString html)
@@ -261,22 +835,7 @@ ReportDocument::ReportDocument(QString html)
 
 std::unique_ptr<QTextDocument> ReportDocument::parse() const
 {
-    auto doc = std::make_unique<QTextDocument>();
-    doc->setDefaultFont(reportFont());
-    doc->setDocumentMargin(0);
-    // With Qt's default wrapping a table column's least width is one letter,
-    // so a narrow column cut a title as "KARADENİ/Z" and an amount as
-    // "123.456,/78". Breaking only where a line may break makes the longest
-    // word (a whole amount) the least width of its column (see layOut for
-    // the table too wide for that).
-    QTextOption wrap = doc->defaultTextOption();
-    wrap.setWrapMode(QTextOption::WordWrap);
-    doc->setDefaultTextOption(wrap);
-    // Read before the document has a layout: with one attached, setHtml()
-    // lays the whole text out at no width, and that work is thrown away.
-    doc->setHtml(m_html);
-    simplifyGrids(*doc->rootFrame());
-    return doc;
+    return parseHtml(m_html);
 }
 
 void ReportDocument::layOut(QTextDocument& doc, QPagedPaintDevice& device)
@@ -306,40 +865,18 @@ qreal ReportDocument::bodyHeight(QPagedPaintDevice& device)
 
 void ReportDocument::paintPages(QPagedPaintDevice& device, QTextDocument& doc, const QList<ReportPage>& pages)
 {
-    const qreal width = doc.textWidth();
-    const qreal height = bodyHeight(device);
-    const qreal footer = footerHeight(device);
-    const QFont footerFont = reportFont();
-    QPainter p(&device);
-    for (int i = 0; i < pages.size(); ++i) {
-        const ReportPage& page = pages[i];
-        if (i > 0)
-            device.newPage();
-        qreal y = 0;
-        if (page.headerBottom > page.headerTop) {
-            p.save();
-            p.translate(0, -page.headerTop);
-            doc.drawContents(&p, QRectF(0, page.headerTop, width, page.headerBottom - page.headerTop));
-            p.restore();
-            y = page.headerBottom - page.headerTop;
-        }
-        p.save();
-        p.translate(0, y - page.top);
-        doc.drawContents(&p, QRectF(0, page.top, width, page.bottom - page.top));
-        p.restore();
-        p.setFont(footerFont);
-        p.setPen(Qt::black);
-        p.drawText(QRectF(0, height, width, footer), Qt::AlignHCenter | Qt::AlignBottom,
-            QStringLiteral("Sayfa %1 / %2").arg(i + 1).arg(pages.size()));
-    }
+    Laid l;
+    l.doc.reset(&doc);
+    l.width = doc.textWidth();
+    paintLaid(device, l, pages);
+    (void)l.doc.release(); // the caller's
 }
 
 int ReportDocument::paint(QPagedPaintDevice& device) const
 {
-    const std::unique_ptr<QTextDocument> doc = parse();
-    layOut(*doc, device);
-    const QList<ReportPage> pages = paginate(*doc, bodyHeight(device));
-    paintPages(device, *doc, pages);
+    const Laid l = layOutReport(m_html, device);
+    const QList<ReportPage> pages = cut(l.atoms, l.headers, l.end, bodyHeight(device));
+    paintLaid(device, l, pages);
     return int(pages.size());
 }
 
@@ -354,7 +891,9 @@ int ReportDocument::pageCount() const
     QBuffer sink;
     sink.open(QIODevice::WriteOnly);
     QPdfWriter writer(&sink);
-    return print(writer);
+    writer.setPageLayout(m_layout);
+    const Laid l = layOutReport(m_html, writer);
+    return int(cut(l.atoms, l.headers, l.end, bodyHeight(writer)).size());
 }
 
 void ReportDocument::writePdf(const QString& path, const QString& title) const

@@ -10,8 +10,11 @@
 // the preview, so what is previewed is what is printed.
 //
 // The text is laid out once per paint, at the device's width, and the cuts
-// are read from that layout in one pass, so a report's cost grows about in
-// step with its rows (bench/bench_report times each step).
+// are read from that layout in one pass. A long table of alike rows (the
+// rows a template repeats per dataset row, see RowBand) is not laid out by
+// Qt whole: Qt lays out the document with the few rows that decide the
+// columns, and every row is painted from its cells' texts in the formats Qt
+// gave those (about 30 times faster; bench/bench_report).
 #pragma once
 
 #include <QPageLayout>
@@ -60,6 +63,11 @@ public:
     // cut into pages of that height (see paginate);
     // and painted page by page, with "Sayfa n / m" under each.
     static void paintPages(QPagedPaintDevice& device, QTextDocument& doc, const QList<ReportPage>& pages);
+
+    // A table's run of at least this many alike rows (default and least
+    // 101) is painted row by row from the cells' texts instead of being laid
+    // out by Qt whole; tests compare the two with a number no report reaches.
+    static void setDirectRows(int rows);
 
     // Cuts a document laid out without pages into pages of `pageHeight`, only
     // between lines and between table rows.

@@ -107,17 +107,6 @@ QList<QVariantMap> GunlukFisService::defterSatirlari(const GunlukFis& fis)
     return rows;
 }
 
-QStringList GunlukFisService::kayitliCariler(qint64 id)
-{
-    QStringList codes;
-    QSqlQuery q = m_db.exec(QStringLiteral("SELECT DISTINCT CariKod FROM TBLHesap WHERE KaynakAdi=:pAdi AND "
-                                           "KaynakId=:pId AND CariKod IS NOT NULL"),
-        { { "pAdi", Ledger::Kaynak::GunlukHesap }, { "pId", id } });
-    while (Database::nextRow(q))
-        codes << q.value(0).toString();
-    return codes;
-}
-
 GunlukHesap GunlukFisService::kaydet(GunlukFis& fis)
 {
     GunlukFis f = fis;
@@ -140,21 +129,24 @@ GunlukHesap GunlukFisService::kaydet(GunlukFis& fis)
     }
 
     LedgerService defter(m_db);
-    // Customers whose rows this save removes get their stored balance
-    // refreshed as well as those it posts to: a leg moved to another
-    // customer, or a voucher whose approval was cleared, must not leave a
-    // stored balance that the ledger no longer supports.
-    QStringList cariler = kayitliCariler(f.id);
+    // The stored figures move by what this save takes away and what it
+    // posts: the customers of the removed rows lose their share (a leg moved
+    // to another customer, or a voucher whose approval was cleared, leaves
+    // nothing behind), those posted to gain theirs, also when the code is
+    // empty (cards of older data may have none). Re-summing every row of
+    // each customer instead took most of a save's time in a large company.
+    const CariToplamlari silinen = defter.sourceSums(Ledger::Kaynak::GunlukHesap, f.id);
     defter.removeBySource(Ledger::Kaynak::GunlukHesap, f.id);
-    // A row posted to a customer refreshes that customer's figures, also
-    // when the code is empty (cards of older data may have none).
+    CariToplamlari eklenen;
     for (const QVariantMap& row : defterSatirlari(f)) {
         defter.post(row);
-        if (row.contains("CariKod"))
-            cariler << row.value("CariKod").toString();
+        if (row.contains("CariKod")) {
+            CariToplam& t = eklenen[row.value("CariKod").toString()];
+            t.borc += row.value("Borc").value<Money>();
+            t.alacak += row.value("Alacak").value<Money>();
+        }
     }
-    if (!cariler.isEmpty())
-        defter.CariBakiyeYenile(cariler);
+    defter.CariBakiyeKaydir(silinen, eklenen);
     tx.commit();
     fis = f;
     return hesap;
@@ -165,14 +157,10 @@ void GunlukFisService::sil(qint64 id)
     const GunlukFis f = oku(id);
     Transaction tx(m_db);
     LedgerService defter(m_db);
-    QStringList cariler = kayitliCariler(id);
-    for (const GunlukFis::Bacak& b : f.bacaklar)
-        if (!b.cariUnv.trimmed().isEmpty())
-            cariler << b.cariKod;
+    const CariToplamlari silinen = defter.sourceSums(Ledger::Kaynak::GunlukHesap, id);
     defter.removeBySource(Ledger::Kaynak::GunlukHesap, id);
     m_db.remove(Tablo, id);
-    if (!cariler.isEmpty())
-        defter.CariBakiyeYenile(cariler);
+    defter.CariBakiyeKaydir(silinen, {});
     tx.commit();
 }
 

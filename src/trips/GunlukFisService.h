@@ -4,7 +4,8 @@
 // A save stores the voucher with the totals of its calculation, removes the
 // ledger rows the voucher posted before and, when it is approved, posts a
 // customer debit per leg, a credit per fuel amount and a payment per other
-// cost, then refreshes the stored balances the change touched. All of it is
+// cost, then moves the stored balances of the customers it touched by the
+// difference it made. All of it is
 // one transaction: when any statement fails, the voucher and the ledger stay
 // as they were and the error reaches the caller.
 #pragma once
@@ -37,8 +38,8 @@ public:
     // On failure `fis` is left as it was given.
     GunlukHesap kaydet(GunlukFis& fis);
 
-    // Removes the voucher and its ledger rows and refreshes the stored
-    // balances of its customers, in one transaction.
+    // Removes the voucher and its ledger rows and takes their amounts off the
+    // stored balances of its customers, in one transaction.
     void sil(qint64 id);
 
     // The ledger rows a voucher's save posts, column by column, in posting
@@ -46,9 +47,6 @@ public:
     static QList<QVariantMap> defterSatirlari(const GunlukFis& fis);
 
 private:
-    // Codes of the customers that carry rows of this voucher now.
-    QStringList kayitliCariler(qint64 id);
-
     Database& m_db;
 };
 

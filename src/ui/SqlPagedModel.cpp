@@ -3,6 +3,7 @@
 #include "db/TurkishText.h"
 #include "ui/DisplayFormat.h"
 
+#include <QRegularExpression>
 #include <QSqlRecord>
 
 namespace savu {
@@ -12,6 +13,51 @@ namespace {
     QString quoted(const QString& column)
     {
         return QStringLiteral("q.\"%1\"").arg(column);
+    }
+
+    // The statement without its own trailing ORDER BY, where dropping it
+    // cannot change which rows it gives (no LIMIT after it). SQLite does not
+    // merge an ordered sub-query into an outer COUNT or SUM: it reads every
+    // row through the ordering index, table row and all. Unordered, the
+    // sub-query merges, and a covering index (the ledger's IX_Hesap_Cari for
+    // one customer's count and totals) answers without the table.
+    QString withoutOrder(const QString& sql)
+    {
+        // Quoted text and parentheses masked, so only the statement's own
+        // clauses are found.
+        QString masked = sql;
+        int depth = 0;
+        QChar quote;
+        for (qsizetype i = 0; i < masked.size(); ++i) {
+            const QChar c = sql[i];
+            if (!quote.isNull()) {
+                if (c == quote)
+                    quote = QChar();
+                masked[i] = QLatin1Char(' ');
+            } else if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`')) {
+                quote = c;
+                masked[i] = QLatin1Char(' ');
+            } else if (c == QLatin1Char('[')) {
+                quote = QLatin1Char(']');
+                masked[i] = QLatin1Char(' ');
+            } else if (c == QLatin1Char('(')) {
+                ++depth;
+                masked[i] = QLatin1Char(' ');
+            } else if (c == QLatin1Char(')')) {
+                --depth;
+                masked[i] = QLatin1Char(' ');
+            } else if (depth > 0) {
+                masked[i] = QLatin1Char(' ');
+            }
+        }
+        static const QRegularExpression orderBy(
+            QStringLiteral("\\bORDER\\s+BY\\b"), QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression limit(
+            QStringLiteral("\\b(LIMIT|OFFSET)\\b"), QRegularExpression::CaseInsensitiveOption);
+        const qsizetype at = masked.lastIndexOf(orderBy);
+        if (at < 0 || masked.indexOf(limit, at) >= 0)
+            return sql;
+        return sql.left(at).trimmed();
     }
 
 } // namespace
@@ -38,6 +84,7 @@ void SqlPagedModel::setQuery(const QString& sql, const QVariantMap& params, cons
         m_lru.clear();
     }
     m_sql = sql;
+    m_unordered = withoutOrder(sql);
     m_params = params;
     m_orderBy = orderBy;
 }
@@ -149,9 +196,9 @@ SqlPagedModel::Where SqlPagedModel::where() const
     return w;
 }
 
-QString SqlPagedModel::wrapped(const Where& w) const
+QString SqlPagedModel::wrapped(const Where& w, bool ordered) const
 {
-    return QStringLiteral("(%1) AS q%2").arg(m_sql, w.sql);
+    return QStringLiteral("(%1) AS q%2").arg(ordered ? m_sql : m_unordered, w.sql);
 }
 
 void SqlPagedModel::loadFields()
@@ -194,7 +241,7 @@ void SqlPagedModel::select()
 
 int SqlPagedModel::countRows(const Where& w) const
 {
-    const int count = database().scalar(QStringLiteral("SELECT COUNT(*) FROM ") + wrapped(w), w.params).toInt();
+    const int count = database().scalar(QStringLiteral("SELECT COUNT(*) FROM ") + wrapped(w, false), w.params).toInt();
     return m_rowLimit > 0 ? qMin(count, m_rowLimit) : count;
 }
 
@@ -231,7 +278,7 @@ void SqlPagedModel::refreshTotals()
     if (!sums.isEmpty()) {
         const Where w = where();
         QSqlQuery q = database().exec(
-            QStringLiteral("SELECT %1 FROM %2").arg(sums.join(QLatin1Char(',')), wrapped(w)), w.params);
+            QStringLiteral("SELECT %1 FROM %2").arg(sums.join(QLatin1Char(',')), wrapped(w, false)), w.params);
         if (Database::nextRow(q))
             for (int i = 0; i < names.size(); ++i)
                 m_footer.insert(names[i], decode(m_fieldIndex.value(names[i].toLower(), -1), q.value(i)));
@@ -279,8 +326,8 @@ const SqlPagedModel::Page* SqlPagedModel::page(int index) const
         Where w = where();
         w.params.insert(QStringLiteral(":glimit"), m_pageSize);
         w.params.insert(QStringLiteral(":goffset"), qlonglong(index) * m_pageSize);
-        QSqlQuery q = database().exec(
-            QStringLiteral("SELECT * FROM %1 ORDER BY %2 LIMIT :glimit OFFSET :goffset").arg(wrapped(w), m_orderBy),
+        QSqlQuery q = database().exec(QStringLiteral("SELECT * FROM %1 ORDER BY %2 LIMIT :glimit OFFSET :goffset")
+                                          .arg(wrapped(w, true), m_orderBy),
             w.params);
         while (Database::nextRow(q)) {
             QVariantList row;
@@ -342,10 +389,23 @@ int SqlPagedModel::rowOfKey(const QVariant& key) const
         return -1;
     Where w = where();
     w.params.insert(QStringLiteral(":gkey"), key);
+    // Most keys asked for are not in the list at all (the row of another
+    // customer's statement): a look-up by key says so without numbering
+    // every row.
+    const bool present
+        = database()
+              .scalar(QStringLiteral("SELECT COUNT(*) FROM %1 %2 q.\"%3\" = :gkey")
+                          .arg(wrapped(w, false), w.sql.isEmpty() ? QStringLiteral("WHERE") : QStringLiteral("AND"),
+                              m_keyColumn),
+                  w.params)
+              .toLongLong()
+        > 0;
+    if (!present)
+        return -1;
     const QVariant rn = database().scalar(
         QStringLiteral("SELECT rn FROM (SELECT ROW_NUMBER() OVER (ORDER BY %1) AS rn, q.\"%2\" AS gk FROM %3) "
                        "WHERE gk = :gkey")
-            .arg(m_orderBy, m_keyColumn, wrapped(w)),
+            .arg(m_orderBy, m_keyColumn, wrapped(w, false)),
         w.params);
     return rn.isValid() && !rn.isNull() && rn.toInt() <= m_count ? rn.toInt() - 1 : -1;
 }
@@ -359,7 +419,7 @@ int SqlPagedModel::findPrefix(const QString& column, const QString& text) const
     const QVariant rn = database().scalar(
         QStringLiteral("SELECT MIN(rn) FROM (SELECT ROW_NUMBER() OVER (ORDER BY %1) AS rn, q.\"%2\" AS gv FROM %3) "
                        "WHERE gv LIKE :gprefix ESCAPE '\\'")
-            .arg(m_orderBy, column, wrapped(w)),
+            .arg(m_orderBy, column, wrapped(w, false)),
         w.params);
     return rn.isValid() && !rn.isNull() && rn.toInt() <= m_count ? rn.toInt() - 1 : -1;
 }

@@ -135,7 +135,10 @@ private:
         QVariantMap params;
     };
     Where where() const;
-    QString wrapped(const Where& w) const;
+    // The query as a sub-query "(...) AS q" with the filters; `ordered`
+    // keeps the query's own ORDER BY (pages), otherwise it is left out
+    // (counts, totals, look-ups, which SQLite then answers from an index).
+    QString wrapped(const Where& w, bool ordered) const;
     const Page* page(int index) const;
     QVariant decode(int field, const QVariant& stored) const;
     QVariant storedFilterValue(const QString& column, const QVariant& v) const;
@@ -148,6 +151,7 @@ private:
 
     Database* m_db = nullptr;
     QString m_sql;
+    QString m_unordered; // m_sql without a trailing ORDER BY
     QVariantMap m_params;
     QString m_orderBy = QStringLiteral("Id");
     QString m_keyColumn = QStringLiteral("Id");

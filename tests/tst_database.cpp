@@ -94,17 +94,19 @@ private slots:
         TestCompany c;
         Transaction tx(c.db());
         QSqlQuery ins = c.db().prepare("INSERT INTO TBLHesap (CariKod, Borc, Alacak) VALUES ('1', :b, :a)");
-        // 0.1 and 0.7 are not exact in binary floating point.
-        for (int i = 0; i < 200000; ++i)
+        // 0.1 and 0.7 are not exact in binary floating point. The server
+        // engine takes a round trip per row: fewer rows there.
+        const int n = c.engine() == savu::test::Engine::Postgres ? 20000 : 200000;
+        for (int i = 0; i < n; ++i)
             c.db().execPrepared(ins,
                 { { "b", QVariant::fromValue(Money::fromDouble(0.1)) },
                     { "a", QVariant::fromValue(Money::fromDouble(i % 2 ? 0.7 : 0.0001)) } });
         tx.commit();
         const Money borc = Money::fromVariant(c.db().scalar("SELECT SUM(Borc) FROM TBLHesap"));
         const Money alacak = Money::fromVariant(c.db().scalar("SELECT SUM(Alacak) FROM TBLHesap"));
-        QCOMPARE(borc.count(), qint64(200000) * 1000);
-        QCOMPARE(alacak.count(), qint64(100000) * 7000 + qint64(100000) * 1);
-        QCOMPARE((borc - alacak).toString(4), QString("-50.010,0000"));
+        QCOMPARE(borc.count(), qint64(n) * 1000);
+        QCOMPARE(alacak.count(), qint64(n / 2) * 7000 + qint64(n / 2) * 1);
+        QCOMPARE((borc - alacak).toString(4), n == 200000 ? QString("-50.010,0000") : QString("-5.001,0000"));
     }
 
     void valuesRoundTripThroughTheSchema()

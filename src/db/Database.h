@@ -24,18 +24,25 @@
 namespace savu {
 
 // Where the company lives. On the embedded engine only `engine`,
-// `companyName` and `dataFolder` matter.
+// `companyName` and `dataFolder` matter; on the server engine the company is
+// the database `companyName` on `server` (a host name, or the folder of the
+// server's Unix socket).
 struct ConnectionSettings {
     QString engine = QStringLiteral("sqlite");
     QString companyName = QStringLiteral("Orvek_KovraDB");
     QString dataFolder; // empty: the per-user data folder
     QString server;
     QString instance;
+    int port = 0; // 0: the server's usual port
     QString user;
-    QString password;
+    QString password; // empty: the client's own sources (PGPASSWORD, ~/.pgpass)
 
+    bool isServer() const;
     // The embedded company file: <folder>/<company>.sqlite
     QString sqliteFile() const;
+    // Server settings from a libpq-style text: "host=... port=... dbname=...
+    // user=... password=...". Unknown keys are refused.
+    static ConnectionSettings fromConnInfo(const QString& text);
 };
 
 class Database {
@@ -52,10 +59,12 @@ public:
     // there is none.
     void open(const ConnectionSettings& settings);
     void openFile(const QString& sqliteFile); // the embedded engine, by path
+    void openServer(const ConnectionSettings& settings);
     // Creates a new company and runs the schema script in one transaction. A
     // failure removes what was created and throws.
     static void createCompany(const ConnectionSettings& settings);
     // `hook` sees every statement of the script (tests inject a failure).
+    static void createCompany(const ConnectionSettings& settings, std::function<void(const QString&)> hook);
     static void createFile(const QString& sqliteFile, std::function<void(const QString&)> hook = {});
     void close();
     bool isOpen() const;
@@ -117,6 +126,9 @@ public:
 
 private:
     void openConnection(const QString& file);
+    void openServerConnection(const ConnectionSettings& settings, const QString& database);
+    void checkVersion();
+    static void createServerCompany(const ConnectionSettings& settings, std::function<void(const QString&)> hook);
     void upgrade(int fromVersion);
     void run(QSqlQuery& q, const QString& sql);
 

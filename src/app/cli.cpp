@@ -1,6 +1,7 @@
 // savu-cli: company maintenance without a display, for scripts, scheduled
 // jobs and the benchmarks.
 #include "app/Version.h"
+#include "db/CompanyCopy.h"
 #include "db/Database.h"
 #include "db/DemoCompany.h"
 #include "reports/RaporVerileri.h"
@@ -20,6 +21,77 @@ using namespace savu;
 
 namespace {
 
+QTextStream& out();
+QTextStream& err();
+
+bool onServer(const QCommandLineParser& p)
+{
+    return p.isSet(QStringLiteral("pg"));
+}
+
+// The company of --pg on the server, or the file of --db.
+void openCompany(const QCommandLineParser& p, Database& db)
+{
+    if (onServer(p))
+        db.open(ConnectionSettings::fromConnInfo(p.value(QStringLiteral("pg"))));
+    else
+        db.openFile(p.value(QStringLiteral("db")));
+}
+
+QString companyText(const QCommandLineParser& p)
+{
+    if (!onServer(p))
+        return p.value(QStringLiteral("db"));
+    const ConnectionSettings s = ConnectionSettings::fromConnInfo(p.value(QStringLiteral("pg")));
+    return QStringLiteral("%1 (sunucu %2)").arg(s.companyName, s.server.isEmpty() ? QStringLiteral("yerel") : s.server);
+}
+
+void createCompany(const QCommandLineParser& p)
+{
+    if (onServer(p))
+        Database::createCompany(ConnectionSettings::fromConnInfo(p.value(QStringLiteral("pg"))));
+    else
+        Database::createFile(p.value(QStringLiteral("db")));
+}
+
+int copy(const QCommandLineParser& p)
+{
+    const QString file = p.value(QStringLiteral("from"));
+    const QString target = p.value(QStringLiteral("to-pg"));
+    if (file.isEmpty() || target.isEmpty()) {
+        err() << "copy için --from DOSYA ve --to-pg BAĞLANTI gerekli.\n";
+        return 2;
+    }
+    Database from(QStringLiteral("cli-from"));
+    from.openFile(file);
+    const ConnectionSettings settings = ConnectionSettings::fromConnInfo(target);
+    Database to(QStringLiteral("cli-to"));
+    try {
+        to.open(settings);
+    } catch (const Database::NotFound&) {
+        Database::createCompany(settings);
+        to.open(settings);
+    }
+    const QList<TableComparison> tables = CompanyCopy::copy(from, to);
+    bool ok = true;
+    for (const TableComparison& t : tables) {
+        out() << t.table << ": " << t.sourceRows << " → " << t.targetRows << " kayıt";
+        for (auto it = t.sourceSums.cbegin(); it != t.sourceSums.cend(); ++it) {
+            const Money target = t.targetSums.value(it.key());
+            if (it.value() != target)
+                out() << ", " << it.key() << " " << it.value().toString(4) << " → " << target.toString(4);
+        }
+        out() << (t.matches() ? "  tamam" : "  FARKLI") << "\n";
+        ok = ok && t.matches();
+    }
+    if (!ok) {
+        err() << "Aktarılan firma kaynakla aynı değil.\n";
+        return 1;
+    }
+    out() << "Firma sunucuya aktarıldı ve doğrulandı: " << settings.companyName << "\n";
+    return 0;
+}
+
 QTextStream& out()
 {
     static QTextStream s(stdout);
@@ -36,6 +108,10 @@ int usage(const QCommandLineParser& p)
 {
     err() << p.helpText() << "\nKomutlar:\n"
           << "  init   --db DOSYA                      yeni firma veri tabanı oluşturur\n"
+          << "  copy   --from DOSYA --to-pg BAĞLANTI   gömülü firmayı sunucuya aktarır, tablo tablo\n"
+          << "                                          kayıt sayılarını ve tutar toplamlarını karşılaştırır\n"
+          << "  (--db DOSYA yerine her komutta --pg \"host=... port=... dbname=... user=...\" verilebilir;\n"
+          << "   parola PGPASSWORD ya da ~/.pgpass ile)\n"
           << "  demo   --db DOSYA [--ledger-rows N]     örnek firma oluşturur ve doldurur\n"
           << "  schema                                  oluşturma betiğini yazar\n"
           << "  report RAPOR --db DOSYA [--pdf ÇIKTI] [--xlsx ÇIKTI] [--csv ÇIKTI] [--id N]\n"
@@ -83,7 +159,7 @@ int report(const QCommandLineParser& p, const QStringList& args)
         return 2;
     }
     Database db(QStringLiteral("cli"));
-    db.openFile(p.value(QStringLiteral("db")));
+    openCompany(p, db);
     // A statement of a card that is not there would be an empty page that
     // looks like a card without movements.
     if (kind->name == QLatin1String("KartEkstre") && id != 0
@@ -152,8 +228,13 @@ int main(int argc, char** argv)
     p.setApplicationDescription(QStringLiteral("Savu Nakliyat komut satırı aracı"));
     p.addHelpOption();
     p.addVersionOption();
-    p.addPositionalArgument(QStringLiteral("komut"), QStringLiteral("init | demo | schema | report"));
+    p.addPositionalArgument(QStringLiteral("komut"), QStringLiteral("init | demo | schema | report | copy"));
     p.addOption({QStringLiteral("db"), QStringLiteral("Firma veri tabanı dosyası."), QStringLiteral("DOSYA")});
+    p.addOption({QStringLiteral("pg"), QStringLiteral("Sunucudaki firma (PostgreSQL bağlantı bilgisi)."),
+                 QStringLiteral("BAĞLANTI")});
+    p.addOption({QStringLiteral("from"), QStringLiteral("Aktarılacak gömülü firma dosyası."), QStringLiteral("DOSYA")});
+    p.addOption({QStringLiteral("to-pg"), QStringLiteral("Aktarımın hedefi: sunucudaki firma."),
+                 QStringLiteral("BAĞLANTI")});
     p.addOption({QStringLiteral("ledger-rows"), QStringLiteral("Örnek firmadaki hesap hareketi sayısı."),
                  QStringLiteral("N"), QStringLiteral("10000")});
     p.addOption({ QStringLiteral("pdf"), QStringLiteral("Raporun yazılacağı PDF dosyası."), QStringLiteral("ÇIKTI") });
@@ -180,19 +261,26 @@ int main(int argc, char** argv)
 
     try {
         if (command == QLatin1String("schema")) {
+            if (onServer(p)) {
+                for (const QString& s : PostgresDialect().schemaScript())
+                    out() << s << ";\n";
+                return 0;
+            }
             for (const QString& s : SqliteDialect().schemaScript())
                 out() << s << ";\n";
             return 0;
         }
+        if (command == QLatin1String("copy"))
+            return copy(p);
         const QString file = p.value(QStringLiteral("db"));
-        if (file.isEmpty())
+        if (file.isEmpty() && !onServer(p))
             return usage(p);
 
         if (command == QLatin1String("report"))
             return report(p, args);
         if (command == QLatin1String("init")) {
-            Database::createFile(file);
-            out() << "Firma veri tabanı oluşturuldu: " << file << "\n";
+            createCompany(p);
+            out() << "Firma veri tabanı oluşturuldu: " << companyText(p) << "\n";
             return 0;
         }
         if (command == QLatin1String("demo")) {
@@ -205,12 +293,12 @@ int main(int argc, char** argv)
             }
             QElapsedTimer timer;
             timer.start();
-            Database::createFile(file);
+            createCompany(p);
             Database db(QStringLiteral("cli"));
-            db.openFile(file);
+            openCompany(p, db);
             DemoCompany::fill(db, options, [](qint64 n) { err() << "\r" << n << " hareket yazıldı" << Qt::flush; });
             err() << "\n";
-            out() << "Örnek firma oluşturuldu: " << file << " (" << options.ledgerRows << " hareket, "
+            out() << "Örnek firma oluşturuldu: " << companyText(p) << " (" << options.ledgerRows << " hareket, "
                   << timer.elapsed() / 1000.0 << " sn)\n";
             return 0;
         }

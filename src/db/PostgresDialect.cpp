@@ -16,167 +16,168 @@ namespace savu {
 
 namespace {
 
-constexpr const char* DateFormat = "yyyy-MM-dd HH:mm:ss";
-// The deterministic ICU locale that lower() and LIKE work under: LIKE refuses
-// the nondeterministic tr_ci.
-constexpr const char* IcuTurkish = "\"tr-TR-x-icu\"";
+    constexpr const char* DateFormat = "yyyy-MM-dd HH:mm:ss";
+    // The deterministic ICU locale that lower() and LIKE work under: LIKE refuses
+    // the nondeterministic tr_ci.
+    constexpr const char* IcuTurkish = "\"tr-TR-x-icu\"";
 
-QString quoted(const QString& name)
-{
-    return QLatin1Char('"') + name + QLatin1Char('"');
-}
+    QString quoted(const QString& name)
+    {
+        return QLatin1Char('"') + name + QLatin1Char('"');
+    }
 
-// Every name the program's SQL may write without quotes, lower-cased, to the
-// spelling the tables were created with.
-const QHash<QString, QString>& schemaNames()
-{
-    static const QHash<QString, QString> names = [] {
-        QHash<QString, QString> n;
-        for (const Table& t : Schema::tables()) {
-            n.insert(t.name.toLower(), t.name);
-            for (const Column& c : t.columns)
-                n.insert(c.name.toLower(), c.name);
-        }
-        n.insert(QStringLiteral("tblsurum"), QStringLiteral("TBLSurum"));
-        n.insert(QStringLiteral("surum"), QStringLiteral("Surum"));
-        return n;
-    }();
-    return names;
-}
-
-// Words after AS that are types (CAST(x AS bigint)) or keywords, never names.
-bool isTypeOrKeyword(const QString& lower)
-{
-    static const QSet<QString> words{
-        "bigint",   "integer", "int",     "smallint", "text",  "varchar", "numeric", "decimal", "real", "double",
-        "date",     "timestamp", "boolean", "char",   "select", "from",   "where",   "order",   "group", "by",
-        "not", "null", "materialized", "with", "values", "on", "table", "bytea", "float", "identity", "implicit", "assignment"};
-    return words.contains(lower);
-}
-
-bool isIdentStart(QChar c)
-{
-    return c.isLetter() || c == QLatin1Char('_');
-}
-bool isIdentChar(QChar c)
-{
-    return c.isLetterOrNumber() || c == QLatin1Char('_');
-}
-
-// Walks the statement's words outside strings, quoted names, comments and
-// parameters.
-template <typename F>
-void forEachWord(const QString& sql, F&& f)
-{
-    const qsizetype n = sql.size();
-    qsizetype i = 0;
-    while (i < n) {
-        const QChar c = sql.at(i);
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            qsizetype j = i + 1;
-            while (j < n) {
-                if (sql.at(j) == c) {
-                    if (j + 1 < n && sql.at(j + 1) == c) {
-                        j += 2;
-                        continue;
-                    }
-                    break;
-                }
-                ++j;
+    // Every name the program's SQL may write without quotes, lower-cased, to the
+    // spelling the tables were created with.
+    const QHash<QString, QString>& schemaNames()
+    {
+        static const QHash<QString, QString> names = [] {
+            QHash<QString, QString> n;
+            for (const Table& t : Schema::tables()) {
+                n.insert(t.name.toLower(), t.name);
+                for (const Column& c : t.columns)
+                    n.insert(c.name.toLower(), c.name);
             }
-            i = j + 1;
-        } else if (c == QLatin1Char('-') && i + 1 < n && sql.at(i + 1) == QLatin1Char('-')) {
-            while (i < n && sql.at(i) != QLatin1Char('\n'))
+            n.insert(QStringLiteral("tblsurum"), QStringLiteral("TBLSurum"));
+            n.insert(QStringLiteral("surum"), QStringLiteral("Surum"));
+            return n;
+        }();
+        return names;
+    }
+
+    // Words after AS that are types (CAST(x AS bigint)) or keywords, never names.
+    bool isTypeOrKeyword(const QString& lower)
+    {
+        static const QSet<QString> words { "bigint", "integer", "int", "smallint", "text", "varchar", "numeric",
+            "decimal", "real", "double", "date", "timestamp", "boolean", "char", "select", "from", "where", "order",
+            "group", "by", "not", "null", "materialized", "with", "values", "on", "table", "bytea", "float", "identity",
+            "implicit", "assignment" };
+        return words.contains(lower);
+    }
+
+    bool isIdentStart(QChar c)
+    {
+        return c.isLetter() || c == QLatin1Char('_');
+    }
+    bool isIdentChar(QChar c)
+    {
+        return c.isLetterOrNumber() || c == QLatin1Char('_');
+    }
+
+    // Walks the statement's words outside strings, quoted names, comments and
+    // parameters.
+    template <typename F> void forEachWord(const QString& sql, F&& f)
+    {
+        const qsizetype n = sql.size();
+        qsizetype i = 0;
+        while (i < n) {
+            const QChar c = sql.at(i);
+            if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+                qsizetype j = i + 1;
+                while (j < n) {
+                    if (sql.at(j) == c) {
+                        if (j + 1 < n && sql.at(j + 1) == c) {
+                            j += 2;
+                            continue;
+                        }
+                        break;
+                    }
+                    ++j;
+                }
+                i = j + 1;
+            } else if (c == QLatin1Char('-') && i + 1 < n && sql.at(i + 1) == QLatin1Char('-')) {
+                while (i < n && sql.at(i) != QLatin1Char('\n'))
+                    ++i;
+            } else if (c == QLatin1Char(':')) {
+                // A parameter (:pKod) or a cast (::bigint): neither is a name.
                 ++i;
-        } else if (c == QLatin1Char(':')) {
-            // A parameter (:pKod) or a cast (::bigint): neither is a name.
-            ++i;
-            if (i < n && sql.at(i) == QLatin1Char(':'))
+                if (i < n && sql.at(i) == QLatin1Char(':'))
+                    ++i;
+                while (i < n && isIdentChar(sql.at(i)))
+                    ++i;
+            } else if (isIdentStart(c)) {
+                qsizetype j = i;
+                while (j < n && isIdentChar(sql.at(j)))
+                    ++j;
+                f(i, j - i);
+                i = j;
+            } else if (c.isDigit()) {
+                while (i < n && isIdentChar(sql.at(i)))
+                    ++i;
+            } else {
                 ++i;
-            while (i < n && isIdentChar(sql.at(i)))
-                ++i;
-        } else if (isIdentStart(c)) {
-            qsizetype j = i;
-            while (j < n && isIdentChar(sql.at(j)))
-                ++j;
-            f(i, j - i);
-            i = j;
-        } else if (c.isDigit()) {
-            while (i < n && isIdentChar(sql.at(i)))
-                ++i;
-        } else {
-            ++i;
+            }
         }
     }
-}
 
-QString createTable(const PostgresDialect& d, const Table& t, bool ifNotExists = false)
-{
-    QStringList cols;
-    for (const Column& c : t.columns)
-        cols << "  " + d.columnDefinition(c);
-    return QStringLiteral("CREATE TABLE %1%2 (\n%3\n)")
-        .arg(ifNotExists ? QStringLiteral("IF NOT EXISTS ") : QString(), quoted(t.name), cols.join(",\n"));
-}
+    QString createTable(const PostgresDialect& d, const Table& t, bool ifNotExists = false)
+    {
+        QStringList cols;
+        for (const Column& c : t.columns)
+            cols << "  " + d.columnDefinition(c);
+        return QStringLiteral("CREATE TABLE %1%2 (\n%3\n)")
+            .arg(ifNotExists ? QStringLiteral("IF NOT EXISTS ") : QString(), quoted(t.name), cols.join(",\n"));
+    }
 
-QString createIndex(const Index& i, bool ifNotExists = false)
-{
-    QStringList cols;
-    for (const QString& c : i.columns)
-        cols << quoted(c);
-    return QStringLiteral("CREATE %1INDEX %2%3 ON %4 (%5)")
-        .arg(i.unique ? QStringLiteral("UNIQUE ") : QString(), ifNotExists ? QStringLiteral("IF NOT EXISTS ") : QString(),
-             quoted(i.name), quoted(i.table), cols.join(", "));
-}
+    QString createIndex(const Index& i, bool ifNotExists = false)
+    {
+        QStringList cols;
+        for (const QString& c : i.columns)
+            cols << quoted(c);
+        return QStringLiteral("CREATE %1INDEX %2%3 ON %4 (%5)")
+            .arg(i.unique ? QStringLiteral("UNIQUE ") : QString(),
+                ifNotExists ? QStringLiteral("IF NOT EXISTS ") : QString(), quoted(i.name), quoted(i.table),
+                cols.join(", "));
+    }
 
-// SUM for the program's SQL (see translate()): the type of what is summed.
-QStringList sumAggregates()
-{
-    return {QStringLiteral("CREATE OR REPLACE AGGREGATE savu_sum(bigint) (sfunc = int8pl, stype = bigint)"),
+    // SUM for the program's SQL (see translate()): the type of what is summed.
+    QStringList sumAggregates()
+    {
+        return { QStringLiteral("CREATE OR REPLACE AGGREGATE savu_sum(bigint) (sfunc = int8pl, stype = bigint)"),
             QStringLiteral("CREATE OR REPLACE AGGREGATE savu_sum(integer) (sfunc = int4_sum, stype = bigint)"),
             QStringLiteral("CREATE OR REPLACE AGGREGATE savu_sum(double precision) (sfunc = float8pl, stype = float8)"),
-            QStringLiteral("CREATE OR REPLACE AGGREGATE savu_sum(numeric) (sfunc = numeric_add, stype = numeric)")};
-}
+            QStringLiteral("CREATE OR REPLACE AGGREGATE savu_sum(numeric) (sfunc = numeric_add, stype = numeric)") };
+    }
 
-struct Conn {
-    QStringList args;
-    QProcessEnvironment env;
-};
+    struct Conn {
+        QStringList args;
+        QProcessEnvironment env;
+    };
 
-// Connection arguments for the client programs, from the open connection;
-// the password travels in the environment, never on the command line.
-Conn clientArgs(const QSqlDatabase& db)
-{
-    Conn c;
-    c.env = QProcessEnvironment::systemEnvironment();
-    if (!db.hostName().isEmpty())
-        c.args << QStringLiteral("--host=%1").arg(db.hostName());
-    if (db.port() > 0)
-        c.args << QStringLiteral("--port=%1").arg(db.port());
-    if (!db.userName().isEmpty())
-        c.args << QStringLiteral("--username=%1").arg(db.userName());
-    c.args << QStringLiteral("--no-password");
-    if (!db.password().isEmpty())
-        c.env.insert(QStringLiteral("PGPASSWORD"), db.password());
-    return c;
-}
+    // Connection arguments for the client programs, from the open connection;
+    // the password travels in the environment, never on the command line.
+    Conn clientArgs(const QSqlDatabase& db)
+    {
+        Conn c;
+        c.env = QProcessEnvironment::systemEnvironment();
+        if (!db.hostName().isEmpty())
+            c.args << QStringLiteral("--host=%1").arg(db.hostName());
+        if (db.port() > 0)
+            c.args << QStringLiteral("--port=%1").arg(db.port());
+        if (!db.userName().isEmpty())
+            c.args << QStringLiteral("--username=%1").arg(db.userName());
+        c.args << QStringLiteral("--no-password");
+        if (!db.password().isEmpty())
+            c.env.insert(QStringLiteral("PGPASSWORD"), db.password());
+        return c;
+    }
 
-void runTool(const QString& tool, const QStringList& args, const QProcessEnvironment& env, const QString& failure)
-{
-    const QString program = PostgresDialect::findTool(tool);
-    if (program.isEmpty())
-        throw AppError(QStringLiteral("Sunucu yedeği için PostgreSQL istemci programı \"%1\" bu bilgisayarda kurulu "
-                                      "değil. Paket yöneticisinden \"postgresql-client\" paketini kurun.")
-                           .arg(tool));
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.start(program, args);
-    if (!p.waitForStarted(10000))
-        throw AppError(failure, p.errorString());
-    p.waitForFinished(-1);
-    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        throw AppError(failure, QString::fromLocal8Bit(p.readAllStandardError()).trimmed());
-}
+    void runTool(const QString& tool, const QStringList& args, const QProcessEnvironment& env, const QString& failure)
+    {
+        const QString program = PostgresDialect::findTool(tool);
+        if (program.isEmpty())
+            throw AppError(
+                QStringLiteral("Sunucu yedeği için PostgreSQL istemci programı \"%1\" bu bilgisayarda kurulu "
+                               "değil. Paket yöneticisinden \"postgresql-client\" paketini kurun.")
+                    .arg(tool));
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(program, args);
+        if (!p.waitForStarted(10000))
+            throw AppError(failure, p.errorString());
+        p.waitForFinished(-1);
+        if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+            throw AppError(failure, QString::fromLocal8Bit(p.readAllStandardError()).trimmed());
+    }
 
 } // namespace
 
@@ -325,8 +326,9 @@ QString PostgresDialect::translate(const QString& sql) const
             // like(). The left side is a (qualified) name, the right one a
             // parameter or a literal; anything else is left as it is.
             static const QRegularExpression leftSide(
-                QStringLiteral("((?:\"[^\"]+\"|[A-Za-z_][A-Za-z0-9_]*)(?:\\s*\\.\\s*(?:\"[^\"]+\"|[A-Za-z_][A-Za-z0-9_]*))*)"
-                               "(\\s+NOT)?\\s*$"),
+                QStringLiteral(
+                    "((?:\"[^\"]+\"|[A-Za-z_][A-Za-z0-9_]*)(?:\\s*\\.\\s*(?:\"[^\"]+\"|[A-Za-z_][A-Za-z0-9_]*))*)"
+                    "(\\s+NOT)?\\s*$"),
                 QRegularExpression::CaseInsensitiveOption);
             static const QRegularExpression rightSide(QStringLiteral("^\\s*(:[A-Za-z_][A-Za-z0-9_]*|'(?:[^']|'')*')"));
             QString pending = out + sql.mid(done, at - done);
@@ -336,7 +338,7 @@ QString PostgresDialect::translate(const QString& sql) const
                 pending.truncate(l.capturedStart(0));
                 const QString expr = l.captured(1);
                 out = pending + (l.captured(2).isEmpty() ? QString() : QStringLiteral("NOT "))
-                      + like(expr, r.captured(1)).replace(QStringLiteral(" ESCAPE '\\'"), QString());
+                    + like(expr, r.captured(1)).replace(QStringLiteral(" ESCAPE '\\'"), QString());
                 done = at + len + r.capturedEnd(1);
                 return;
             }
@@ -396,8 +398,8 @@ QString PostgresDialect::findTool(const QString& name)
 void PostgresDialect::backup(QSqlDatabase& db, const QString& file) const
 {
     Conn c = clientArgs(db);
-    c.args << QStringLiteral("--format=custom") << QStringLiteral("--no-owner")
-           << QStringLiteral("--file=%1").arg(file) << QStringLiteral("--dbname=%1").arg(db.databaseName());
+    c.args << QStringLiteral("--format=custom") << QStringLiteral("--no-owner") << QStringLiteral("--file=%1").arg(file)
+           << QStringLiteral("--dbname=%1").arg(db.databaseName());
     runTool(QStringLiteral("pg_dump"), c.args, c.env, QStringLiteral("Sunucudaki veri tabanı yedeklenemedi."));
 }
 

@@ -8,6 +8,7 @@ PACKAGES=(
   qt6-base-dev libqt6opengl6-dev qt6-charts-dev qt6-tools-dev qt6-l10n-tools
   qt6-translations-l10n
   libqt6sql6-sqlite libqt6sql6-psql libsqlite3-dev
+  postgresql postgresql-client
   libxlsxwriter-dev libkainjow-mustache-dev qtkeychain-qt6-dev
   fonts-dejavu-core poppler-utils xlsx2csv unzip xvfb xauth
   xdotool

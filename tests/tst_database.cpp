@@ -36,8 +36,15 @@ private slots:
     void olderCompanyGetsTheWiderLedgerIndex()
     {
         TestCompany c;
-        const QString file = c.file();
-        auto indexColumns = [](Database& db) {
+        const bool server = c.engine() == savu::test::Engine::Postgres;
+        auto indexColumns = [server](Database& db) {
+            if (server) {
+                // "CREATE INDEX ... USING btree ("CariKod", "Borc", ...)"
+                QString def = db.scalar("SELECT indexdef FROM pg_indexes WHERE indexname = 'IX_Hesap_Cari'").toString();
+                def = def.mid(def.lastIndexOf('(') + 1);
+                def.chop(1);
+                return def.remove('"').split(", ");
+            }
             QStringList cols;
             QSqlQuery q = db.exec("PRAGMA index_info('IX_Hesap_Cari')");
             while (q.next())
@@ -46,8 +53,8 @@ private slots:
         };
         {
             Database& db = c.db();
-            db.exec("DROP INDEX IX_Hesap_Cari");
-            db.exec("CREATE INDEX IX_Hesap_Cari ON TBLHesap (CariKod, Borc, Alacak)");
+            db.exec("DROP INDEX \"IX_Hesap_Cari\"");
+            db.exec("CREATE INDEX \"IX_Hesap_Cari\" ON \"TBLHesap\" (\"CariKod\", \"Borc\", \"Alacak\")");
             db.exec("DELETE FROM TBLSurum");
             db.exec("INSERT INTO TBLSurum (Surum) VALUES (2)");
             db.insert("TBLHesap", { { "CariKod", "C1" }, { "Borc", "12,5" }, { "Miktar", 3.0 } });
@@ -55,7 +62,7 @@ private slots:
             db.close();
         }
         Database db("eski-indeks");
-        db.openFile(file);
+        db.open(c.settings());
         QCOMPARE(db.schemaVersion(), Schema::Version);
         QCOMPARE(indexColumns(db), QStringList({ "CariKod", "Borc", "Alacak", "Miktar" }));
         QCOMPARE(db.scalar("SELECT Borc FROM TBLHesap WHERE CariKod='C1'").toLongLong(), qlonglong(125000));
@@ -127,17 +134,19 @@ private slots:
         TestCompany c;
         Transaction tx(c.db());
         QSqlQuery ins = c.db().prepare("INSERT INTO TBLHesap (CariKod, Borc, Alacak) VALUES ('1', :b, :a)");
-        // 0.1 and 0.7 are not exact in binary floating point.
-        for (int i = 0; i < 200000; ++i)
+        // 0.1 and 0.7 are not exact in binary floating point. The server
+        // engine takes a round trip per row: fewer rows there.
+        const int n = c.engine() == savu::test::Engine::Postgres ? 20000 : 200000;
+        for (int i = 0; i < n; ++i)
             c.db().execPrepared(ins,
                 { { "b", QVariant::fromValue(Money::fromDouble(0.1)) },
                     { "a", QVariant::fromValue(Money::fromDouble(i % 2 ? 0.7 : 0.0001)) } });
         tx.commit();
         const Money borc = Money::fromVariant(c.db().scalar("SELECT SUM(Borc) FROM TBLHesap"));
         const Money alacak = Money::fromVariant(c.db().scalar("SELECT SUM(Alacak) FROM TBLHesap"));
-        QCOMPARE(borc.count(), qint64(200000) * 1000);
-        QCOMPARE(alacak.count(), qint64(100000) * 7000 + qint64(100000) * 1);
-        QCOMPARE((borc - alacak).toString(4), QString("-50.010,0000"));
+        QCOMPARE(borc.count(), qint64(n) * 1000);
+        QCOMPARE(alacak.count(), qint64(n / 2) * 7000 + qint64(n / 2) * 1);
+        QCOMPARE((borc - alacak).toString(4), n == 200000 ? QString("-50.010,0000") : QString("-5.001,0000"));
     }
 
     void valuesRoundTripThroughTheSchema()

@@ -114,12 +114,12 @@ private slots:
         l.post(card);
         l.post(row("1", tl(1), QVariant())); // entered by hand: no source
 
-        const QString ids = "SELECT GROUP_CONCAT(Id) FROM TBLHesap WHERE KaynakAdi='GunlukHesap' AND KaynakId=7";
-        const QString before = c.db().scalar(ids).toString();
+        const QString ids = "SELECT MIN(Id) FROM TBLHesap WHERE KaynakAdi='GunlukHesap' AND KaynakId=7";
+        const qint64 before = c.db().scalar(ids).toLongLong();
         QCOMPARE(l.removeBySource(Ledger::Kaynak::GunlukHesap, 7), 3);
         postVoucher(7);
         QCOMPARE(c.count("TBLHesap", "KaynakAdi='GunlukHesap' AND KaynakId=7"), qint64(3));
-        QVERIFY(c.db().scalar(ids).toString() != before);
+        QVERIFY(c.db().scalar(ids).toLongLong() > before);
         // Other sources, the same number under another source, and hand rows stay.
         QCOMPARE(c.count("TBLHesap", "KaynakId=70"), qint64(3));
         QCOMPARE(c.count("TBLHesap", "KaynakAdi='KrediKart'"), qint64(1));

@@ -3,6 +3,9 @@
 #include "accounts/gui/AccountsWindows.h"
 #include "accounts/gui/TCariKart.h"
 #include "app/gui/AppConfig.h"
+#include "support/PgServer.h"
+
+#include <QComboBox>
 #include "app/gui/PasswordStore.h"
 #include "app/gui/TLogin1.h"
 #include "db/Database.h"
@@ -435,6 +438,50 @@ private slots:
         QVERIFY(text.contains(QStringLiteral("LastLogin =")));
         QVERIFY(!text.contains(QStringLiteral("gizli")));
         QVERIFY(!text.contains(QStringLiteral("Parola")));
+    }
+
+    // The server engine: the question creates the company on the server,
+    // the next "Bağlan" opens it; the password never reaches the file.
+    void serverEngineCreatesAndOpensTheCompany()
+    {
+        if (!savu::test::PgServer::installed())
+            QSKIP("PostgreSQL sunucu programları kurulu değil.");
+        const auto& pg = savu::test::PgServer::instance();
+        writeConfig("Firma=Sunucu Firma\n");
+        TLogin1 login(config());
+        login.show();
+        auto* engine = login.findChild<QComboBox*>(QStringLiteral("cbMotor"));
+        engine->setCurrentIndex(engine->findData(QStringLiteral("postgresql")));
+        QVERIFY(edit(login, 1)->isEnabled());
+        edit(login, 1)->setText(pg.socketFolder());
+        edit(login, 4)->setText(QString::number(pg.port()));
+        edit(login, 2)->setText(QStringLiteral("postgres"));
+        edit(login, 3)->setText(QStringLiteral("gizli-parola"));
+
+        Messages::script({ true });
+        connectPressed(login);
+        QCOMPARE(Messages::shownTexts(),
+            (QStringList { questionText(), QStringLiteral("Firma Veri Tabanı [Sunucu Firma] olarak açıldı...") }));
+        QVERIFY(!Database::shared().isOpen());
+
+        Messages::clearShown();
+        QSignalSpy connected(&login, &TLogin1::connected);
+        connectPressed(login);
+        QCOMPARE(connected.size(), 1);
+        QVERIFY(Database::shared().isOpen());
+        QVERIFY(Database::shared().dialect().isServer());
+        QCOMPARE(Database::shared().companyName(), QStringLiteral("Sunucu Firma"));
+        const QString text = fileText();
+        QVERIFY(text.contains(QStringLiteral("Motor=postgresql\r\n")));
+        QVERIFY(!text.contains(QStringLiteral("gizli")));
+
+        // A port that is no number is refused with a message.
+        Database::shared().close();
+        Messages::clearShown();
+        edit(login, 4)->setText(QStringLiteral("beş"));
+        connectPressed(login);
+        QCOMPARE(Messages::shown().size(), 1);
+        QVERIFY(Messages::shown().first().text.contains(QStringLiteral("port")));
     }
 
     void withoutKeyChainThePasswordIsNotStored()

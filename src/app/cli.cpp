@@ -2,6 +2,7 @@
 // jobs and the benchmarks.
 #include "app/Version.h"
 #include "db/CompanyBackup.h"
+#include "db/CompanyCopy.h"
 #include "db/Database.h"
 #include "db/DemoCompany.h"
 #include "db/ErrorLog.h"
@@ -25,6 +26,77 @@ using namespace savu;
 
 namespace {
 
+QTextStream& out();
+QTextStream& err();
+
+bool onServer(const QCommandLineParser& p)
+{
+    return p.isSet(QStringLiteral("pg"));
+}
+
+// The company of --pg on the server, or the file of --db.
+void openCompany(const QCommandLineParser& p, Database& db)
+{
+    if (onServer(p))
+        db.open(ConnectionSettings::fromConnInfo(p.value(QStringLiteral("pg"))));
+    else
+        db.openFile(p.value(QStringLiteral("db")));
+}
+
+QString companyText(const QCommandLineParser& p)
+{
+    if (!onServer(p))
+        return p.value(QStringLiteral("db"));
+    const ConnectionSettings s = ConnectionSettings::fromConnInfo(p.value(QStringLiteral("pg")));
+    return QStringLiteral("%1 (sunucu %2)").arg(s.companyName, s.server.isEmpty() ? QStringLiteral("yerel") : s.server);
+}
+
+void createCompany(const QCommandLineParser& p)
+{
+    if (onServer(p))
+        Database::createCompany(ConnectionSettings::fromConnInfo(p.value(QStringLiteral("pg"))));
+    else
+        Database::createFile(p.value(QStringLiteral("db")));
+}
+
+int copy(const QCommandLineParser& p)
+{
+    const QString file = p.value(QStringLiteral("from"));
+    const QString target = p.value(QStringLiteral("to-pg"));
+    if (file.isEmpty() || target.isEmpty()) {
+        err() << "copy için --from DOSYA ve --to-pg BAĞLANTI gerekli.\n";
+        return 2;
+    }
+    Database from(QStringLiteral("cli-from"));
+    from.openFile(file);
+    const ConnectionSettings settings = ConnectionSettings::fromConnInfo(target);
+    Database to(QStringLiteral("cli-to"));
+    try {
+        to.open(settings);
+    } catch (const Database::NotFound&) {
+        Database::createCompany(settings);
+        to.open(settings);
+    }
+    const QList<TableComparison> tables = CompanyCopy::copy(from, to);
+    bool ok = true;
+    for (const TableComparison& t : tables) {
+        out() << t.table << ": " << t.sourceRows << " → " << t.targetRows << " kayıt";
+        for (auto it = t.sourceSums.cbegin(); it != t.sourceSums.cend(); ++it) {
+            const Money target = t.targetSums.value(it.key());
+            if (it.value() != target)
+                out() << ", " << it.key() << " " << it.value().toString(4) << " → " << target.toString(4);
+        }
+        out() << (t.matches() ? "  tamam" : "  FARKLI") << "\n";
+        ok = ok && t.matches();
+    }
+    if (!ok) {
+        err() << "Aktarılan firma kaynakla aynı değil.\n";
+        return 1;
+    }
+    out() << "Firma sunucuya aktarıldı ve doğrulandı: " << settings.companyName << "\n";
+    return 0;
+}
+
 QTextStream& out()
 {
     static QTextStream s(stdout);
@@ -41,6 +113,10 @@ int usage(const QCommandLineParser& p)
 {
     err() << p.helpText() << "\nKomutlar:\n"
           << "  init   --db DOSYA                      yeni firma veri tabanı oluşturur\n"
+          << "  copy   --from DOSYA --to-pg BAĞLANTI   gömülü firmayı sunucuya aktarır, tablo tablo\n"
+          << "                                          kayıt sayılarını ve tutar toplamlarını karşılaştırır\n"
+          << "  (--db DOSYA yerine her komutta --pg \"host=... port=... dbname=... user=...\" verilebilir;\n"
+          << "   parola PGPASSWORD ya da ~/.pgpass ile)\n"
           << "  demo   --db DOSYA [--ledger-rows N] [--customers N] [--vehicles N]\n"
           << "                                          örnek firma oluşturur ve doldurur\n"
           << "  schema                                  oluşturma betiğini yazar\n"
@@ -123,7 +199,7 @@ int report(const QCommandLineParser& p, const QStringList& args)
         if (!target.isEmpty())
             ReportExport::checkTarget(target);
     Database db(QStringLiteral("cli"));
-    db.openFile(p.value(QStringLiteral("db")));
+    openCompany(p, db);
     if (!filtre.cariKod.isEmpty()
         && !db.scalar(QStringLiteral("SELECT COUNT(*) FROM TBLCari WHERE CariKod=:k"), { { "k", filtre.cariKod } })
                 .toLongLong()) {
@@ -203,7 +279,7 @@ int main(int argc, char** argv)
     p.addHelpOption();
     p.addVersionOption();
     p.addPositionalArgument(
-        QStringLiteral("komut"), QStringLiteral("init | demo | schema | report | backup | restore"));
+        QStringLiteral("komut"), QStringLiteral("init | demo | schema | report | backup | restore | copy"));
     p.addOption({ QStringLiteral("db"), QStringLiteral("Firma veri tabanı dosyası."), QStringLiteral("DOSYA") });
     p.addOption({ QStringLiteral("ledger-rows"), QStringLiteral("Örnek firmadaki hesap hareketi sayısı."),
         QStringLiteral("N"), QStringLiteral("10000") });
@@ -211,6 +287,10 @@ int main(int argc, char** argv)
         QString::number(DemoOptions().customers) });
     p.addOption({ QStringLiteral("vehicles"), QStringLiteral("Örnek firmadaki araç sayısı."), QStringLiteral("N"),
         QString::number(DemoOptions().vehicles) });
+    p.addOption({ QStringLiteral("pg"), QStringLiteral("Sunucudaki firma (PostgreSQL bağlantı bilgisi)."),
+        QStringLiteral("BAĞLANTI") });
+    p.addOption({ QStringLiteral("to-pg"), QStringLiteral("Aktarımın hedefi: sunucudaki firma."),
+        QStringLiteral("BAĞLANTI") });
     p.addOption({ QStringLiteral("pdf"), QStringLiteral("Raporun yazılacağı PDF dosyası."), QStringLiteral("ÇIKTI") });
     p.addOption({ QStringLiteral("xlsx"), QStringLiteral("Raporun satırlarının yazılacağı Excel dosyası."),
         QStringLiteral("ÇIKTI") });
@@ -220,9 +300,11 @@ int main(int argc, char** argv)
     p.addOption(
         { QStringLiteral("id"), QStringLiteral("Yazdırılacak fişin ya da kartın numarası."), QStringLiteral("N") });
     p.addOption({ QStringLiteral("plate"), QStringLiteral("Aylık raporun aracı."), QStringLiteral("PLAKA") });
-    // One option, two meanings: the backup to restore, or a report's first day.
+    // One option, three meanings: the backup to restore, the company file to
+    // move to the server, or a report's first day.
     p.addOption({ QStringLiteral("from"),
-        QStringLiteral("restore: geri yüklenecek yedek dosyası; report: ilk gün (YYYY-AA-GG, boş: en baştan)."),
+        QStringLiteral("restore: geri yüklenecek yedek dosyası; copy: aktarılacak gömülü firma dosyası; "
+                       "report: ilk gün (YYYY-AA-GG, boş: en baştan)."),
         QStringLiteral("YEDEK|GÜN") });
     p.addOption({ QStringLiteral("to"), QStringLiteral("Aylık raporun son günü."), QStringLiteral("YYYY-AA-GG") });
     p.addOption(
@@ -242,12 +324,19 @@ int main(int argc, char** argv)
 
     try {
         if (command == QLatin1String("schema")) {
+            if (onServer(p)) {
+                for (const QString& s : PostgresDialect().schemaScript())
+                    out() << s << ";\n";
+                return 0;
+            }
             for (const QString& s : SqliteDialect().schemaScript())
                 out() << s << ";\n";
             return 0;
         }
+        if (command == QLatin1String("copy"))
+            return copy(p);
         const QString file = p.value(QStringLiteral("db"));
-        if (file.isEmpty())
+        if (file.isEmpty() && !onServer(p))
             return usage(p);
 
         if (command == QLatin1String("report"))
@@ -258,7 +347,13 @@ int main(int argc, char** argv)
                 err() << "--out ile yedeğin yazılacağı dosyayı verin.\n";
                 return 2;
             }
-            CompanyBackup::backup(file, target);
+            if (onServer(p)) {
+                Database db(QStringLiteral("cli"));
+                openCompany(p, db);
+                CompanyBackup::backupServer(db.dialect(), db.connection(), target);
+            } else {
+                CompanyBackup::backup(file, target);
+            }
             out() << "Yedekleme Tamamlandı: " << target << "\n";
             return 0;
         }
@@ -268,6 +363,13 @@ int main(int argc, char** argv)
                 err() << "--from ile geri yüklenecek yedeği verin.\n";
                 return 2;
             }
+            if (onServer(p)) {
+                Database db(QStringLiteral("cli"));
+                openCompany(p, db);
+                CompanyBackup::restoreServer(db.dialect(), db.connection(), from);
+                out() << "Yedek geri yüklendi: " << companyText(p) << "\n";
+                return 0;
+            }
             const CompanyBackup::Restored r = CompanyBackup::restore(file, from);
             out() << "Yedek geri yüklendi: " << file << "\n";
             if (!r.keptCopy.isEmpty())
@@ -275,8 +377,8 @@ int main(int argc, char** argv)
             return 0;
         }
         if (command == QLatin1String("init")) {
-            Database::createFile(file);
-            out() << "Firma veri tabanı oluşturuldu: " << file << "\n";
+            createCompany(p);
+            out() << "Firma veri tabanı oluşturuldu: " << companyText(p) << "\n";
             return 0;
         }
         if (command == QLatin1String("demo")) {
@@ -301,14 +403,20 @@ int main(int argc, char** argv)
             }
             QElapsedTimer timer;
             timer.start();
-            // Filled before it takes its name: a demo stopped half-way leaves
-            // no company behind.
-            Database::createFile(file, {}, [&](Database& db) {
-                DemoCompany::fill(db, options,
-                                  [](qint64 n) { err() << "\r" << n << " hareket yazıldı" << Qt::flush; });
-            });
+            const auto progress = [](qint64 n) { err() << "\r" << n << " hareket yazıldı" << Qt::flush; };
+            if (onServer(p)) {
+                createCompany(p);
+                Database db(QStringLiteral("cli"));
+                openCompany(p, db);
+                DemoCompany::fill(db, options, progress);
+            } else {
+                // Filled before it takes its name: a demo stopped half-way
+                // leaves no company behind.
+                Database::createFile(p.value(QStringLiteral("db")), {},
+                    [&](Database& db) { DemoCompany::fill(db, options, progress); });
+            }
             err() << "\n";
-            out() << "Örnek firma oluşturuldu: " << file << " (" << options.ledgerRows << " hareket, "
+            out() << "Örnek firma oluşturuldu: " << companyText(p) << " (" << options.ledgerRows << " hareket, "
                   << options.customers << " cari, " << options.vehicles << " araç, " << timer.elapsed() / 1000.0
                   << " sn)\n";
             return 0;

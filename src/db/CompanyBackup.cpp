@@ -1,6 +1,7 @@
 #include "db/CompanyBackup.h"
 
 #include "db/Database.h"
+#include "db/Dialect.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -230,6 +231,32 @@ void CompanyBackup::backup(const QString& companyFile, const QString& target, Ch
         removeWithCompanions(partial);
         throw;
     }
+}
+
+void CompanyBackup::backupServer(const Dialect& dialect, QSqlDatabase connection, const QString& target)
+{
+    QDir().mkpath(QFileInfo(target).absolutePath());
+    const QString partial = besideTemporary(target, QStringLiteral("part"));
+    try {
+        dialect.backup(connection, partial);
+        if (QFileInfo(partial).size() == 0)
+            throw AppError(QStringLiteral("Sunucudaki veri tabanı yedeklenemedi: yedek dosyası boş kaldı."));
+        std::error_code error;
+        std::filesystem::rename(fsPath(partial), fsPath(target), error);
+        if (error)
+            throw AppError(QStringLiteral("Yedek dosyası yazılamadı: %1").arg(native(target)),
+                QString::fromStdString(error.message()));
+    } catch (...) {
+        QFile::remove(partial);
+        throw;
+    }
+}
+
+void CompanyBackup::restoreServer(const Dialect& dialect, QSqlDatabase connection, const QString& from)
+{
+    if (!QFileInfo(from).isFile())
+        throw AppError(QStringLiteral("Yedek dosyası bulunamadı:\n%1").arg(native(from)));
+    dialect.restore(connection, from);
 }
 
 QString CompanyBackup::prepareRestore(const QString& companyFile, const QString& from)

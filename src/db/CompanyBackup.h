@@ -23,12 +23,14 @@
 #pragma once
 
 #include <QDate>
+#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 
 namespace savu {
 
 class Database;
+class Dialect;
 
 class CompanyBackup {
 public:
@@ -69,6 +71,16 @@ public:
     static QString prepareRestore(const QString& companyFile, const QString& from);
     static Restored finishRestore(const QString& companyFile, const QString& prepared);
     static void discardRestore(const QString& prepared);
+
+    // ---- a company on a database server ----------------------------------------------
+    // Through the server's own dump and restore programs (a clear message
+    // when they are not installed). The dump is written beside `target` and
+    // renamed into place once whole; the restore loads in one transaction,
+    // so a file the server refuses leaves the company as it was. Take the
+    // connection on the thread that owns it; the work itself may run on a
+    // worker thread (only its address and login are read).
+    static void backupServer(const Dialect& dialect, QSqlDatabase connection, const QString& target);
+    static void restoreServer(const Dialect& dialect, QSqlDatabase connection, const QString& from);
 
     // ---- daily safety copies ------------------------------------------------------
     static QString safetyFolder(const QString& companyFile);

@@ -35,6 +35,17 @@ QString key(const QString& name)
 
 // A refused value is the user's to mend: the message names the field as the
 // window labels it, and nothing technical rides along to be shown with it.
+// The server's comparison would count trailing blanks, the program's never
+// does: there they are dropped on the way in.
+QString withoutTrailingBlanks(QString s)
+{
+    qsizetype n = s.size();
+    while (n > 0 && s.at(n - 1) == QLatin1Char(' '))
+        --n;
+    s.truncate(n);
+    return s.isNull() ? QStringLiteral("") : s;
+}
+
 [[noreturn]] void invalid(const Column& c, const QString& what)
 {
     throw AppError(QStringLiteral("\"%1\" alanına %2").arg(c.displayName(), what));
@@ -46,8 +57,31 @@ AppError engineError(const QSqlError& error, const QString& sql)
 {
     const QString engineText = error.databaseText().isEmpty() ? error.text() : error.databaseText();
     const QString detail = sql.isEmpty() ? engineText : engineText + QLatin1Char('\n') + sql;
+    const QString native = error.nativeErrorCode();
+    // The server reports a five-character SQLSTATE; the embedded engine a
+    // number of at most four digits whose low byte is the primary code.
+    if (native.size() == 5) {
+        const QString cls = native.left(2);
+        QString message;
+        if (native == QLatin1String("40001") || native == QLatin1String("40P01") || native == QLatin1String("55P03"))
+            message = QStringLiteral("Başka bir program şu anda aynı kayıtlara yazıyor. "
+                                     "Bu işlemden hiçbir şey yazılmadı; biraz sonra yeniden deneyin.");
+        else if (cls == QLatin1String("23"))
+            message = QStringLiteral("Kayıt veri tabanının kurallarına uymuyor; hiçbir şey yazılmadı.");
+        else if (native == QLatin1String("22003"))
+            message = QStringLiteral("Bir toplam, tutulabilecek en büyük tutarı aştı; işlem yapılamadı.");
+        else if (native == QLatin1String("53100"))
+            message = QStringLiteral("Sunucunun diskinde yer kalmadı; işlem yazılamadı, hiçbir şey yarım kalmadı.");
+        else if (cls == QLatin1String("08") || cls == QLatin1String("57"))
+            message = QStringLiteral("Veri tabanı sunucusuyla bağlantı kesildi; işlem yazılamadı.");
+        else if (native == QLatin1String("25006"))
+            message = QStringLiteral("Firma veri tabanına yazılamıyor (salt okunur).");
+        else
+            message = QStringLiteral("Veri tabanı işlemi yapılamadı.");
+        return AppError(message, detail);
+    }
     bool numeric = false;
-    const int code = error.nativeErrorCode().toInt(&numeric) & 0xff;
+    const int code = native.toInt(&numeric) & 0xff;
     QString message;
     switch (numeric ? code : -1) {
     case 5:  // SQLITE_BUSY
@@ -84,6 +118,58 @@ AppError engineError(const QSqlError& error, const QString& sql)
 
 } // namespace
 
+bool ConnectionSettings::isServer() const
+{
+    return Dialect::forEngine(engine)->isServer();
+}
+
+ConnectionSettings ConnectionSettings::fromConnInfo(const QString& text)
+{
+    ConnectionSettings s;
+    s.engine = QStringLiteral("postgresql");
+    s.server.clear();
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n) {
+        while (i < n && text.at(i).isSpace())
+            ++i;
+        if (i >= n)
+            break;
+        const qsizetype eq = text.indexOf(QLatin1Char('='), i);
+        if (eq < 0)
+            throw AppError(QStringLiteral("Sunucu bağlantı bilgisi anlaşılamadı: %1").arg(text));
+        const QString key = text.mid(i, eq - i).trimmed();
+        i = eq + 1;
+        while (i < n && text.at(i).isSpace())
+            ++i;
+        QString value;
+        if (i < n && text.at(i) == QLatin1Char('\'')) {
+            for (++i; i < n && text.at(i) != QLatin1Char('\''); ++i) {
+                if (text.at(i) == QLatin1Char('\\') && i + 1 < n)
+                    ++i;
+                value += text.at(i);
+            }
+            ++i;
+        } else {
+            while (i < n && !text.at(i).isSpace())
+                value += text.at(i++);
+        }
+        if (key == QLatin1String("host"))
+            s.server = value;
+        else if (key == QLatin1String("port"))
+            s.port = value.toInt();
+        else if (key == QLatin1String("dbname"))
+            s.companyName = value;
+        else if (key == QLatin1String("user"))
+            s.user = value;
+        else if (key == QLatin1String("password"))
+            s.password = value;
+        else
+            throw AppError(QStringLiteral("Sunucu bağlantı bilgisinde bilinmeyen anahtar: %1").arg(key));
+    }
+    return s;
+}
+
 QString ConnectionSettings::sqliteFile() const
 {
     QString folder = dataFolder;
@@ -113,7 +199,10 @@ Database& Database::shared()
 
 void Database::open(const ConnectionSettings& settings)
 {
-    m_dialect = Dialect::forEngine(settings.engine);
+    if (settings.isServer()) {
+        openServer(settings);
+        return;
+    }
     const QString file = settings.sqliteFile();
     m_companyName = settings.companyName;
     openFile(file);
@@ -122,11 +211,69 @@ void Database::open(const ConnectionSettings& settings)
 void Database::openFile(const QString& file)
 {
     close();
+    m_dialect = std::make_unique<SqliteDialect>();
     if (!QFileInfo(file).isFile())
         throw NotFound(QStringLiteral("Firma veri tabanı bulunamadı: %1").arg(file));
     openConnection(file);
     if (m_companyName.isEmpty())
         m_companyName = QFileInfo(file).completeBaseName();
+    checkVersion();
+}
+
+void Database::openServer(const ConnectionSettings& settings)
+{
+    close();
+    m_dialect = Dialect::forEngine(settings.engine);
+    m_companyName = settings.companyName;
+    try {
+        openServerConnection(settings, settings.companyName);
+    } catch (const AppError&) {
+        // A missing company is told apart from an unreachable server or a
+        // refused login by asking the server's maintenance database.
+        bool missing = false;
+        try {
+            Database probe(m_name + QStringLiteral("-probe"));
+            probe.m_dialect = Dialect::forEngine(settings.engine);
+            probe.openServerConnection(settings, QStringLiteral("postgres"));
+            missing = !probe.scalar(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = :pAd"),
+                                    {{"pAd", settings.companyName}})
+                           .isValid();
+        } catch (const AppError&) {
+        }
+        close();
+        if (missing)
+            throw NotFound(QStringLiteral("Firma veri tabanı sunucuda bulunamadı: %1").arg(settings.companyName));
+        throw;
+    }
+    checkVersion();
+}
+
+void Database::openServerConnection(const ConnectionSettings& settings, const QString& database)
+{
+    QSqlDatabase db = QSqlDatabase::contains(m_name) ? QSqlDatabase::database(m_name, false)
+                                                     : QSqlDatabase::addDatabase(m_dialect->driverName(), m_name);
+    if (!db.isValid())
+        throw AppError(QStringLiteral("PostgreSQL sürücüsü yüklenemedi (libqt6sql6-psql paketi kurulu mu?)."));
+    db.setHostName(settings.server);
+    db.setPort(settings.port > 0 ? settings.port : -1);
+    db.setUserName(settings.user);
+    db.setPassword(settings.password);
+    db.setDatabaseName(database);
+    db.setConnectOptions(QStringLiteral("connect_timeout=10"));
+    if (!db.open())
+        throw AppError(QStringLiteral("Sunucudaki firma veri tabanına bağlanılamadı."), db.lastError().text());
+    try {
+        m_dialect->prepareConnection(db);
+    } catch (...) {
+        db.close();
+        throw;
+    }
+    m_filePath.clear();
+    m_depth = 0;
+}
+
+void Database::checkVersion()
+{
     try {
         const int version = schemaVersion();
         if (version > Schema::Version)
@@ -174,8 +321,59 @@ void Database::openConnection(const QString& file)
 
 void Database::createCompany(const ConnectionSettings& settings)
 {
-    Dialect::forEngine(settings.engine); // refuses an unknown engine before touching anything
-    createFile(settings.sqliteFile());
+    createCompany(settings, {});
+}
+
+void Database::createCompany(const ConnectionSettings& settings, std::function<void(const QString&)> hook)
+{
+    // Refuses an unknown engine before touching anything.
+    if (settings.isServer())
+        createServerCompany(settings, std::move(hook));
+    else
+        createFile(settings.sqliteFile(), std::move(hook));
+}
+
+void Database::createServerCompany(const ConnectionSettings& settings, std::function<void(const QString&)> hook)
+{
+    const QString name = QStringLiteral("savu-create-") + QUuid::createUuid().toString(QUuid::Id128);
+    const QString quotedName = QLatin1Char('"') + QString(settings.companyName).replace('"', "\"\"") + QLatin1Char('"');
+    auto admin = [&](const std::function<void(Database&)>& work) {
+        Database a(name + QStringLiteral("-admin"));
+        a.m_dialect = Dialect::forEngine(settings.engine);
+        a.openServerConnection(settings, QStringLiteral("postgres"));
+        work(a);
+    };
+    bool created = false;
+    bool icu = true;
+    try {
+        admin([&](Database& a) {
+            if (a.scalar(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = :pAd"), {{"pAd", settings.companyName}})
+                    .isValid())
+                throw AppError(QStringLiteral("Firma veri tabanı sunucuda zaten var: %1").arg(settings.companyName));
+            // A second creator at the same moment fails here, on the name.
+            a.exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8'").arg(quotedName));
+            created = true;
+            icu = a.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_collation WHERE collprovider = 'i'")).toLongLong() > 0;
+        });
+        Database db(name);
+        db.m_dialect = Dialect::forEngine(settings.engine);
+        db.openServerConnection(settings, settings.companyName);
+        if (auto* pg = dynamic_cast<PostgresDialect*>(db.m_dialect.get()))
+            pg->setTextMode(icu ? PostgresDialect::TextMode::Icu : PostgresDialect::TextMode::Citext);
+        db.setStatementHook(std::move(hook));
+        Transaction tx(db);
+        for (const QString& statement : db.dialect().schemaScript())
+            db.exec(statement);
+        tx.commit();
+    } catch (...) {
+        if (created) {
+            try {
+                admin([&](Database& a) { a.exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(quotedName)); });
+            } catch (...) {
+            }
+        }
+        throw;
+    }
 }
 
 void Database::createFile(const QString& file, std::function<void(const QString&)> hook,
@@ -401,7 +599,7 @@ void Database::setReadOnly(bool readOnly, const QString& reason)
                                         : reason;
     // The engine refuses writes too, so that nothing slips past a service
     // that writes with a plain statement.
-    if (isOpen()) {
+    if (isOpen() && !m_dialect->isServer()) {
         QSqlQuery q(connection());
         q.exec(readOnly ? QStringLiteral("PRAGMA query_only=1") : QStringLiteral("PRAGMA query_only=0"));
     }
@@ -413,8 +611,9 @@ QSqlQuery Database::prepare(const QString& sql)
         throw AppError(QStringLiteral("Veri tabanı bağlantısı açık değil."));
     QSqlQuery q(connection());
     q.setForwardOnly(true);
-    if (!q.prepare(sql))
-        throw engineError(q.lastError(), sql);
+    const QString text = m_dialect->translate(sql);
+    if (!q.prepare(text))
+        throw engineError(q.lastError(), text);
     return q;
 }
 
@@ -427,8 +626,25 @@ void Database::execPrepared(QSqlQuery& q, const QVariantMap& params)
 
 QSqlQuery Database::exec(const QString& sql, const QVariantMap& params)
 {
+    if (params.isEmpty() && m_dialect->isServer()) {
+        // The server prepares only queries and row changes; a statement
+        // without values (BEGIN, SAVEPOINT, CREATE ...) runs as it is.
+        if (!isOpen())
+            throw AppError(QStringLiteral("Veri tabanı bağlantısı açık değil."));
+        QSqlQuery q(connection());
+        q.setForwardOnly(true);
+        const QString text = m_dialect->translate(sql);
+        if (m_hook)
+            m_hook(sql);
+        ++m_statements;
+        if (!q.exec(text))
+            throw engineError(q.lastError(), text);
+        return q;
+    }
     QSqlQuery q = prepare(sql);
-    execPrepared(q, params);
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        q.bindValue(key(it.key()), encodeParam(it.value()));
+    run(q, sql); // the hook sees the program's text, whatever the engine runs
     return q;
 }
 
@@ -453,7 +669,10 @@ QVariant Database::encodeParam(const QVariant& v) const
         // The driver binds a default-constructed QString as NULL, which then
         // matches nothing; a text parameter is text. NULL is asked for with a
         // null QVariant.
-        return v.isNull() ? v : QVariant(v.toString().isNull() ? QStringLiteral("") : v.toString());
+        if (v.isNull())
+            return v;
+        return m_dialect->trimsTrailingBlanks() ? QVariant(withoutTrailingBlanks(v.toString()))
+                                                : QVariant(v.toString().isNull() ? QStringLiteral("") : v.toString());
     default:
         return v;
     }
@@ -471,7 +690,7 @@ QVariant Database::encode(const Column& c, const QVariant& v) const
         if (empty)
             return QVariant(QMetaType::fromType<QString>());
         QString s = v.toString();
-        if (c.fixed) {
+        if (c.fixed || m_dialect->trimsTrailingBlanks()) {
             // The padding of fixed-width columns was a storage artefact.
             qsizetype n = s.size();
             while (n > 0 && s.at(n - 1) == QLatin1Char(' '))
@@ -625,9 +844,15 @@ qint64 Database::insert(const QString& tableName, const QVariantMap& values)
         marks << p;
         params.insert(p, encode(c, it.value()));
     }
-    const QString sql = cols.isEmpty() ? QStringLiteral("INSERT INTO \"%1\" DEFAULT VALUES").arg(t.name)
-                                       : QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
-                                             .arg(t.name, cols.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+    QString sql = cols.isEmpty() ? QStringLiteral("INSERT INTO \"%1\" DEFAULT VALUES").arg(t.name)
+                                 : QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
+                                       .arg(t.name, cols.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+    const Column* key = t.identity();
+    const QString returning = key ? m_dialect->returning(key->name) : QString();
+    if (!returning.isEmpty()) {
+        QSqlQuery q = exec(sql + returning, params);
+        return q.next() ? q.value(0).toLongLong() : 0;
+    }
     QSqlQuery q = exec(sql, params);
     return q.lastInsertId().toLongLong();
 }
@@ -682,12 +907,8 @@ QVariantMap Database::fetch(const QString& tableName, qint64 id)
 void Database::begin()
 {
     refuseWhenReadOnly();
-    // A deferred BEGIN would take the write lock only at the first write and
-    // fail at once, whatever the busy timeout, when another program writes
-    // meanwhile; beginning as a writer makes the wait happen here, before
-    // anything is read for the save.
     if (m_depth == 0)
-        exec(QStringLiteral("BEGIN IMMEDIATE"));
+        exec(m_dialect->beginStatement());
     else
         exec(QStringLiteral("SAVEPOINT sp%1").arg(m_depth));
     ++m_depth;

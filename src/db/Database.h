@@ -33,18 +33,25 @@
 namespace savu {
 
 // Where the company lives. On the embedded engine only `engine`,
-// `companyName` and `dataFolder` matter.
+// `companyName` and `dataFolder` matter; on the server engine the company is
+// the database `companyName` on `server` (a host name, or the folder of the
+// server's Unix socket).
 struct ConnectionSettings {
     QString engine = QStringLiteral("sqlite");
     QString companyName = QStringLiteral("Orvek_KovraDB");
     QString dataFolder; // empty: the per-user data folder
     QString server;
     QString instance;
+    int port = 0; // 0: the server's usual port
     QString user;
-    QString password;
+    QString password; // empty: the client's own sources (PGPASSWORD, ~/.pgpass)
 
+    bool isServer() const;
     // The embedded company file: <folder>/<company>.sqlite
     QString sqliteFile() const;
+    // Server settings from a libpq-style text: "host=... port=... dbname=...
+    // user=... password=...". Unknown keys are refused.
+    static ConnectionSettings fromConnInfo(const QString& text);
 };
 
 class Database {
@@ -61,13 +68,16 @@ public:
     // there is none.
     void open(const ConnectionSettings& settings);
     void openFile(const QString& sqliteFile); // the embedded engine, by path
-    // Creates a new company: the schema script (and `fill`, when given) run
-    // on a hidden file beside the target, which then takes the company's
-    // name in one step that never replaces a file already there. A company
-    // file is therefore whole or absent, whenever the creator stops; a
-    // failure removes only the creator's own hidden file and throws.
+    void openServer(const ConnectionSettings& settings);
+    // Creates a new company. On the embedded engine the schema script (and
+    // `fill`, when given) run on a hidden file beside the target, which then
+    // takes the company's name in one step that never replaces a file
+    // already there: a company file is whole or absent, whenever the creator
+    // stops. On a server the database and its schema are made in one
+    // transaction and dropped again on failure. A failure throws.
     static void createCompany(const ConnectionSettings& settings);
     // `hook` sees every statement of the script (tests inject a failure).
+    static void createCompany(const ConnectionSettings& settings, std::function<void(const QString&)> hook);
     static void createFile(const QString& sqliteFile, std::function<void(const QString&)> hook = {},
                            const std::function<void(Database&)>& fill = {});
     // The engine's own checks of a company file, on a connection of their
@@ -154,6 +164,9 @@ public:
 
 private:
     void openConnection(const QString& file);
+    void openServerConnection(const ConnectionSettings& settings, const QString& database);
+    void checkVersion();
+    static void createServerCompany(const ConnectionSettings& settings, std::function<void(const QString&)> hook);
     void upgrade(int fromVersion);
     void run(QSqlQuery& q, const QString& sql);
     void refuseWhenReadOnly() const;

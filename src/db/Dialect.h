@@ -1,12 +1,13 @@
 // What differs between database engines, in one place: column types and the
 // schema script, how dates travel, what a fresh connection needs (the Turkish
-// collation), and backup. The embedded SQLite engine is the default; a server
-// engine is added by writing one more of these.
+// collation), backup, and the few places where the SQL itself differs. The
+// embedded SQLite engine is the default; PostgreSQL is the server engine.
 #pragma once
 
 #include "db/Schema.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QSqlDatabase>
 #include <QStringList>
 #include <QVariant>
@@ -36,6 +37,33 @@ public:
     virtual QDateTime decodeDateTime(const QVariant& v) const = 0;
     // A consistent copy of the open database into `file`.
     virtual void backup(QSqlDatabase& db, const QString& file) const = 0;
+    // Replaces the open database's contents with a copy made by backup().
+    virtual void restore(QSqlDatabase& db, const QString& file) const;
+
+    // True for an engine reached over the network (the database lives on a
+    // server, not in a file of ours).
+    virtual bool isServer() const { return false; }
+    // The program's SQL as this engine needs it; the program writes one
+    // dialect (SQLite's), so by default nothing changes.
+    virtual QString translate(const QString& sql) const { return sql; }
+    // "`expr` LIKE `pattern`" folding case the Turkish way, with '\' as the
+    // escape character (TurkishText::likePrefix builds such patterns).
+    virtual QString like(const QString& expr, const QString& pattern) const;
+    // Appended to a SELECT inside a write transaction to hold the rows read
+    // until it ends, so that two saves of one record run one after the other.
+    virtual QString forUpdate() const { return {}; }
+    // The statement that starts a top-level transaction.
+    virtual QString beginStatement() const { return QStringLiteral("BEGIN"); }
+    // Appended to an INSERT so that it returns the new row's key; empty where
+    // the driver reports the last key itself.
+    virtual QString returning(const QString& key) const
+    {
+        Q_UNUSED(key);
+        return {};
+    }
+    // Texts are stored without trailing blanks where the engine's comparison
+    // would otherwise count them (the program's comparison never does).
+    virtual bool trimsTrailingBlanks() const { return false; }
 
     static std::unique_ptr<Dialect> forEngine(const QString& engine);
 };
@@ -50,8 +78,51 @@ public:
     QVariant encodeDateTime(const QDateTime& dt) const override;
     QDateTime decodeDateTime(const QVariant& v) const override;
     void backup(QSqlDatabase& db, const QString& file) const override;
+    // A deferred BEGIN would take the write lock only at the first write and
+    // fail at once, whatever the busy timeout, when another program writes
+    // meanwhile; beginning as a writer makes the wait happen at the start,
+    // before anything is read for the save.
+    QString beginStatement() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
 
     static QString columnDefinition(const Column& c);
+};
+
+// The server engine. Tables and columns keep the names the program uses
+// (quoted, so the server keeps their case); texts compare with the Turkish,
+// case-insensitive collation `tr_ci` (ICU) or, on a server without ICU, as
+// `citext` under the database's own Turkish locale.
+class PostgresDialect final : public Dialect {
+public:
+    QString engine() const override { return QStringLiteral("postgresql"); }
+    QString driverName() const override { return QStringLiteral("QPSQL"); }
+    QStringList schemaScript() const override;
+    QStringList upgradeScript(int fromVersion) const override;
+    void prepareConnection(QSqlDatabase& db) const override;
+    QVariant encodeDateTime(const QDateTime& dt) const override;
+    QDateTime decodeDateTime(const QVariant& v) const override;
+    // Through pg_dump / pg_restore (custom format).
+    void backup(QSqlDatabase& db, const QString& file) const override;
+    void restore(QSqlDatabase& db, const QString& file) const override;
+
+    bool isServer() const override { return true; }
+    QString translate(const QString& sql) const override;
+    QString like(const QString& expr, const QString& pattern) const override;
+    QString forUpdate() const override { return QStringLiteral(" FOR UPDATE"); }
+    bool trimsTrailingBlanks() const override { return true; }
+    QString returning(const QString& key) const override { return QStringLiteral(" RETURNING \"%1\"").arg(key); }
+
+    // Which way texts compare: decided when a company is created (by what the
+    // server offers) and read back from the company on every connection.
+    enum class TextMode { Icu, Citext };
+    void setTextMode(TextMode m) { m_mode = m; }
+    TextMode textMode() const { return m_mode; }
+    QString columnDefinition(const Column& c) const;
+    // The command-line programs of the server's client package.
+    static QString findTool(const QString& name);
+
+private:
+    mutable TextMode m_mode = TextMode::Icu; // read back from each connection
+    mutable QHash<QString, QString> m_translated;
 };
 
 } // namespace savu

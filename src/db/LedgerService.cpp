@@ -47,6 +47,18 @@ void LedgerService::CariBakiyeYenile(const QString& cariKod)
 void LedgerService::CariBakiyeYenile(const QStringList& cariKodlar)
 {
     Transaction tx(m_db);
+    // On the server the customers' rows are locked first, in one order: a
+    // concurrent refresh waits and then sums what this one committed, so no
+    // stored balance is computed from a ledger missing the other's rows.
+    QStringList codes;
+    for (const QString& code : cariKodlar)
+        codes << code.trimmed();
+    codes.sort();
+    codes.removeDuplicates();
+    if (!m_db.dialect().forUpdate().isEmpty())
+        for (const QString& code : codes)
+            m_db.exec(QStringLiteral("SELECT Id FROM TBLCari WHERE CariKod=:pKod") + m_db.dialect().forUpdate(),
+                      {{"pKod", code}});
     QSet<QString> done;
     for (const QString& code : cariKodlar) {
         const QString key = code.trimmed();

@@ -224,10 +224,23 @@ void SqliteDialect::backup(QSqlDatabase& db, const QString& file) const
         throw AppError(QStringLiteral("Yedekleme yapılamadı."), err.isEmpty() ? sqlite3_errstr(rc) : err);
 }
 
+void Dialect::restore(QSqlDatabase&, const QString&) const
+{
+    throw AppError(QStringLiteral("Bu veri tabanı türünde geri yükleme yapılamıyor."));
+}
+
+QString Dialect::like(const QString& expr, const QString& pattern) const
+{
+    return QStringLiteral("%1 LIKE %2 ESCAPE '\\'").arg(expr, pattern);
+}
+
 std::unique_ptr<Dialect> Dialect::forEngine(const QString& engine)
 {
     if (engine.isEmpty() || engine.compare(QLatin1String("sqlite"), Qt::CaseInsensitive) == 0)
         return std::make_unique<SqliteDialect>();
+    if (engine.compare(QLatin1String("postgresql"), Qt::CaseInsensitive) == 0
+        || engine.compare(QLatin1String("pg"), Qt::CaseInsensitive) == 0)
+        return std::make_unique<PostgresDialect>();
     throw AppError(QStringLiteral("Desteklenmeyen veri tabanı türü: %1").arg(engine));
 }
 

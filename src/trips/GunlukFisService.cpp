@@ -121,9 +121,12 @@ GunlukHesap GunlukFisService::kaydet(GunlukFis& fis)
         f.id = m_db.insert(Tablo, f.toRow());
     } else {
         // A voucher deleted meanwhile must not leave ledger rows behind it.
-        if (m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM TBLGunluk WHERE Id=:pId"), { { "pId", f.id } })
-                .toLongLong()
-            == 0)
+        // The row stays locked until the save ends: a second save of the same
+        // voucher from another desk waits, then replaces these ledger rows
+        // instead of adding its own beside them.
+        if (!m_db.scalar(QStringLiteral("SELECT Id FROM TBLGunluk WHERE Id=:pId") + m_db.dialect().forUpdate(),
+                { { "pId", f.id } })
+                 .isValid())
             throw AppError(QStringLiteral("%1 numaralı günlük fiş silinmiş; kaydedilemedi.").arg(f.id));
         m_db.update(Tablo, f.id, f.toRow());
     }

@@ -403,7 +403,7 @@ int SqlPagedModel::rowOfKey(const QVariant& key) const
     if (!present)
         return -1;
     const QVariant rn = database().scalar(
-        QStringLiteral("SELECT rn FROM (SELECT ROW_NUMBER() OVER (ORDER BY %1) AS rn, q.\"%2\" AS gk FROM %3) "
+        QStringLiteral("SELECT rn FROM (SELECT ROW_NUMBER() OVER (ORDER BY %1) AS rn, q.\"%2\" AS gk FROM %3) AS r "
                        "WHERE gk = :gkey")
             .arg(m_orderBy, m_keyColumn, wrapped(w, false)),
         w.params);
@@ -417,7 +417,7 @@ int SqlPagedModel::findPrefix(const QString& column, const QString& text) const
     Where w = where();
     w.params.insert(QStringLiteral(":gprefix"), TurkishText::likePrefix(text));
     const QVariant rn = database().scalar(
-        QStringLiteral("SELECT MIN(rn) FROM (SELECT ROW_NUMBER() OVER (ORDER BY %1) AS rn, q.\"%2\" AS gv FROM %3) "
+        QStringLiteral("SELECT MIN(rn) FROM (SELECT ROW_NUMBER() OVER (ORDER BY %1) AS rn, q.\"%2\" AS gv FROM %3) AS r "
                        "WHERE gv LIKE :gprefix ESCAPE '\\'")
             .arg(m_orderBy, column, wrapped(w, false)),
         w.params);

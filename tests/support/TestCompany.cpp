@@ -4,17 +4,30 @@
 
 namespace savu::test {
 
-TestCompany::TestCompany(bool shared)
+TestCompany::TestCompany(bool shared) : TestCompany(defaultEngine(), shared)
 {
-    m_file = m_dir.filePath(QStringLiteral("Test_Firma.sqlite"));
-    Database::createFile(m_file);
+}
+
+TestCompany::TestCompany(Engine engine, bool shared) : m_engine(engine)
+{
+    if (engine == Engine::Postgres) {
+        // A new database per test on the program's one private server.
+        m_settings = PgServer::instance().settings(QStringLiteral("Test_Firma_")
+                                                   + QUuid::createUuid().toString(QUuid::Id128).left(12));
+        Database::createCompany(m_settings);
+    } else {
+        m_file = m_dir.filePath(QStringLiteral("Test_Firma.sqlite"));
+        Database::createFile(m_file);
+        m_settings.companyName = QStringLiteral("Test_Firma");
+        m_settings.dataFolder = m_dir.path();
+    }
     if (shared) {
         m_db = &Database::shared();
     } else {
         m_own = std::make_unique<Database>(QStringLiteral("test-") + QUuid::createUuid().toString(QUuid::Id128));
         m_db = m_own.get();
     }
-    m_db->openFile(m_file);
+    m_db->open(m_settings);
 }
 
 TestCompany::~TestCompany()

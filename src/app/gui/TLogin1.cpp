@@ -32,6 +32,7 @@ namespace savu {
 namespace {
 
     const QString Embedded = QStringLiteral("sqlite");
+    const QString Server = QStringLiteral("postgresql");
 
     QString messageOf(const std::exception& e)
     {
@@ -82,6 +83,7 @@ void TLogin1::build()
     m_engine = new QComboBox(this);
     m_engine->setObjectName(QStringLiteral("cbMotor"));
     m_engine->addItem(QStringLiteral("Gömülü veri tabanı (SQLite)"), Embedded);
+    m_engine->addItem(QStringLiteral("Sunucu (PostgreSQL)"), Server);
     auto* engineLabel = new QLabel(QStringLiteral("Veri Tabanı:"), this);
     engineLabel->setObjectName(QStringLiteral("LabelMotor"));
     form->addRow(engineLabel, m_engine);
@@ -198,6 +200,10 @@ void TLogin1::engineChanged()
     for (QWidget* w : { static_cast<QWidget*>(m_server), static_cast<QWidget*>(m_instance),
              static_cast<QWidget*>(m_user), static_cast<QWidget*>(m_password), static_cast<QWidget*>(m_fetch) })
         w->setEnabled(server);
+    // On the server engine the box beside the server name takes its port.
+    const bool pg = engine() == Server;
+    m_instance->setPlaceholderText(pg ? QStringLiteral("5432") : QString());
+    m_instance->setToolTip(pg ? QStringLiteral("Sunucunun kapı (port) numarası; boş: 5432") : QString());
 }
 
 bool TLogin1::eventFilter(QObject* watched, QEvent* event)
@@ -232,8 +238,8 @@ void TLogin1::suiButton1Click()
         Dialect::forEngine(login.engine);
     } catch (const AppError&) {
         Messages::error(this,
-            QStringLiteral("\"%1\" veri tabanı türü bu sürümde yok. Şimdilik yalnızca gömülü veri "
-                           "tabanı (SQLite) kullanılabilir.")
+            QStringLiteral("\"%1\" veri tabanı türü bu sürümde yok. Gömülü veri tabanı (SQLite) ya da "
+                           "sunucu (PostgreSQL) kullanılabilir.")
                 .arg(login.engine));
         return;
     }
@@ -250,6 +256,15 @@ void TLogin1::suiButton1Click()
     settings.instance = login.instance;
     settings.user = login.user;
     settings.password = m_password->text();
+    if (login.engine == Server && !login.instance.trimmed().isEmpty()) {
+        bool ok = false;
+        settings.port = login.instance.trimmed().toInt(&ok);
+        if (!ok || settings.port <= 0 || settings.port > 65535) {
+            Messages::error(this, QStringLiteral("Sunucunun yanındaki kutuya kapı (port) numarası girin; "
+                                                 "örnek: 5432."));
+            return;
+        }
+    }
 
     try {
         openCompany(settings);
@@ -304,7 +319,10 @@ void TLogin1::runAfterConnectSteps(QWidget* parent)
 void TLogin1::watchForDamage(const QString& file)
 {
     // Reading every page of a large company takes seconds: the user starts
-    // working meanwhile, and saves stop only when damage is found.
+    // working meanwhile, and saves stop only when damage is found. A server
+    // checks its own pages.
+    if (file.isEmpty())
+        return;
     Database::quickCheckInBackground(file, this, [file](const QString& problems) {
         Database& db = Database::shared();
         if (problems.isEmpty() || !db.isOpen() || db.filePath() != file)

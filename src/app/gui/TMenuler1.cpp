@@ -358,6 +358,13 @@ void TMenuler1::Yedekle1Click()
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     const QString file = dialog.selectedFiles().constFirst();
+    if (db.dialect().isServer()) {
+        const QSqlDatabase connection = db.connection();
+        runInBackground(this, QStringLiteral("Yedek alınıyor..."),
+            [&] { CompanyBackup::backupServer(db.dialect(), connection, file); });
+        Messages::notice(this, QStringLiteral("Yedekleme Tamamlandı"));
+        return;
+    }
     const QString company = db.filePath();
     // Refused before any work: over the open company file the program would
     // be left on a file that is gone.
@@ -384,13 +391,30 @@ void TMenuler1::GeriYukle1Click()
         return;
     const QString from = dialog.selectedFiles().constFirst();
     if (!Messages::ask(this,
-            QStringLiteral("[%1] firmasının verileri seçilen yedektekilerle değiştirilecek.\n"
-                           "Şimdiki veriler tarihli bir kopya olarak firma dosyasının yanında saklanır.\n"
-                           "Devam edilsin mi?")
-                .arg(db.companyName()),
+            QStringLiteral("[%1] firmasının verileri seçilen yedektekilerle değiştirilecek.\n%2Devam edilsin mi?")
+                .arg(db.companyName(),
+                    db.dialect().isServer()
+                        ? QStringLiteral("Sunucudaki şimdiki veriler silinir; gerekiyorsa önce bir yedek alın.\n")
+                        : QStringLiteral("Şimdiki veriler tarihli bir kopya olarak firma dosyasının yanında "
+                                         "saklanır.\n")),
             Messages::Dikkat))
         return;
 
+    if (db.dialect().isServer()) {
+        // The server loads the backup in one transaction; the other desks'
+        // windows see the restored rows on their next refresh.
+        if (!WindowRegistry::instance().releaseCompanyWindows())
+            return;
+        SharedLists::instance().clearAll();
+        const QSqlDatabase connection = db.connection();
+        runInBackground(this, QStringLiteral("Yedek geri yükleniyor..."),
+            [&] { CompanyBackup::restoreServer(db.dialect(), connection, from); });
+        TLogin1::runAfterConnectSteps(this);
+        refreshCommands();
+        Messages::notice(this,
+            QStringLiteral("Geri Yükleme Tamamlandı\n[%1] firması yedekteki verilerle açıldı.").arg(db.companyName()));
+        return;
+    }
     // The backup proves good first, while everything stays as it is.
     SafetyCopies::instance().waitForFinished();
     QString prepared;

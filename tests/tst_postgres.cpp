@@ -1,0 +1,320 @@
+// The server engine itself: its schema, Turkish comparison where the
+// embedded engine's tests cannot reach (trailing blanks, the fallback without
+// ICU), two desks on two connections, backup and restore through the
+// client programs, and moving a company from a file to the server. Skips
+// when the PostgreSQL server programs are not installed.
+#include "db/CompanyBackup.h"
+#include "db/CompanyCopy.h"
+#include "db/LedgerService.h"
+#include "support/TestCompany.h"
+#include "trips/GunlukFisService.h"
+
+#include "db/TurkishText.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUuid>
+#include <atomic>
+#include <thread>
+
+using namespace savu;
+using savu::test::Engine;
+using savu::test::PgServer;
+using savu::test::TestCompany;
+
+namespace {
+
+GunlukFis fis()
+{
+    GunlukFis f = GunlukFis::yeni(QDate(2026, 12, 1), 18);
+    f.plaka = "34 ABC 123";
+    f.onay = true;
+    f.dovizTipi = "TL";
+    for (int i = 0; i < 3; ++i) {
+        GunlukFis::Bacak& b = f.bacaklar[i];
+        b.cariKod = i == 1 ? "C2" : "C1";
+        b.cariUnv = i == 1 ? "ÇELİK TAŞIMA" : "ARAS LOJİSTİK";
+        b.basla = "Bolu";
+        b.hedef = "Düzce";
+        b.miktar = 1;
+        b.fiyat = 100 + i;
+        b.kdvOran = 18;
+    }
+    return f;
+}
+
+QStringList column(Database& db, const QString& sql, const QVariantMap& params = {})
+{
+    QStringList out;
+    QSqlQuery q = db.exec(sql, params);
+    while (q.next())
+        out << q.value(0).toString();
+    return out;
+}
+
+// Runs `work` on its own connection to the same company, in another thread.
+std::thread desk(const ConnectionSettings& settings, std::function<void(Database&)> work, std::atomic<int>& failures)
+{
+    return std::thread([settings, work, &failures] {
+        try {
+            Database db(QStringLiteral("desk-") + QUuid::createUuid().toString(QUuid::Id128));
+            db.open(settings);
+            work(db);
+        } catch (const AppError& e) {
+            qWarning("%s", qPrintable(e.fullText()));
+            ++failures;
+        }
+    });
+}
+
+} // namespace
+
+class TestPostgres : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        if (!PgServer::installed())
+            QSKIP("PostgreSQL sunucu programları kurulu değil.");
+    }
+
+    void schemaCreatesWithExactMoneyAndTurkishTexts()
+    {
+        TestCompany c(Engine::Postgres);
+        QCOMPARE(c.db().schemaVersion(), Schema::Version);
+        QVERIFY(c.db().dialect().isServer());
+        auto type = [&](const QString& table, const QString& col) {
+            return c.db()
+                .scalar("SELECT data_type || COALESCE(':' || collation_name, '') FROM information_schema.columns "
+                        "WHERE table_name = :t AND column_name = :c",
+                    { { "t", table }, { "c", col } })
+                .toString();
+        };
+        QCOMPARE(type("TBLHesap", "Borc"), QString("bigint"));
+        QCOMPARE(type("TBLHesap", "CariKod"), QString("character varying:tr_ci"));
+        QCOMPARE(type("TBLHesap", "Tarih"), QString("timestamp without time zone"));
+        // Every index of the embedded engine is there.
+        QCOMPARE(c.db()
+                     .scalar("SELECT COUNT(*) FROM pg_indexes WHERE indexname LIKE 'IX\\_%' OR indexname LIKE 'UX\\_%'")
+                     .toLongLong(),
+            qint64(Schema::indexes().size()));
+        // Keys are filled by the server, each above the last.
+        const qint64 a = c.addCustomer("1", "Bir");
+        const qint64 b = c.addCustomer("2", "İki");
+        QVERIFY(a > 0 && b > a);
+        // A sum beyond any double's exactness stays exact.
+        const Money big = Money::fromCount(4'000'000'000'000'000'001LL);
+        c.db().insert("TBLHesap", { { "CariKod", "1" }, { "Borc", QVariant::fromValue(big) } });
+        c.db().insert("TBLHesap", { { "CariKod", "1" }, { "Borc", QVariant::fromValue(Money::fromCount(2)) } });
+        QCOMPARE(Money::fromVariant(c.db().scalar("SELECT SUM(Borc) FROM TBLHesap")).count(),
+            qint64(4'000'000'000'000'000'003LL));
+    }
+
+    // The embedded engine's comparison ignores trailing blanks; the server
+    // gets texts without them.
+    void trailingBlanksDoNotCount()
+    {
+        TestCompany c(Engine::Postgres);
+        c.addCustomer("K1 ", "ılık  ");
+        QCOMPARE(
+            column(c.db(), "SELECT CariKod FROM TBLCari WHERE CariKod = :k", { { "k", "k1" } }), QStringList { "K1" });
+        QCOMPARE(column(c.db(), "SELECT CariUnv FROM TBLCari WHERE CariUnv = :k", { { "k", "ILIK   " } }),
+            QStringList { "ılık" });
+        QCOMPARE(column(c.db(), "SELECT CariUnv FROM TBLCari WHERE CariUnv = :k", { { "k", "ilik" } }), QStringList {});
+        QCOMPARE(LedgerService(c.db()).liveBalance("K1 "), std::nullopt);
+    }
+
+    // A server without ICU: citext under the database's own locale.
+    void withoutIcuTextsStillCompareWithoutCase()
+    {
+        const ConnectionSettings s = PgServer::instance().settings("Citext_Firma");
+        {
+            QSqlDatabase raw = QSqlDatabase::addDatabase("QPSQL", "raw");
+            raw.setHostName(s.server);
+            raw.setPort(s.port);
+            raw.setUserName(s.user);
+            raw.setDatabaseName("postgres");
+            QVERIFY(raw.open());
+            QSqlQuery create(raw);
+            QVERIFY(create.exec("CREATE DATABASE \"Citext_Firma\" TEMPLATE template0 ENCODING 'UTF8'"));
+            raw.close();
+            raw.setDatabaseName(s.companyName);
+            QVERIFY(raw.open());
+            PostgresDialect d;
+            d.setTextMode(PostgresDialect::TextMode::Citext);
+            for (const QString& statement : d.schemaScript()) {
+                QSqlQuery q(raw);
+                QVERIFY2(q.exec(statement), qPrintable(q.lastError().text()));
+            }
+            raw.close();
+        }
+        QSqlDatabase::removeDatabase("raw");
+        Database db("citext");
+        db.open(s);
+        QCOMPARE(static_cast<const PostgresDialect&>(db.dialect()).textMode(), PostgresDialect::TextMode::Citext);
+        db.insert("TBLCari", { { "CariKod", "ABC" }, { "CariUnv", "İSTANBUL O'Neil %50" } });
+        db.insert("TBLCari", { { "CariKod", "abd" }, { "CariUnv", "Ankara" } });
+        QCOMPARE(
+            column(db, "SELECT CariKod FROM TBLCari WHERE CariKod = :k", { { "k", "abc" } }), QStringList { "ABC" });
+        QCOMPARE(column(db, "SELECT CariKod FROM TBLCari ORDER BY CariKod"), (QStringList { "ABC", "abd" }));
+        QCOMPARE(column(db, "SELECT CariKod FROM TBLCari WHERE CariUnv LIKE :p ESCAPE '\\'",
+                     { { "p", TurkishText::likePrefix("istanbul o'neil %5") } }),
+            QStringList { "ABC" });
+        QCOMPARE(column(db, "SELECT CariKod FROM TBLCari WHERE CariUnv LIKE :p ESCAPE '\\'",
+                     { { "p", TurkishText::likePrefix("istanbul o'neil _5") } }),
+            QStringList {});
+    }
+
+    // Another desk's save shows on a refresh; two saves of one voucher at
+    // once leave one set of ledger rows and balances that agree with them.
+    void twoDesksSaveTheSameVoucher()
+    {
+        TestCompany c(Engine::Postgres);
+        c.addCustomer("C1", "ARAS LOJİSTİK");
+        c.addCustomer("C2", "ÇELİK TAŞIMA");
+        GunlukFis f = fis();
+        GunlukFisService(c.db()).kaydet(f);
+
+        Database other("other");
+        other.open(c.settings());
+        QCOMPARE(other.scalar("SELECT COUNT(*) FROM TBLHesap WHERE KaynakId=:id", { { "id", f.id } }).toLongLong(),
+            qint64(3));
+
+        std::atomic<int> failures = 0;
+        std::vector<std::thread> desks;
+        for (int d = 0; d < 2; ++d)
+            desks.push_back(desk(
+                c.settings(),
+                [f, d](Database& db) {
+                    GunlukFisService s(db);
+                    for (int i = 0; i < 15; ++i) {
+                        GunlukFis g = f;
+                        g.bacaklar[0].fiyat = 200 + d * 100 + i;
+                        s.kaydet(g);
+                    }
+                },
+                failures));
+        for (auto& t : desks)
+            t.join();
+        QCOMPARE(failures.load(), 0);
+        QCOMPARE(c.count("TBLHesap", "KaynakAdi='GunlukHesap' AND KaynakId=:id", { { "id", f.id } }), qint64(3));
+        LedgerService l(c.db());
+        for (const char* kod : { "C1", "C2" })
+            QCOMPARE(
+                Money::fromVariant(c.db().scalar("SELECT CariBakiye FROM TBLCari WHERE CariKod=:k", { { "k", kod } })),
+                *l.liveBalance(kod));
+        QCOMPARE(Money::fromVariant(other.scalar("SELECT SUM(Borc) FROM TBLHesap")),
+            Money::fromVariant(c.db().scalar("SELECT SUM(Borc) FROM TBLHesap")));
+    }
+
+    void concurrentPostingsLoseNoStoredBalance()
+    {
+        TestCompany c(Engine::Postgres);
+        c.addCustomer("C1", "ARAS LOJİSTİK");
+        std::atomic<int> failures = 0;
+        std::vector<std::thread> desks;
+        for (int d = 0; d < 2; ++d)
+            desks.push_back(desk(
+                c.settings(),
+                [](Database& db) {
+                    LedgerService l(db);
+                    for (int i = 0; i < 25; ++i) {
+                        Transaction tx(db);
+                        l.post({ { "CariKod", "C1" }, { "Borc", QVariant::fromValue(Money::fromInt(1)) } });
+                        l.CariBakiyeYenile("C1");
+                        tx.commit();
+                    }
+                },
+                failures));
+        for (auto& t : desks)
+            t.join();
+        QCOMPARE(failures.load(), 0);
+        QCOMPARE(
+            Money::fromVariant(c.db().scalar("SELECT CariBakiye FROM TBLCari WHERE CariKod='C1'")), Money::fromInt(50));
+    }
+
+    void backupAndRestoreThroughTheClientPrograms()
+    {
+        if (PostgresDialect::findTool("pg_dump").isEmpty() || PostgresDialect::findTool("pg_restore").isEmpty())
+            QSKIP("pg_dump / pg_restore kurulu değil.");
+        TestCompany c(Engine::Postgres);
+        c.addCustomer("1", "İlk");
+        QTemporaryDir dir;
+        const QString file = dir.filePath("yedek.dump");
+        QSqlDatabase conn = c.db().connection();
+        CompanyBackup::backupServer(c.db().dialect(), conn, file);
+        QVERIFY(QFileInfo(file).size() > 0);
+        // Only the finished file is left in the folder.
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList { "yedek.dump" });
+        c.addCustomer("2", "Sonraki");
+        c.db().exec("DELETE FROM TBLCari WHERE CariKod='1'");
+        CompanyBackup::restoreServer(c.db().dialect(), conn, file);
+        QCOMPARE(column(c.db(), "SELECT CariKod FROM TBLCari ORDER BY CariKod"), QStringList { "1" });
+        // The restored company takes new rows and keeps comparing the Turkish way.
+        c.addCustomer("3", "ırmak");
+        QCOMPARE(column(c.db(), "SELECT CariKod FROM TBLCari WHERE CariUnv = 'IRMAK'"), QStringList { "3" });
+        // A file that is not a backup leaves the company as it was.
+        QFile junk(dir.filePath("bozuk.dump"));
+        QVERIFY(junk.open(QIODevice::WriteOnly));
+        junk.write("bozuk");
+        junk.close();
+        QVERIFY_THROWS_EXCEPTION(AppError, CompanyBackup::restoreServer(c.db().dialect(), conn, junk.fileName()));
+        QCOMPARE(c.count("TBLCari"), qint64(2));
+    }
+
+    // savu-cli copy: a company from the embedded file onto the server, its
+    // counts and money sums compared table by table.
+    void copyMovesACompanyToTheServer()
+    {
+        const QString cli = qEnvironmentVariable("SAVU_CLI");
+        if (cli.isEmpty())
+            QSKIP("SAVU_CLI verilmedi.");
+        QTemporaryDir dir;
+        const QString file = dir.filePath("Kaynak.sqlite");
+        QProcess demo;
+        demo.start(cli, { "demo", "--db", file, "--ledger-rows", "300" });
+        QVERIFY(demo.waitForFinished(60000));
+        QCOMPARE(demo.exitCode(), 0);
+
+        const ConnectionSettings s = PgServer::instance().settings("Aktarilan");
+        const QString conninfo
+            = QString("host=%1 port=%2 dbname=%3 user=%4").arg(s.server).arg(s.port).arg(s.companyName, s.user);
+        QProcess copy;
+        copy.start(cli, { "copy", "--from", file, "--to-pg", conninfo });
+        QVERIFY(copy.waitForFinished(60000));
+        const QString output = QString::fromUtf8(copy.readAllStandardOutput());
+        QVERIFY2(copy.exitCode() == 0, qPrintable(output + copy.readAllStandardError()));
+        QVERIFY(output.contains("TBLHesap:"));
+        QVERIFY(!output.contains("FARKLI"));
+
+        Database from("from");
+        from.openFile(file);
+        Database to("to");
+        to.open(s);
+        for (const TableComparison& t : CompanyCopy::compare(from, to))
+            QVERIFY2(t.matches() && t.sourceRows == t.targetRows, qPrintable(t.table));
+        QVERIFY(to.scalar("SELECT COUNT(*) FROM TBLHesap").toLongLong() >= 300);
+        // New rows continue after the copied keys.
+        const qint64 last = to.scalar("SELECT MAX(Id) FROM TBLHesap").toLongLong();
+        QVERIFY(to.insert("TBLHesap", { { "CariKod", "X" } }) > last);
+
+        // Copying again onto a company that has rows is refused.
+        QProcess again;
+        again.start(cli, { "copy", "--from", file, "--to-pg", conninfo });
+        QVERIFY(again.waitForFinished(60000));
+        QCOMPARE(again.exitCode(), 1);
+        // And the other commands take --pg too.
+        QProcess report;
+        report.start(cli, { "report", "BARap", "--pg", conninfo, "--csv", dir.filePath("ba.csv") });
+        QVERIFY(report.waitForFinished(60000));
+        QVERIFY2(report.exitCode() == 0, report.readAllStandardError().constData());
+        QVERIFY(QFileInfo(dir.filePath("ba.csv")).size() > 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPostgres)
+#include "tst_postgres.moc"

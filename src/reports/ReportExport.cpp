@@ -145,7 +145,7 @@ void ReportExport::writeXlsx(const ReportDataset& ds, const QString& path, const
         throw writeError(path, QString::fromLatin1(lxw_strerror(rc)));
 }
 
-void ReportExport::writeCsv(const ReportDataset& ds, const QString& path)
+QString ReportExport::csv(const ReportDataset& ds)
 {
     auto quoted = [](QString s) {
         if (s.contains(QLatin1Char(';')) || s.contains(QLatin1Char('"')) || s.contains(QLatin1Char('\n')))
@@ -176,8 +176,13 @@ void ReportExport::writeCsv(const ReportDataset& ds, const QString& path)
         lines << quoted(f.caption) + QLatin1Char(';')
                 + quoted(ReportDataset::plainText(f, ds.headerValues().value(f.name)));
     }
+    return lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+}
+
+void ReportExport::writeCsv(const ReportDataset& ds, const QString& path)
+{
     QSaveFile f(path);
-    const QByteArray bytes = "\xEF\xBB\xBF" + lines.join(QStringLiteral("\r\n")).toUtf8() + "\r\n";
+    const QByteArray bytes = "\xEF\xBB\xBF" + csv(ds).toUtf8();
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) < 0 || !f.commit())
         throw writeError(path, f.errorString());
 }

@@ -19,6 +19,9 @@ public:
     // Both throw AppError naming the file when it cannot be written.
     static void writeXlsx(const ReportDataset& data, const QString& path, const QString& sheetName = {});
     static void writeCsv(const ReportDataset& data, const QString& path);
+    // The CSV file's lines (CR LF after each), without the byte-order mark:
+    // for standard output.
+    static QString csv(const ReportDataset& data);
 };
 
 } // namespace savu

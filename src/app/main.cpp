@@ -12,6 +12,7 @@
 #include "cards/gui/CardsWindows.h"
 #include "db/Database.h"
 #include "reports/gui/AylikRaporlari.h"
+#include "reports/gui/GenelBakisPencereleri.h"
 #include "reports/gui/ReportWindows.h"
 #include "trips/gui/TripWindows.h"
 #include "ui/Messages.h"
@@ -68,6 +69,7 @@ int main(int argc, char** argv)
         registerAccountsWindows(); // CariKart, CariBul1, AracKart1, PersonelKart1, CariIslemTan1
         // registerReportsWindows();    // AylikForm1, HesapRap1, CariBARap1, AylikRap1
         registerAylikRaporlari(); // AylikRap1, CariBARap1
+        registerGenelBakis(); // GenelBakis1, the obligations reminder after connecting
         MainCommands::setReportDesigner(
             [](QWidget* parent, const QString& report) { openTemplateDesigner(report, parent); });
         // registerStockWindows();      // StokIslem1, StokKart1, StokBul1, StkFiyat1

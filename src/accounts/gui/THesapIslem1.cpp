@@ -160,6 +160,14 @@ void THesapIslem1::listAll()
         setWindowTitle(Baslik);
         filtreSatiriniBosalt();
         m_grid->setQuery(SorguMetni, {}, QStringLiteral("Tarih, Id"));
+        // The model reads the new query's columns before the grid asks it for
+        // the current row's key (it still holds the old query's pages).
+        try {
+            m_grid->model()->select();
+        } catch (const AppError& e) {
+            Messages::error(this, e);
+            return;
+        }
     }
     m_grid->refresh();
 }
@@ -186,7 +194,8 @@ void THesapIslem1::suzgecleGoster(const HesapSuzgeci& suzgec)
         QStringLiteral("Tarih, Id"));
     m_suzuluyor = !kosul.isEmpty();
     setWindowTitle(m_suzuluyor && !suzgec.baslik.isEmpty() ? Baslik + QStringLiteral(" - ") + suzgec.baslik : Baslik);
-    m_grid->select();
+    m_grid->model()->select();
+    m_grid->setCurrentRow(0);
 }
 
 void THesapIslem1::komutlariGuncelle()

@@ -22,6 +22,7 @@
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -173,6 +174,7 @@ TGenelBakis1::TGenelBakis1(QWidget* parent)
 
     for (QTreeWidget* t : { m_araclar, m_cariler })
         connect(t, &QTreeWidget::itemActivated, this, &TGenelBakis1::satirlariAc);
+    m_araclar->installEventFilter(this);
 
     auto* duzen = new QVBoxLayout(this);
     duzen->addLayout(ust);
@@ -195,6 +197,24 @@ void TGenelBakis1::showEvent(QShowEvent* event)
     yukumlulukleriYenile();
     if (!m_okundu)
         goster();
+}
+
+bool TGenelBakis1::eventFilter(QObject* watched, QEvent* event)
+{
+    // The arrows walk from figure to figure, as in a sheet; "+" and "-" open
+    // and close a vehicle's expense lines.
+    if (watched == m_araclar && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const int adim = key->key() == Qt::Key_Right ? 1 : (key->key() == Qt::Key_Left ? -1 : 0);
+        if (adim != 0 && key->modifiers() == Qt::NoModifier) {
+            const QModelIndex i = m_araclar->currentIndex();
+            const QModelIndex yeni = i.sibling(i.row(), i.column() + adim);
+            if (yeni.isValid())
+                m_araclar->setCurrentIndex(yeni);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 bool TGenelBakis1::goster()

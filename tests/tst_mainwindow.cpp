@@ -106,6 +106,7 @@ private slots:
             { "CariBARaporu1", "Cari B/A Raporu", true },
             { "HesapRaporu2", "Hesap Raporu", true },
             { "AylkRapor1", "Aylık Rapor", true },
+            { "GenelBak1", "Genel Bakış", true },
             { "StokRaporu1", "Stok Raporu", false },
             { "CariKart1", "Cari Kart", true },
             { "AraKart1", "Araç Kartı", true },
@@ -134,6 +135,7 @@ private slots:
             { "RzToolButton4", "Araç Kartı", true },
             { "RzToolButton5", "Personel Kartı", true },
             { "RzToolButton6", "Aylık Rapor", true },
+            { "RzToolButton11", "Genel Bakış", true },
             { "RzToolButton10", "No Düzenle", true },
             { "RzToolButton9", "Çıkış", true },
         };
@@ -167,7 +169,8 @@ private slots:
             tools << a->objectName();
         QCOMPARE(tools,
             (QStringList { "RzToolButton1", "RzToolButton2", "RzToolButton7", "RzToolButton3", "RzToolButton8",
-                "RzToolButton4", "RzToolButton5", "RzToolButton6", "RzToolButton10", "RzToolButton9" }));
+                "RzToolButton4", "RzToolButton5", "RzToolButton6", "RzToolButton11", "RzToolButton10",
+                "RzToolButton9" }));
     }
 
     void everyMenuLevelHasItsOwnMnemonics()

@@ -442,6 +442,7 @@ private slots:
             f.open(QIODevice::ReadOnly);
             return f.readAll();
         }();
+        const QStringList filesBefore = QDir(folder).entryList(QDir::Files | QDir::Hidden);
         const pid_t pid = fork();
         if (pid == 0) {
             // The disk fills up after 100 bytes.
@@ -469,7 +470,7 @@ private slots:
         QFile config(ini);
         QVERIFY(config.open(QIODevice::ReadOnly));
         QCOMPARE(config.readAll(), iniBefore);
-        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 7); // no temporary file left
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), filesBefore); // no temporary file left
     }
 
     void emptyTemplateFallsBackWithANotice()

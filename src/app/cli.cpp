@@ -7,10 +7,12 @@
 #include "db/DemoCompany.h"
 #include "db/ErrorLog.h"
 #include "reports/HesapRaporu.h"
+#include "reports/CariEkstre.h"
 #include "reports/RaporVerileri.h"
 #include "reports/Report.h"
 #include "reports/ReportCatalog.h"
 #include "reports/ReportExport.h"
+#include "reports/Yukumlulukler.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -134,8 +136,84 @@ int usage(const QCommandLineParser& p)
           << "                                          bakiyesi sıfır olmayan cariler (ikisi de yoksa\n"
           << "                                          borçlu ve alacaklılar)\n"
           << "  report HesapRap [--from YYYY-AA-GG] [--to YYYY-AA-GG] [--plate PLAKA]\n"
-          << "                  [--customer CARİKOD] [--kind TÜR] [--type İŞLEMTÜRÜ] ...\n";
+          << "                  [--customer CARİKOD] [--kind TÜR] [--type İŞLEMTÜRÜ] ...\n"
+          << "  statement --customer KOD (--pdf|--csv|--xlsx) ÇIKTI [--from YYYY-AA-GG] [--to YYYY-AA-GG]\n"
+          << "                                          carinin ekstresi: devir, yürüyen bakiye, yaşlandırma\n"
+          << "                                          (--to yoksa bugün, --from yoksa en baştan)\n"
+          << "  obligations [--days N]                  N gün içinde (varsayılan 60) vadesi gelen ve geçmiş\n"
+          << "                                          muayene, sigorta ve kart taksitleri; CSV standart çıkışa\n";
     return 2;
+}
+
+// --from and --to as given; false (the message written) when one is not a date.
+bool dates(const QCommandLineParser& p, QDate& from, QDate& to)
+{
+    for (auto [option, date] : { std::pair { "from", &from }, std::pair { "to", &to } }) {
+        const QString text = p.value(QLatin1String(option));
+        if (text.isEmpty())
+            continue;
+        *date = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
+        if (!date->isValid()) {
+            err() << "--" << option << " YYYY-AA-GG biçiminde bir tarih olmalı: " << text << "\n";
+            return false;
+        }
+    }
+    return true;
+}
+
+int statement(const QCommandLineParser& p)
+{
+    const QString code = p.value(QStringLiteral("customer"));
+    if (code.trimmed().isEmpty()) {
+        err() << "--customer ile cari kodunu verin.\n";
+        return 2;
+    }
+    const QString pdf = p.value(QStringLiteral("pdf"));
+    const QString xlsx = p.value(QStringLiteral("xlsx"));
+    const QString csv = p.value(QStringLiteral("csv"));
+    if (pdf.isEmpty() && xlsx.isEmpty() && csv.isEmpty()) {
+        err() << "--pdf, --xlsx ya da --csv ile bir çıktı dosyası verin.\n";
+        return 2;
+    }
+    QDate from, to;
+    if (!dates(p, from, to))
+        return 2;
+    if (!to.isValid())
+        to = QDate::currentDate();
+    Database db(QStringLiteral("cli"));
+    openCompany(p, db);
+    CariEkstre::sablonuHazirla(db);
+    const Report r
+        = Report::make(db, CariEkstre::RaporAdi, CariEkstre::veriler(CariEkstre::hesapla(db, code, from, to)));
+    if (!pdf.isEmpty()) {
+        r.writePdf(pdf);
+        out() << "PDF yazıldı: " << pdf << "\n";
+    }
+    if (!xlsx.isEmpty()) {
+        r.writeXlsx(xlsx);
+        out() << "Excel dosyası yazıldı: " << xlsx << "\n";
+    }
+    if (!csv.isEmpty()) {
+        r.writeCsv(csv);
+        out() << "CSV yazıldı: " << csv << "\n";
+    }
+    return 0;
+}
+
+int obligations(const QCommandLineParser& p)
+{
+    bool ok = true;
+    const int days
+        = p.isSet(QStringLiteral("days")) ? p.value(QStringLiteral("days")).toInt(&ok) : Yukumlulukler::VarsayilanGun;
+    if (!ok || days < 0) {
+        err() << "--days sıfır ya da daha büyük bir sayı olmalı.\n";
+        return 2;
+    }
+    Database db(QStringLiteral("cli"));
+    openCompany(p, db);
+    const QDate today = QDate::currentDate();
+    out() << ReportExport::csv(Yukumlulukler::veriler(Yukumlulukler::liste(db, today, days), today)) << Qt::flush;
+    return 0;
 }
 
 // Renders with the company's template from its "Dizayn" folder. A missing or
@@ -221,16 +299,8 @@ int report(const QCommandLineParser& p, const QStringList& args)
     if (monthly
         && (p.isSet(QStringLiteral("plate")) || p.isSet(QStringLiteral("from")) || p.isSet(QStringLiteral("to")))) {
         QDate from, to;
-        for (auto [option, date] : { std::pair { "from", &from }, std::pair { "to", &to } }) {
-            const QString text = p.value(QLatin1String(option));
-            if (text.isEmpty())
-                continue;
-            *date = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
-            if (!date->isValid()) {
-                err() << "--" << option << " YYYY-AA-GG biçiminde bir tarih olmalı: " << text << "\n";
-                return 2;
-            }
-        }
+        if (!dates(p, from, to))
+            return 2;
         data = RaporVerileri::aylikRapor(db, p.value(QStringLiteral("plate")), from, to);
     } else if (balances) {
         data = RaporVerileri::borcAlacak(
@@ -266,7 +336,7 @@ int main(int argc, char** argv)
     // without a display: only the report command gets one, offscreen.
     bool reportCommand = false;
     for (int i = 1; i < argc; ++i)
-        reportCommand = reportCommand || std::strcmp(argv[i], "report") == 0;
+        reportCommand = reportCommand || std::strcmp(argv[i], "report") == 0 || std::strcmp(argv[i], "statement") == 0;
     if (reportCommand && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     std::unique_ptr<QCoreApplication> application(
@@ -279,7 +349,7 @@ int main(int argc, char** argv)
     p.addHelpOption();
     p.addVersionOption();
     p.addPositionalArgument(
-        QStringLiteral("komut"), QStringLiteral("init | demo | schema | report | backup | restore | copy"));
+        QStringLiteral("komut"), QStringLiteral("init | demo | schema | report | backup | restore | copy | statement | obligations"));
     p.addOption({ QStringLiteral("db"), QStringLiteral("Firma veri tabanı dosyası."), QStringLiteral("DOSYA") });
     p.addOption({ QStringLiteral("ledger-rows"), QStringLiteral("Örnek firmadaki hesap hareketi sayısı."),
         QStringLiteral("N"), QStringLiteral("10000") });
@@ -301,17 +371,21 @@ int main(int argc, char** argv)
         { QStringLiteral("id"), QStringLiteral("Yazdırılacak fişin ya da kartın numarası."), QStringLiteral("N") });
     p.addOption({ QStringLiteral("plate"), QStringLiteral("Aylık raporun aracı."), QStringLiteral("PLAKA") });
     // One option, three meanings: the backup to restore, the company file to
-    // move to the server, or a report's first day.
+    // move to the server, or the first day of a report or a statement.
     p.addOption({ QStringLiteral("from"),
         QStringLiteral("restore: geri yüklenecek yedek dosyası; copy: aktarılacak gömülü firma dosyası; "
-                       "report: ilk gün (YYYY-AA-GG, boş: en baştan)."),
+                       "report, statement: ilk gün (YYYY-AA-GG, boş: en baştan)."),
         QStringLiteral("YEDEK|GÜN") });
-    p.addOption({ QStringLiteral("to"), QStringLiteral("Aylık raporun son günü."), QStringLiteral("YYYY-AA-GG") });
+    p.addOption({ QStringLiteral("to"), QStringLiteral("Raporun ya da ekstrenin son günü."),
+        QStringLiteral("YYYY-AA-GG") });
+    p.addOption({ QStringLiteral("days"), QStringLiteral("Yükümlülük listesinin kaç gün ileriye bakacağı."),
+        QStringLiteral("N") });
     p.addOption(
         { QStringLiteral("title"), QStringLiteral("Borç/alacak raporunda ünvanın başı."), QStringLiteral("ÜNVAN") });
     p.addOption({ QStringLiteral("borc"), QStringLiteral("Borç/alacak raporunda borçlu cariler.") });
     p.addOption({ QStringLiteral("alacak"), QStringLiteral("Borç/alacak raporunda alacaklı cariler.") });
-    p.addOption({ QStringLiteral("customer"), QStringLiteral("HesapRap: carinin kodu."), QStringLiteral("KOD") });
+    p.addOption({ QStringLiteral("customer"), QStringLiteral("HesapRap, statement: carinin kodu."),
+        QStringLiteral("KOD") });
     p.addOption({ QStringLiteral("kind"), QStringLiteral("HesapRap: işlem (Tipi) başı: Cari, Muh, Pers..."),
         QStringLiteral("TÜR") });
     p.addOption({ QStringLiteral("type"), QStringLiteral("HesapRap: işlem türü."), QStringLiteral("İŞLEMTÜRÜ") });
@@ -376,6 +450,10 @@ int main(int argc, char** argv)
                 out() << "Önceki veriler: " << r.keptCopy << "\n";
             return 0;
         }
+        if (command == QLatin1String("statement"))
+            return statement(p);
+        if (command == QLatin1String("obligations"))
+            return obligations(p);
         if (command == QLatin1String("init")) {
             createCompany(p);
             out() << "Firma veri tabanı oluşturuldu: " << companyText(p) << "\n";

@@ -15,6 +15,7 @@
 #include "docnumbers/gui/DocNumberWindows.h"
 #include "reports/gui/AylikRaporlari.h"
 #include "reports/gui/HesapRaporuWindows.h"
+#include "reports/gui/GenelBakisPencereleri.h"
 #include "reports/gui/ReportWindows.h"
 #include "stock/gui/StockWindows.h"
 #include "trips/gui/TripWindows.h"
@@ -73,6 +74,7 @@ int main(int argc, char** argv)
         // registerReportsWindows();    // AylikForm1, HesapRap1, CariBARap1, AylikRap1
         registerAylikRaporlari(); // AylikRap1, CariBARap1
         registerHesapRaporu(); // HesapRap1
+        registerGenelBakis(); // GenelBakis1, the obligations reminder after connecting
         MainCommands::setReportDesigner(
             [](QWidget* parent, const QString& report) { openTemplateDesigner(report, parent); });
         registerStockWindows(); // StokKart1, StokBul1, StkFiyat1

@@ -6,6 +6,7 @@
 #include "reports/CariBARaporu.h"
 #include "db/TurkishText.h"
 #include "reports/HesapRaporu.h"
+#include "reports/CariEkstre.h"
 #include "reports/ReportCatalog.h"
 
 namespace savu {
@@ -185,6 +186,17 @@ ReportDataset RaporVerileri::sample(Database& db, const QString& reportName, qin
             return aylikRapor(db, t.plaka, t.tarih1, t.tarih2.isValid() ? t.tarih2 : QDate::currentDate());
         const QString plate = db.scalar(QStringLiteral("SELECT ArcPlaka FROM TBLArac ORDER BY Id LIMIT 1")).toString();
         return aylikRapor(db, plate, {}, QDate::currentDate());
+    }
+    if (n == CariEkstre::RaporAdi) {
+        // The customer `id` (TBLCari), else the first customer; everything
+        // up to today.
+        const QString kod = db.scalar(id != 0 ? QStringLiteral("SELECT CariKod FROM TBLCari WHERE Id=:pId")
+                                              : QStringLiteral("SELECT CariKod FROM TBLCari ORDER BY Id LIMIT 1"),
+                                  { { QStringLiteral("pId"), id } })
+                                .toString();
+        if (kod.trimmed().isEmpty())
+            return CariEkstre::veriler({}); // no customer yet: the fields, without values
+        return CariEkstre::veriler(CariEkstre::hesapla(db, kod, {}, QDate::currentDate()));
     }
     // KartEkstre
     if (id == 0)

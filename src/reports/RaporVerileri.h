@@ -39,8 +39,9 @@ public:
     static ReportDataset kartEkstresi(Database& db, qint64 cardId, const QDate& due = {});
 
     // Data for a report by template name when no window supplies it: the
-    // latest voucher, the latest monthly sheet, the first card, all rows.
-    // `id` picks the voucher or card when not 0.
+    // latest voucher, the latest monthly sheet, the first card, the first
+    // customer's statement up to today, all rows.
+    // `id` picks the voucher, card or customer when not 0.
     // `maxRows` bounds the long lists (ledger, vouchers): the designer needs a
     // page or two to show, not a million rows.
     static ReportDataset sample(Database& db, const QString& reportName, qint64 id = 0, int maxRows = -1);

@@ -12,6 +12,7 @@ const QList<ReportKind>& ReportCatalog::all()
         { QStringLiteral("BARap"), QStringLiteral("Borç/Alacak Raporu"), QStringLiteral("Borç/Alacak Raporu") },
         { QStringLiteral("PerList"), QStringLiteral("Personel Listesi"), QStringLiteral("Personel Kart Listele") },
         { QStringLiteral("KartEkstre"), QStringLiteral("Kart Ekstresi"), QString() },
+        { QStringLiteral("CariEkstre"), QStringLiteral("Cari Ekstre"), QString() },
     };
     return kinds;
 }

@@ -172,7 +172,7 @@ void ReportExport::writeXlsx(const ReportDataset& ds, const QString& path, const
     }
 }
 
-void ReportExport::writeCsv(const ReportDataset& ds, const QString& path)
+QString ReportExport::csv(const ReportDataset& ds)
 {
     auto quoted = [](QString s) {
         if (s.contains(QLatin1Char(';')) || s.contains(QLatin1Char('"')) || s.contains(QLatin1Char('\n')))
@@ -203,7 +203,12 @@ void ReportExport::writeCsv(const ReportDataset& ds, const QString& path)
         lines << quoted(f.caption) + QLatin1Char(';')
                 + quoted(ReportDataset::plainText(f, ds.headerValues().value(f.name)));
     }
-    const QByteArray bytes = "\xEF\xBB\xBF" + lines.join(QStringLiteral("\r\n")).toUtf8() + "\r\n";
+    return lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+}
+
+void ReportExport::writeCsv(const ReportDataset& ds, const QString& path)
+{
+    const QByteArray bytes = "\xEF\xBB\xBF" + csv(ds).toUtf8();
     const QString problem = PrivateFiles::writeWhole(path, bytes);
     if (!problem.isEmpty())
         throw writeError(path, problem);

@@ -24,6 +24,9 @@ public:
     // was until the new one is complete.
     static void writeXlsx(const ReportDataset& data, const QString& path, const QString& sheetName = {});
     static void writeCsv(const ReportDataset& data, const QString& path);
+    // The CSV file's lines (CR LF after each), without the byte-order mark:
+    // for standard output.
+    static QString csv(const ReportDataset& data);
 };
 
 } // namespace savu

@@ -10,6 +10,7 @@
 #include "ui/WindowRegistry.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMetaMethod>
 #include <QStatusBar>
@@ -22,6 +23,9 @@ namespace savu {
 namespace {
 
     const QColor AcikTuruncu(255, 230, 204);
+    const QString Baslik = QStringLiteral("Hesap İşlemleri");
+    const QString SorguMetni = QStringLiteral("SELECT Id, Tarih, Plaka, CariKod, CariUnv, Aciklama, IslemTuru, Borc, "
+                                              "Alacak, DovizTipi, Tipi FROM TBLHesap");
 
     // Runs a window's preparation slot when it has one.
     void hazirla(QWidget* w, const char* slot)
@@ -39,7 +43,7 @@ THesapIslem1::THesapIslem1(QWidget* parent)
     , m_menu(new QMenu(this))
 {
     setObjectName(QStringLiteral("HesapIslem1"));
-    setWindowTitle(QStringLiteral("Hesap İşlemleri"));
+    setWindowTitle(Baslik);
     resize(1220, 640);
 
     auto* layout = new QVBoxLayout(this);
@@ -114,9 +118,7 @@ THesapIslem1::THesapIslem1(QWidget* parent)
         { QStringLiteral("Alacak"), {}, ColumnKind::Money, 110, true },
         { QStringLiteral("DovizTipi"), QStringLiteral("Döviz"), ColumnKind::Text, 50 },
         { QStringLiteral("Tipi"), {}, ColumnKind::Text, 90 } });
-    m_grid->setQuery(QStringLiteral("SELECT Id, Tarih, Plaka, CariKod, CariUnv, Aciklama, IslemTuru, Borc, Alacak, "
-                                    "DovizTipi, Tipi FROM TBLHesap"),
-        {}, QStringLiteral("Tarih, Id"));
+    m_grid->setQuery(SorguMetni, {}, QStringLiteral("Tarih, Id"));
     m_grid->setFilterRowVisible(true);
     m_grid->setEmptyText(DataGrid::OrvekYazilim);
     m_grid->view()->setAlternatingRowColors(true);
@@ -153,7 +155,47 @@ void THesapIslem1::showEvent(QShowEvent* event)
 
 void THesapIslem1::listAll()
 {
+    if (m_suzuluyor) {
+        m_suzuluyor = false;
+        setWindowTitle(Baslik);
+        filtreSatiriniBosalt();
+        m_grid->setQuery(SorguMetni, {}, QStringLiteral("Tarih, Id"));
+        // The model reads the new query's columns before the grid asks it for
+        // the current row's key (it still holds the old query's pages).
+        try {
+            m_grid->model()->select();
+        } catch (const AppError& e) {
+            Messages::error(this, e);
+            return;
+        }
+    }
     m_grid->refresh();
+}
+
+void THesapIslem1::filtreSatiriniBosalt()
+{
+    // The filter row's boxes would otherwise narrow the new rows further
+    // while showing text nobody typed for them.
+    for (const GridColumn& c : m_grid->model()->columns()) {
+        if (QLineEdit* e = m_grid->filterEdit(c.name)) {
+            const QSignalBlocker block(e);
+            e->clear();
+        }
+    }
+    m_grid->model()->clearFilters();
+}
+
+void THesapIslem1::suzgecleGoster(const HesapSuzgeci& suzgec)
+{
+    QVariantMap params;
+    const QString kosul = suzgec.kosul(params);
+    filtreSatiriniBosalt();
+    m_grid->setQuery(kosul.isEmpty() ? SorguMetni : SorguMetni + QStringLiteral(" WHERE ") + kosul, params,
+        QStringLiteral("Tarih, Id"));
+    m_suzuluyor = !kosul.isEmpty();
+    setWindowTitle(m_suzuluyor && !suzgec.baslik.isEmpty() ? Baslik + QStringLiteral(" - ") + suzgec.baslik : Baslik);
+    m_grid->model()->select();
+    m_grid->setCurrentRow(0);
 }
 
 void THesapIslem1::komutlariGuncelle()

@@ -15,6 +15,7 @@
 #pragma once
 
 #include "accounts/HesapGirisi.h"
+#include "accounts/HesapSuzgeci.h"
 
 #include <QHash>
 #include <QPointer>
@@ -46,6 +47,11 @@ public:
     void duzenle();
     // Deletes the current row after asking; card-spending rows are refused.
     void sil();
+    // Only the rows a figure stands for (a plate, a customer, a period...),
+    // its caption saying which; "Hesap İşlemleri" of the main window shows
+    // every row again. Throws AppError when the rows cannot be read.
+    void suzgecleGoster(const HesapSuzgeci& suzgec);
+    bool suzuluyor() const { return m_suzuluyor; }
 
 public slots:
     // The main window's "Hesap İşlemleri": the list read again.
@@ -59,6 +65,7 @@ protected:
 private:
     void kaydedildi(qint64 id);
     void komutlariGuncelle();
+    void filtreSatiriniBosalt();
     void pencereAc(const QString& name, const char* hazirlik);
     // False when the user keeps a dialog's open row.
     bool acikFormuBirak(THesapGirisForm* f, qint64 acilacak);
@@ -70,6 +77,7 @@ private:
     QAction* m_aracGider;
     QToolButton* m_rapor;
     QHash<int, QPointer<THesapGirisForm>> m_formlar;
+    bool m_suzuluyor = false;
 };
 
 } // namespace savu

@@ -34,6 +34,7 @@ const QList<MainCommand>& MainCommands::all()
         { "CariBARaporu1", "CariBARap1", M::Show, {}, {}, false },
         { "HesapRaporu2", "HesapIslem1", M::Call, slot("RzToolButton4Click"), {}, false },
         { "AylkRapor1", "AylikRap1", M::Show, dateToday("cxDateEdit2"), {}, false },
+        { "GenelBak1", "GenelBakis1", M::Show, {}, {}, false },
         // Kartlar
         { "CariKart1", "CariKart", M::Show, slot("requery"), {}, false },
         { "AraKart1", "AracKart1", M::Show, {}, {}, false },
@@ -79,6 +80,7 @@ QString MainCommands::commandOfButton(const QString& button)
         { "RzToolButton4", "AraKart1" },
         { "RzToolButton5", "PersonelKartMenu1" },
         { "RzToolButton6", "AylkRapor1" },
+        { "RzToolButton11", "GenelBak1" },
         { "RzToolButton10", "BelgeNo1" },
     };
     return map.value(button);

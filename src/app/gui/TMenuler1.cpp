@@ -99,6 +99,7 @@ void TMenuler1::buildMenus()
     command(raporlar, "CariBARaporu1", QStringLiteral("&Cari B/A Raporu"));
     command(raporlar, "HesapRaporu2", QStringLiteral("&Hesap Raporu"));
     command(raporlar, "AylkRapor1", QStringLiteral("&Aylık Rapor"));
+    command(raporlar, "GenelBak1", QStringLiteral("&Genel Bakış"));
     item(raporlar, "StokRaporu1", QStringLiteral("&Stok Raporu"))->setVisible(false);
 
     QMenu* kartlar = menu("Kartlar1", QStringLiteral("&Kartlar"));
@@ -206,6 +207,7 @@ void TMenuler1::buildToolbar()
         { "RzToolButton4", QStringLiteral("Araç Kartı"), QStyle::SP_DriveNetIcon },
         { "RzToolButton5", QStringLiteral("Personel Kartı"), QStyle::SP_FileDialogInfoView },
         { "RzToolButton6", QStringLiteral("Aylık Rapor"), QStyle::SP_FileDialogListView },
+        { "RzToolButton11", QStringLiteral("Genel Bakış"), QStyle::SP_ComputerIcon },
         { "RzToolButton10", QStringLiteral("No Düzenle"), QStyle::SP_FileDialogNewFolder },
         { "RzToolButton9", QStringLiteral("Çıkış"), QStyle::SP_DialogCloseButton },
     };

@@ -1,0 +1,291 @@
+#include "reports/CariEkstre.h"
+
+#include "db/Database.h"
+#include "reports/Report.h"
+#include "reports/ReportQuery.h"
+#include "reports/ReportTemplate.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
+
+namespace savu {
+
+namespace {
+
+    ReportField para(const QString& name, const QString& caption)
+    {
+        return { name, caption, ReportFieldType::Money, 2 };
+    }
+
+    ReportField metin(const QString& name, const QString& caption)
+    {
+        return { name, caption, ReportFieldType::Text, 0 };
+    }
+
+    QString unvanOf(Database& db, const QString& kod)
+    {
+        QSqlQuery q = db.exec(QStringLiteral("SELECT CariUnv FROM TBLCari WHERE CariKod=:pKod ORDER BY Id LIMIT 1"),
+            { { QStringLiteral("pKod"), kod } });
+        if (q.next())
+            return q.value(0).toString().trimmed();
+        ReportQuery::requireComplete(q);
+        // A code that only the ledger knows (its card was deleted): the title
+        // its rows carry.
+        return db
+            .scalar(QStringLiteral("SELECT MAX(CariUnv) FROM TBLHesap WHERE CariKod=:pKod"),
+                { { QStringLiteral("pKod"), kod } })
+            .toString()
+            .trimmed();
+    }
+
+} // namespace
+
+Money CariEkstreSonucu::borcToplami() const
+{
+    Money t;
+    for (const EkstreSatiri& s : satirlar)
+        t += s.borc;
+    return t;
+}
+
+Money CariEkstreSonucu::alacakToplami() const
+{
+    Money t;
+    for (const EkstreSatiri& s : satirlar)
+        t += s.alacak;
+    return t;
+}
+
+Yaslandirma CariEkstre::yaslandir(const QList<EkstreHareketi>& hareketler, const QDate& gun)
+{
+    struct Acik {
+        QDate tarih;
+        Money kalan;
+    };
+    QList<Acik> acik; // oldest first
+    qsizetype ilk = 0; // the first one not settled yet
+    Money avans; // credit waiting for debits to come
+    for (const EkstreHareketi& h : hareketler) {
+        if (h.tutar.isPositive()) {
+            Money kalan = h.tutar;
+            const Money mahsup = qMin(avans, kalan);
+            avans -= mahsup;
+            kalan -= mahsup;
+            if (kalan.isPositive())
+                acik.append({ h.tarih, kalan });
+        } else if (h.tutar.isNegative()) {
+            Money odeme = -h.tutar;
+            while (odeme.isPositive() && ilk < acik.size()) {
+                Acik& a = acik[ilk];
+                const Money mahsup = qMin(odeme, a.kalan);
+                a.kalan -= mahsup;
+                odeme -= mahsup;
+                if (a.kalan.isZero())
+                    ++ilk;
+            }
+            avans += odeme;
+        }
+    }
+    Yaslandirma y;
+    for (qsizetype i = ilk; i < acik.size(); ++i) {
+        const Acik& a = acik.at(i);
+        if (!y.enEskiAcikBorc.isValid())
+            y.enEskiAcikBorc = a.tarih;
+        const qint64 yas = a.tarih.daysTo(gun);
+        if (yas <= 30)
+            y.gun0_30 += a.kalan;
+        else if (yas <= 60)
+            y.gun31_60 += a.kalan;
+        else if (yas <= 90)
+            y.gun61_90 += a.kalan;
+        else
+            y.gun90Ustu += a.kalan;
+    }
+    return y;
+}
+
+QList<EkstreHareketi> CariEkstre::hareketler(Database& db, const QString& cariKod, const QDate& gun)
+{
+    QSqlQuery q = db.exec(QStringLiteral("SELECT Tarih, COALESCE(Borc,0)-COALESCE(Alacak,0) FROM TBLHesap "
+                                         "WHERE CariKod=:pKod AND Tarih<:pBit ORDER BY Tarih, Id"),
+        { { QStringLiteral("pKod"), cariKod }, { QStringLiteral("pBit"), gun.addDays(1).startOfDay() } });
+    QList<EkstreHareketi> liste;
+    while (q.next())
+        liste.append({ db.readDateTime(q.value(0)).date(), Money::fromVariant(q.value(1)) });
+    ReportQuery::requireComplete(q);
+    return liste;
+}
+
+CariEkstreSonucu CariEkstre::hesapla(Database& db, const QString& cariKod, const QDate& bas, const QDate& bit)
+{
+    const QString kod = cariKod.trimmed();
+    if (kod.isEmpty())
+        throw AppError(QStringLiteral("Cari kodunu girin."));
+    if (!bit.isValid())
+        throw AppError(QStringLiteral("Bitiş tarihini girin."));
+    if (bas.isValid() && bas > bit)
+        throw AppError(QStringLiteral("Başlangıç tarihi bitiş tarihinden sonra olamaz."));
+    const bool kartVar = db.scalar(QStringLiteral("SELECT COUNT(*) FROM TBLCari WHERE CariKod=:pKod"),
+                               { { QStringLiteral("pKod"), kod } })
+                             .toLongLong()
+        > 0;
+    const bool satirVar = db.scalar(QStringLiteral("SELECT COUNT(*) FROM TBLHesap WHERE CariKod=:pKod"),
+                                { { QStringLiteral("pKod"), kod } })
+                              .toLongLong()
+        > 0;
+    if (!kartVar && !satirVar)
+        throw AppError(QStringLiteral("\"%1\" kodlu bir cari bulunamadı.").arg(kod));
+
+    CariEkstreSonucu s;
+    s.cariKod = kod;
+    s.cariUnv = unvanOf(db, kod);
+    s.bas = bas;
+    s.bit = bit;
+    if (bas.isValid()) {
+        s.devir = Money::fromVariant(
+            db.scalar(QStringLiteral("SELECT SUM(COALESCE(Borc,0)-COALESCE(Alacak,0)) FROM TBLHesap "
+                                     "WHERE CariKod=:pKod AND Tarih<:pBas"),
+                { { QStringLiteral("pKod"), kod }, { QStringLiteral("pBas"), bas.startOfDay() } }));
+    }
+    QVariantMap p { { QStringLiteral("pKod"), kod }, { QStringLiteral("pBit"), bit.addDays(1).startOfDay() } };
+    QString sql = QStringLiteral("SELECT Id, Tarih, Tipi, IslemTuru, Aciklama, BelgeNo, Plaka, Borc, Alacak "
+                                 "FROM TBLHesap WHERE CariKod=:pKod AND Tarih<:pBit");
+    if (bas.isValid()) {
+        sql += QStringLiteral(" AND Tarih>=:pBas");
+        p.insert(QStringLiteral("pBas"), bas.startOfDay());
+    }
+    QSqlQuery q = db.exec(sql + QStringLiteral(" ORDER BY Tarih, Id"), p);
+    Money bakiye = s.devir;
+    while (q.next()) {
+        EkstreSatiri r;
+        r.id = q.value(0).toLongLong();
+        r.tarih = db.readDateTime(q.value(1)).date();
+        r.tipi = q.value(2).toString().trimmed();
+        r.islemTuru = q.value(3).toString().trimmed();
+        r.aciklama = q.value(4).toString().trimmed();
+        r.belgeNo = q.value(5).toString().trimmed();
+        r.plaka = q.value(6).toString().trimmed();
+        r.borc = Money::fromVariant(q.value(7));
+        r.alacak = Money::fromVariant(q.value(8));
+        bakiye += r.borc - r.alacak;
+        r.bakiye = bakiye;
+        s.satirlar.append(r);
+    }
+    ReportQuery::requireComplete(q);
+    s.yas = yaslandir(hareketler(db, kod, bit), bit);
+    return s;
+}
+
+ReportDataset CariEkstre::veriler(const CariEkstreSonucu& s)
+{
+    ReportDataset ds({ { QStringLiteral("Tarih"), QStringLiteral("Tarih"), ReportFieldType::Date, 0 },
+        metin(QStringLiteral("Tipi"), QStringLiteral("Tür")),
+        metin(QStringLiteral("IslemTuru"), QStringLiteral("İşlem Türü")),
+        metin(QStringLiteral("BelgeNo"), QStringLiteral("Belge No")),
+        metin(QStringLiteral("Aciklama"), QStringLiteral("Açıklama")),
+        metin(QStringLiteral("Plaka"), QStringLiteral("Plaka")), para(QStringLiteral("Borc"), QStringLiteral("Borç")),
+        para(QStringLiteral("Alacak"), QStringLiteral("Alacak")),
+        // A running figure: its column total would mean nothing.
+        { QStringLiteral("Bakiye"), QStringLiteral("Bakiye"), ReportFieldType::Money, 2 } });
+    for (const EkstreSatiri& r : s.satirlar)
+        ds.addRow(QVariantList { r.tarih, r.tipi, r.islemTuru, r.belgeNo, r.aciklama, r.plaka,
+            QVariant::fromValue(r.borc), QVariant::fromValue(r.alacak), QVariant::fromValue(r.bakiye) });
+
+    const QList<ReportField> alanlar { metin(QStringLiteral("CariKod"), QStringLiteral("Cari Kod")),
+        metin(QStringLiteral("CariUnv"), QStringLiteral("Ünvan")),
+        { QStringLiteral("Tarih1"), QStringLiteral("Başlangıç"), ReportFieldType::Date, 0 },
+        { QStringLiteral("Tarih2"), QStringLiteral("Bitiş"), ReportFieldType::Date, 0 },
+        para(QStringLiteral("Devir"), QStringLiteral("Devreden Bakiye")),
+        para(QStringLiteral("BorcToplam"), QStringLiteral("Borç Toplamı")),
+        para(QStringLiteral("AlacakToplam"), QStringLiteral("Alacak Toplamı")),
+        para(QStringLiteral("SonBakiye"), QStringLiteral("Bakiye")),
+        para(QStringLiteral("Yas0_30"), QStringLiteral("0-30 gün")),
+        para(QStringLiteral("Yas31_60"), QStringLiteral("31-60 gün")),
+        para(QStringLiteral("Yas61_90"), QStringLiteral("61-90 gün")),
+        para(QStringLiteral("Yas90"), QStringLiteral("90 günden eski")),
+        para(QStringLiteral("YasToplam"), QStringLiteral("Vadesi geçen toplam")),
+        { QStringLiteral("EnEskiBorc"), QStringLiteral("En eski açık borç"), ReportFieldType::Date, 0 } };
+    const QVariantMap degerler { { QStringLiteral("CariKod"), s.cariKod }, { QStringLiteral("CariUnv"), s.cariUnv },
+        { QStringLiteral("Tarih1"), s.bas.isValid() ? QVariant(s.bas) : QVariant() },
+        { QStringLiteral("Tarih2"), s.bit }, { QStringLiteral("Devir"), QVariant::fromValue(s.devir) },
+        { QStringLiteral("BorcToplam"), QVariant::fromValue(s.borcToplami()) },
+        { QStringLiteral("AlacakToplam"), QVariant::fromValue(s.alacakToplami()) },
+        { QStringLiteral("SonBakiye"), QVariant::fromValue(s.bakiye()) },
+        { QStringLiteral("Yas0_30"), QVariant::fromValue(s.yas.gun0_30) },
+        { QStringLiteral("Yas31_60"), QVariant::fromValue(s.yas.gun31_60) },
+        { QStringLiteral("Yas61_90"), QVariant::fromValue(s.yas.gun61_90) },
+        { QStringLiteral("Yas90"), QVariant::fromValue(s.yas.gun90Ustu) },
+        { QStringLiteral("YasToplam"), QVariant::fromValue(s.yas.toplam()) },
+        { QStringLiteral("EnEskiBorc"),
+            s.yas.enEskiAcikBorc.isValid() ? QVariant(s.yas.enEskiAcikBorc) : QVariant() } };
+    ds.setHeader(alanlar, degerler);
+    return ds;
+}
+
+QList<BakiyeliCari> CariEkstre::bakiyeliCariler(Database& db, const QDate& gun)
+{
+    QSqlQuery q = db.exec(QStringLiteral("SELECT CariKod, SUM(COALESCE(Borc,0)-COALESCE(Alacak,0)) FROM TBLHesap "
+                                         "WHERE CariKod IS NOT NULL AND CariKod<>'' AND Tarih<:pBit "
+                                         "GROUP BY CariKod HAVING SUM(COALESCE(Borc,0)-COALESCE(Alacak,0))<>0 "
+                                         "ORDER BY CariKod"),
+        { { QStringLiteral("pBit"), gun.addDays(1).startOfDay() } });
+    QList<BakiyeliCari> liste;
+    while (q.next())
+        liste.append({ q.value(0).toString().trimmed(), QString(), Money::fromVariant(q.value(1)) });
+    ReportQuery::requireComplete(q);
+    for (BakiyeliCari& c : liste)
+        c.unvan = unvanOf(db, c.kod);
+    return liste;
+}
+
+QString CariEkstre::dosyaAdi(const QString& cariKod)
+{
+    QString ad = cariKod.trimmed();
+    static const QRegularExpression yasak(QStringLiteral("[\\\\/:*?\"<>|\\s]+"));
+    ad.replace(yasak, QStringLiteral("_"));
+    if (ad.isEmpty() || ad.startsWith(QLatin1Char('.')))
+        ad.prepend(QStringLiteral("Cari_"));
+    return QStringLiteral("Ekstre_") + ad + QStringLiteral(".pdf");
+}
+
+QStringList CariEkstre::topluPdf(
+    Database& db, const QString& klasor, const QDate& bas, const QDate& bit, const Ilerleme& ilerleme)
+{
+    if (!QDir().mkpath(klasor))
+        throw AppError(QStringLiteral("Klasör oluşturulamadı: %1").arg(QDir::toNativeSeparators(klasor)));
+    sablonuHazirla(db);
+    QList<CariEkstreSonucu> ekstreler;
+    for (const BakiyeliCari& c : bakiyeliCariler(db, bit))
+        ekstreler.append(hesapla(db, c.kod, bas, bit));
+    QStringList yazilanlar;
+    QSet<QString> adlar;
+    const int toplam = int(ekstreler.size());
+    for (const CariEkstreSonucu& e : ekstreler) {
+        // Two codes that differ only in characters a file name cannot hold
+        // still get a file each.
+        QString ad = dosyaAdi(e.cariKod);
+        for (int n = 2; adlar.contains(ad.toLower()); ++n)
+            ad = dosyaAdi(e.cariKod).chopped(4) + QStringLiteral("_%1.pdf").arg(n);
+        adlar.insert(ad.toLower());
+        const QString yol = QDir(klasor).filePath(ad);
+        Report::make(db, RaporAdi, veriler(e)).writePdf(yol);
+        yazilanlar << yol;
+        if (ilerleme && !ilerleme(int(yazilanlar.size()), toplam))
+            break;
+    }
+    return yazilanlar;
+}
+
+void CariEkstre::sablonuHazirla(Database& db)
+{
+    const QString klasor = ReportTemplate::folderFor(db);
+    if (!QFileInfo::exists(klasor))
+        return; // the first print writes every template
+    const QString yol = ReportTemplate::pathIn(klasor, RaporAdi);
+    if (!QFileInfo::exists(yol))
+        ReportTemplate::save(yol, ReportTemplate::defaultSource(RaporAdi));
+}
+
+} // namespace savu

@@ -75,7 +75,7 @@ TGenelBakis1::TGenelBakis1(QWidget* parent)
     , m_goster(new QPushButton(QStringLiteral("&Göster"), this))
     , m_sekmeler(new QTabWidget(this))
     , m_grafik(new QChartView(this))
-    , m_acilistaGoster(new QCheckBox(QStringLiteral("Vadesi yaklaşan yükümlülükler varsa &açılışta göster"), this))
+    , m_acilistaGoster(new QCheckBox(QStringLiteral("Vadesi yaklaşan yükümlülükler varsa açılışta gö&ster"), this))
 {
     setObjectName(QStringLiteral("GenelBakis1"));
     setWindowTitle(QStringLiteral("Genel Bakış"));

@@ -237,6 +237,32 @@ private slots:
         w->close();
     }
 
+    // The whole card from the keyboard: Enter goes from the code to the
+    // title (the next-code button beside the code is not on the way, or the
+    // title's blank would press it and replace the code), F4 in the code box
+    // proposes the next code.
+    void typingACardByKeyboard()
+    {
+        TestCompany c(true);
+        c.addCustomer("7", "Yedi");
+        auto* w = qobject_cast<TCariKart*>(WindowRegistry::instance().show("CariKart"));
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QTest::keyClick(w, Qt::Key_Insert);
+        auto* code = child<QLineEdit>(w, "cxDBTextEdit1");
+        QTRY_COMPARE(QApplication::focusWidget(), code);
+        QTest::keyClick(code, Qt::Key_F4);
+        QCOMPARE(code->text(), QString("8"));
+        code->clear();
+        type(nullptr, "C05");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), child<QLineEdit>(w, "cxDBTextEdit2"));
+        type(nullptr, "Işık Nakliyat");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+        QCOMPARE(Messages::shownTexts(), QStringList { "Kayıt Yapıldı" });
+        QCOMPARE(c.count("TBLCari", "CariKod = 'C05' AND CariUnv = 'Işık Nakliyat'"), qint64(1));
+        w->close();
+    }
+
     // A balance carries four decimals; wherever the card shows it, it has two.
     void balanceShowsTwoDecimalsAndEditorsTheirColumnLength()
     {

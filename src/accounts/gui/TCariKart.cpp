@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScopedValueRollback>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QToolBar>
@@ -79,9 +80,15 @@ TCariKart::TCariKart(QWidget* parent)
     auto* next = new QToolButton(box);
     next->setObjectName(QStringLiteral("SpeedButton2"));
     next->setText(QStringLiteral("…"));
-    next->setToolTip(QStringLiteral("Sonraki kod"));
+    next->setToolTip(QStringLiteral("Sonraki kod (F4)"));
+    // Out of the Enter and Tab chain: Enter on the code went to the button,
+    // and the blank of the title typed next pressed it, replacing the code
+    // just typed. F4 in the code box does the same from the keyboard.
+    next->setFocusPolicy(Qt::NoFocus);
     form->addWidget(next, 0, 2);
     connect(next, &QToolButton::clicked, this, &TCariKart::sonrakiKod);
+    auto* nextKey = new QShortcut(QKeySequence(Qt::Key_F4), m_code, nullptr, nullptr, Qt::WidgetShortcut);
+    connect(nextKey, &QShortcut::activated, this, &TCariKart::sonrakiKod);
     add(QStringLiteral("Ünvan:"), new QLineEdit, QStringLiteral("cxDBTextEdit2"), QStringLiteral("CariUnv"));
     auto* memo = new QPlainTextEdit;
     memo->setTabChangesFocus(true);

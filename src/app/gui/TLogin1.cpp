@@ -204,6 +204,12 @@ void TLogin1::engineChanged()
     const bool pg = engine() == Server;
     m_instance->setPlaceholderText(pg ? QStringLiteral("5432") : QString());
     m_instance->setToolTip(pg ? QStringLiteral("Sunucunun kapı (port) numarası; boş: 5432") : QString());
+    // An instance name kept from the earlier server kind is no port: the box
+    // is emptied, so that the default port shows and is used.
+    bool number = false;
+    m_instance->text().trimmed().toInt(&number);
+    if (pg && !number && !m_instance->text().trimmed().isEmpty())
+        m_instance->clear();
 }
 
 bool TLogin1::eventFilter(QObject* watched, QEvent* event)

@@ -460,8 +460,9 @@ private slots:
         const QString csv = c.folder() + "/aylik.csv";
         QProcess p;
         p.start(cli(),
-            { "report", "AylikRap", "--db", c.file(), "--plate", Plaka, "--from", "2025-03-01", "--to", "2025-03-31",
-                "--csv", csv });
+            c.cliArgs()
+                + QStringList { "report", "AylikRap", "--plate", Plaka, "--from", "2025-03-01", "--to", "2025-03-31",
+                    "--csv", csv });
         QVERIFY(p.waitForFinished(60000));
         QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
         QFile f(csv);
@@ -478,7 +479,7 @@ private slots:
             { "Alacak", QVariant::fromValue(tl("2000")) } });
         const QString ba = c.folder() + "/ba.csv";
         auto run = [&](const QStringList& extra) {
-            p.start(cli(), QStringList { "report", "CariBARap", "--db", c.file(), "--csv", ba } + extra);
+            p.start(cli(), c.cliArgs() + QStringList { "report", "CariBARap", "--csv", ba } + extra);
             p.waitForFinished(60000);
             QFile b(ba);
             b.open(QIODevice::ReadOnly);
@@ -494,7 +495,7 @@ private slots:
         QVERIFY(!out.contains("C1;") && out.contains("C2;"));
 
         // No end date: refused with the window's message.
-        p.start(cli(), { "report", "AylikRap", "--db", c.file(), "--plate", Plaka, "--csv", csv + "2" });
+        p.start(cli(), c.cliArgs() + QStringList { "report", "AylikRap", "--plate", Plaka, "--csv", csv + "2" });
         QVERIFY(p.waitForFinished(60000));
         QCOMPARE(p.exitCode(), 1);
         QVERIFY(QString::fromUtf8(p.readAllStandardError()).contains(AylikRapor::BitisYok));
@@ -521,8 +522,9 @@ private slots:
         const QString csv = c.folder() + "/fail.csv";
         QProcess p;
         p.start(cli(),
-            { "report", "AylikRap", "--db", c.file(), "--plate", Plaka, "--to", "2025-03-31", "--pdf", pdf, "--csv",
-                csv });
+            c.cliArgs()
+                + QStringList {
+                    "report", "AylikRap", "--plate", Plaka, "--to", "2025-03-31", "--pdf", pdf, "--csv", csv });
         QVERIFY(p.waitForFinished(60000));
         QCOMPARE(p.exitCode(), 1);
         QVERIFY(!QString::fromUtf8(p.readAllStandardError()).isEmpty());

@@ -43,7 +43,7 @@ private slots:
                 QString def = db.scalar("SELECT indexdef FROM pg_indexes WHERE indexname = 'IX_Hesap_Cari'").toString();
                 def = def.mid(def.lastIndexOf('(') + 1);
                 def.chop(1);
-                return def.remove('"').split(", ");
+                return def.remove('"').remove(" NULLS FIRST").split(", ");
             }
             QStringList cols;
             QSqlQuery q = db.exec("PRAGMA index_info('IX_Hesap_Cari')");

@@ -391,8 +391,9 @@ private slots:
         const QString csv = c.folder() + "/ekstre.csv";
         QProcess p;
         p.start(cli(),
-            { "statement", "--db", c.file(), "--customer", "Y1", "--csv", csv, "--from", "2025-05-01", "--to",
-                "2025-06-30" });
+            c.cliArgs()
+                + QStringList {
+                    "statement", "--customer", "Y1", "--csv", csv, "--from", "2025-05-01", "--to", "2025-06-30" });
         QVERIFY(p.waitForFinished(60000));
         QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
         QFile f(csv);
@@ -402,16 +403,17 @@ private slots:
         QVERIFY2(text.contains("61-90 gün;300,00"), qPrintable(text));
 
         const QString pdf = c.folder() + "/ekstre.pdf";
-        p.start(cli(), { "statement", "--db", c.file(), "--customer", "Y1", "--pdf", pdf, "--to", "2025-06-30" });
+        p.start(
+            cli(), c.cliArgs() + QStringList { "statement", "--customer", "Y1", "--pdf", pdf, "--to", "2025-06-30" });
         QVERIFY(p.waitForFinished(60000));
         QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
         QVERIFY(test::pdfText(pdf).contains("YAŞAR LOJİSTİK"));
 
-        p.start(cli(), { "statement", "--db", c.file(), "--customer", "YOK", "--csv", csv });
+        p.start(cli(), c.cliArgs() + QStringList { "statement", "--customer", "YOK", "--csv", csv });
         QVERIFY(p.waitForFinished(60000));
         QCOMPARE(p.exitCode(), 1);
 
-        p.start(cli(), { "obligations", "--db", c.file(), "--days", "30" });
+        p.start(cli(), c.cliArgs() + QStringList { "obligations", "--days", "30" });
         QVERIFY(p.waitForFinished(60000));
         QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
         const QStringList satirlar = QString::fromUtf8(p.readAllStandardOutput()).split("\r\n", Qt::SkipEmptyParts);

@@ -352,12 +352,12 @@ void TestHesapRaporu::olderCompanyGetsTheReportIndex()
 {
     TestCompany company;
     Database& db = company.db();
-    db.exec("DROP INDEX IX_Hesap_Rapor");
+    db.exec("DROP INDEX \"IX_Hesap_Rapor\"");
     db.exec("DELETE FROM TBLSurum");
     db.exec("INSERT INTO TBLSurum (Surum) VALUES (1)");
     db.close();
-    db.openFile(company.file());
-    QCOMPARE(db.scalar("SELECT COUNT(*) FROM sqlite_master WHERE type='index' AND name='IX_Hesap_Rapor'").toInt(), 1);
+    db.open(company.settings());
+    QVERIFY(company.hasIndex("IX_Hesap_Rapor"));
     QCOMPARE(db.schemaVersion(), Schema::Version);
 }
 
@@ -379,7 +379,7 @@ void TestHesapRaporu::cliTakesTheWindowFilters()
     const QString csv = company.folder() + "/rapor.csv";
     auto run = [&](const QStringList& extra) {
         QProcess p;
-        p.start(cli, QStringList { "report", "HesapRap", "--db", company.file(), "--csv", csv } + extra);
+        p.start(cli, company.cliArgs() + QStringList { "report", "HesapRap", "--csv", csv } + extra);
         p.waitForFinished(60000);
         return p.exitCode();
     };

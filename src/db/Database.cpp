@@ -605,12 +605,22 @@ void Database::setReadOnly(bool readOnly, const QString& reason)
     }
 }
 
+bool Database::forwardOnly() const
+{
+    // The server's driver streams a forward-only result row by row over the
+    // connection, and the next statement on that connection cuts it short
+    // without an error: a loop that reads rows and writes or looks up
+    // something for each would see only its first rows. There the whole
+    // result is received at once instead.
+    return !m_dialect->isServer();
+}
+
 QSqlQuery Database::prepare(const QString& sql)
 {
     if (!isOpen())
         throw AppError(QStringLiteral("Veri tabanı bağlantısı açık değil."));
     QSqlQuery q(connection());
-    q.setForwardOnly(true);
+    q.setForwardOnly(forwardOnly());
     const QString text = m_dialect->translate(sql);
     if (!q.prepare(text))
         throw engineError(q.lastError(), text);
@@ -632,7 +642,7 @@ QSqlQuery Database::exec(const QString& sql, const QVariantMap& params)
         if (!isOpen())
             throw AppError(QStringLiteral("Veri tabanı bağlantısı açık değil."));
         QSqlQuery q(connection());
-        q.setForwardOnly(true);
+        q.setForwardOnly(forwardOnly());
         const QString text = m_dialect->translate(sql);
         if (m_hook)
             m_hook(sql);

@@ -170,6 +170,7 @@ private:
     void upgrade(int fromVersion);
     void run(QSqlQuery& q, const QString& sql);
     void refuseWhenReadOnly() const;
+    bool forwardOnly() const;
 
     QString m_name;
     QString m_companyName;

@@ -120,13 +120,126 @@ namespace {
 
     QString createIndex(const Index& i, bool ifNotExists = false)
     {
+        // Empty values first, as the program's ORDER BY has them (see
+        // nullsAsEmbedded): an index in that order serves its sorts.
         QStringList cols;
         for (const QString& c : i.columns)
-            cols << quoted(c);
+            cols << quoted(c) + QStringLiteral(" NULLS FIRST");
         return QStringLiteral("CREATE %1INDEX %2%3 ON %4 (%5)")
             .arg(i.unique ? QStringLiteral("UNIQUE ") : QString(),
                 ifNotExists ? QStringLiteral("IF NOT EXISTS ") : QString(), quoted(i.name), quoted(i.table),
                 cols.join(", "));
+    }
+
+    // The embedded engine sorts an empty value (NULL) before every other,
+    // the server after: the same ORDER BY would put rows without a document
+    // number last, and a report's running balance and its pages (which
+    // continue "after this row") would follow another order. Every item of
+    // every ORDER BY that does not say otherwise gets the embedded order:
+    // NULLS FIRST ascending, NULLS LAST descending.
+    QString nullsAsEmbedded(const QString& sql)
+    {
+        struct Clause {
+            int depth = 0;
+            bool desc = false;
+            bool nulls = false;
+            qsizetype lastEnd = -1; // end of the current item's last token
+        };
+        QList<Clause> open;
+        QList<std::pair<qsizetype, QString>> inserts;
+        auto endItem = [&] {
+            Clause& c = open.last();
+            if (!c.nulls && c.lastEnd >= 0)
+                inserts.append({ c.lastEnd, c.desc ? QStringLiteral(" NULLS LAST") : QStringLiteral(" NULLS FIRST") });
+            c.desc = c.nulls = false;
+            c.lastEnd = -1;
+        };
+        auto token = [&](qsizetype end) {
+            if (!open.isEmpty())
+                open.last().lastEnd = end;
+        };
+        static const QStringList enders { QStringLiteral("limit"), QStringLiteral("offset"), QStringLiteral("rows"),
+            QStringLiteral("range"), QStringLiteral("groups"), QStringLiteral("for"), QStringLiteral("fetch"),
+            QStringLiteral("union"), QStringLiteral("except"), QStringLiteral("intersect"), QStringLiteral("having"),
+            QStringLiteral("window") };
+        const qsizetype n = sql.size();
+        int depth = 0;
+        qsizetype i = 0;
+        while (i < n) {
+            const QChar c = sql.at(i);
+            if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+                qsizetype j = i + 1;
+                while (j < n && !(sql.at(j) == c && !(j + 1 < n && sql.at(j + 1) == c)))
+                    j += sql.at(j) == c ? 2 : 1;
+                i = qMin(j + 1, n);
+                token(i);
+            } else if (c == QLatin1Char('(')) {
+                ++depth;
+                ++i;
+            } else if (c == QLatin1Char(')')) {
+                if (!open.isEmpty() && open.last().depth == depth) {
+                    endItem();
+                    open.removeLast();
+                }
+                --depth;
+                ++i;
+                token(i);
+            } else if (c == QLatin1Char(',') && !open.isEmpty() && open.last().depth == depth) {
+                endItem();
+                ++i;
+            } else if (c.isLetter() || c == QLatin1Char('_')) {
+                qsizetype j = i;
+                while (j < n && (sql.at(j).isLetterOrNumber() || sql.at(j) == QLatin1Char('_')))
+                    ++j;
+                const QString word = sql.mid(i, j - i).toLower();
+                qsizetype k = j;
+                while (k < n && sql.at(k).isSpace())
+                    ++k;
+                const bool inClause = !open.isEmpty() && open.last().depth == depth;
+                if (word == QLatin1String("order")
+                    && sql.mid(k, 2).compare(QLatin1String("by"), Qt::CaseInsensitive) == 0
+                    && (k + 2 >= n || !sql.at(k + 2).isLetterOrNumber())) {
+                    open.append(Clause { depth });
+                    i = k + 2;
+                    continue;
+                }
+                if (inClause && enders.contains(word)) {
+                    endItem();
+                    open.removeLast();
+                } else if (inClause && word == QLatin1String("desc")) {
+                    open.last().desc = true;
+                    token(j);
+                } else if (inClause && word == QLatin1String("asc")) {
+                    open.last().desc = false;
+                    token(j);
+                } else if (inClause && word == QLatin1String("nulls")) {
+                    open.last().nulls = true;
+                } else {
+                    token(j);
+                }
+                i = j;
+            } else {
+                if (c == QLatin1Char(';'))
+                    while (!open.isEmpty()) {
+                        endItem();
+                        open.removeLast();
+                    }
+                else if (!c.isSpace())
+                    token(i + 1);
+                ++i;
+            }
+        }
+        while (!open.isEmpty()) {
+            endItem();
+            open.removeLast();
+        }
+        if (inserts.isEmpty())
+            return sql;
+        QString out = sql;
+        std::sort(inserts.begin(), inserts.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+        for (const auto& [at, text] : inserts)
+            out.insert(at, text);
+        return out;
     }
 
     // SUM for the program's SQL (see translate()): the type of what is summed.
@@ -367,6 +480,7 @@ QString PostgresDialect::translate(const QString& sql) const
         done = at + len;
     });
     out += QStringView(sql).mid(done);
+    out = nullsAsEmbedded(out);
     if (m_translated.size() > 2000)
         m_translated.clear();
     m_translated.insert(sql, out);

@@ -106,7 +106,9 @@ GenelBakisSonucu GenelBakis::hesapla(Database& db, const QDate& bas, const QDate
                                  "SUM(COALESCE(h.Borc,0)-COALESCE(h.Alacak,0)) AS K, "
                                  "SUM(CASE WHEN %1 THEN 1 ELSE 0 END) AS N, MAX(h.CariUnv) "
                                  "FROM TBLHesap h WHERE h.CariKod IS NOT NULL AND h.CariKod<>'' AND h.Tarih<:pBit "
-                                 "GROUP BY h.CariKod HAVING N>0 OR K<>0 ORDER BY h.CariKod")
+                                 // The server knows no output names in HAVING: the sums again.
+                                 "GROUP BY h.CariKod HAVING SUM(CASE WHEN %1 THEN 1 ELSE 0 END)>0 "
+                                 "OR SUM(COALESCE(h.Borc,0)-COALESCE(h.Alacak,0))<>0 ORDER BY h.CariKod")
                       .arg(donemde),
             p);
     while (q.next()) {

@@ -59,6 +59,14 @@ namespace {
             detail);
     }
 
+    // The embedded engine says "integer overflow", the server "bigint out
+    // of range".
+    bool tasmaMi(const QString& text)
+    {
+        return text.contains(QLatin1String("overflow"), Qt::CaseInsensitive)
+            || text.contains(QLatin1String("out of range"), Qt::CaseInsensitive);
+    }
+
     // A statement that stops while its rows are read (an overflowing sum)
     // must not look like a shorter report.
     void bitti(const QSqlQuery& q)
@@ -67,7 +75,7 @@ namespace {
         if (!e.isValid())
             return;
         const QString text = e.databaseText().isEmpty() ? e.text() : e.databaseText();
-        if (text.contains(QLatin1String("overflow"), Qt::CaseInsensitive))
+        if (tasmaMi(text))
             throw tasma(text);
         throw Database::engineFailure(e, q.lastQuery());
     }
@@ -77,7 +85,7 @@ namespace {
         try {
             return f();
         } catch (const AppError& e) {
-            if (e.fullText().contains(QLatin1String("overflow"), Qt::CaseInsensitive))
+            if (tasmaMi(e.fullText()))
                 throw tasma(e.fullText());
             throw;
         }

@@ -25,6 +25,11 @@ public:
     ConnectionSettings settings() const { return m_settings; }
     QString folder() const { return m_dir.path(); }
 
+    // How savu-cli names this company: --db FILE, or --pg CONNINFO on the server.
+    QStringList cliArgs() const;
+    // Whether the company has an index of that name, on either engine.
+    bool hasIndex(const QString& name);
+
     qint64 addCustomer(const QString& code, const QString& title);
     qint64 count(const QString& table, const QString& where = {}, const QVariantMap& params = {});
 

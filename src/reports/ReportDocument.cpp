@@ -334,16 +334,29 @@ namespace {
             return l;
         }
 
-        qreal textHeight(int row, QPaintDevice* device) const
+        // `known` keeps, per column, the heights of the texts wrapped so far:
+        // a text repeated down a column is laid out once.
+        qreal textHeight(int row, QPaintDevice* device, QList<QHash<QString, qreal>>* known = nullptr) const
         {
             qreal h = 0;
             for (int c = 0; c < columns.size(); ++c) {
                 if (oneLine(row, c)) {
                     h = qMax(h, columns[c].lineHeight);
-                } else {
-                    const std::unique_ptr<QTextLayout> l(wrapped(row, c, device));
-                    h = qMax(h, l->boundingRect().height());
+                    continue;
                 }
+                auto height = [&] {
+                    const std::unique_ptr<QTextLayout> l(wrapped(row, c, device));
+                    return l->boundingRect().height();
+                };
+                if (!known) {
+                    h = qMax(h, height());
+                    continue;
+                }
+                QHash<QString, qreal>& heights = (*known)[c];
+                auto it = heights.constFind(rows.text(row, c));
+                if (it == heights.constEnd())
+                    it = heights.insert(rows.text(row, c), height());
+                h = qMax(h, *it);
             }
             return h;
         }
@@ -581,6 +594,9 @@ namespace {
             int format = -1, widest = 0, tightest = 0;
             qreal widestWidth = -1, leastWidest = -1;
             const QFontMetricsF m(b.columns[c].font, &device);
+            // Most rows of a column repeat a few texts (a place, a kind of
+            // entry): each is measured once.
+            QHash<QString, qreal> leastOf;
             for (int r = 0; r < n; ++r) {
                 const qreal w = b.width(r, c);
                 if (format < 0 && !b.rows.text(r, c).isEmpty())
@@ -591,7 +607,13 @@ namespace {
                 // the whole width where no line may break.
                 if (w > leastWidest) {
                     const QString& text = b.rows.text(r, c);
-                    const qreal least = b.columns[c].wrap && mayBreak(text) ? leastWidth(text, m) : w;
+                    qreal least = w;
+                    if (b.columns[c].wrap && mayBreak(text)) {
+                        auto it = leastOf.constFind(text);
+                        if (it == leastOf.constEnd())
+                            it = leastOf.insert(text, leastWidth(text, m));
+                        least = *it;
+                    }
                     if (least > leastWidest)
                         leastWidest = least, tightest = r;
                 }
@@ -648,8 +670,9 @@ namespace {
         const int n = b.rows.rowCount();
         b.top.resize(n + 1);
         b.top[0] = b.docTop;
+        QList<QHash<QString, qreal>> known(b.columns.size());
         for (int r = 0; r < n; ++r)
-            b.top[r + 1] = b.top[r] + extra + b.textHeight(r, &device);
+            b.top[r + 1] = b.top[r] + extra + b.textHeight(r, &device, &known);
         return true;
     }
 

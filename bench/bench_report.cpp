@@ -1,13 +1,18 @@
 // The account report of a busy firm to PDF: generated ledger rows (1,000 and
 // 10,000), then the whole way a PDF export goes: the dataset, the template
-// filled, the pages laid out and written.
+// filled, the pages laid out and written. Then the same report of about a
+// thousand pages in the preview: from opening the dialog to its first page
+// painted on the screen.
 // Usage: bench_report [rows ...] (default 1000 10000) [--keep FOLDER]
+//                     [--preview-rows N] (default 27000, about 1,000 pages)
 #include "BenchCompany.h"
 #include "reports/RaporVerileri.h"
 #include "reports/Report.h"
+#include "reports/gui/ReportPageView.h"
+#include "reports/gui/ReportPreviewDialog.h"
 
+#include <QApplication>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QPdfWriter>
 #include <QTemporaryDir>
 
@@ -18,13 +23,16 @@ int main(int argc, char** argv)
     // Fonts and text layout need a platform; none is needed on screen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     QTextStream out(stdout);
     QList<qint64> sizes;
     QString keep;
+    qint64 previewRows = 27000;
     for (int i = 1; i < argc; ++i) {
         if (QByteArray(argv[i]) == "--keep" && i + 1 < argc)
             keep = QString::fromLocal8Bit(argv[++i]);
+        else if (QByteArray(argv[i]) == "--preview-rows" && i + 1 < argc)
+            previewRows = QByteArray(argv[++i]).toLongLong();
         else
             sizes << QByteArray(argv[i]).toLongLong();
     }
@@ -59,6 +67,35 @@ int main(int argc, char** argv)
             QString("Hesap raporu PDF'e, %1 satır (%2 sayfa)").arg(rows).arg(pages), times);
         out << rows << " rows: dataset " << data << " ms, template " << html << " ms, " << QFileInfo(pdf).size() / 1024
             << " KiB\n";
+    }
+
+    {
+        QTemporaryDir dir;
+        Database db("bench-preview");
+        const QString file = dir.filePath("Bench.sqlite");
+        Database::createFile(file);
+        db.openFile(file);
+        DemoOptions o;
+        o.ledgerRows = previewRows;
+        DemoCompany::fill(db, o);
+        const Report report
+            = Report::withDefaultTemplate(db, QStringLiteral("HesapRap"), RaporVerileri::hesapRaporu(db));
+        int pages = 0;
+        double laidOut = 0;
+        const QList<double> times = bench::timesMs(5, [&] {
+            QElapsedTimer t;
+            t.start();
+            ReportPreviewDialog dialog(report);
+            laidOut = t.nsecsElapsed() / 1e6;
+            pages = dialog.pageCount();
+            const auto* view = dialog.findChild<ReportPageView*>(QStringLiteral("previewWidget"));
+            dialog.show();
+            while (view->paintedPages() == 0 && t.elapsed() < 60000)
+                QCoreApplication::processEvents();
+        });
+        bench::result(out, QStringLiteral("preview-first-page"),
+            QString("%1 sayfalık raporun önizlemesinde ilk sayfa (%2 satır)").arg(pages).arg(previewRows), times);
+        out << "preview, " << pages << " pages: laid out in the dialog's constructor " << laidOut << " ms\n";
     }
     return 0;
 }

@@ -97,6 +97,7 @@ os=$(. /etc/os-release && echo "$PRETTY_NAME")
             goal["save"] = "≤ 5 ms"
             goal["statement-window"] = "≤ 20 ms"
             goal["pdf-10000"] = "≤ 1.5 s"
+            goal["preview-first-page"] = "≤ 0.5 s"
             goal["customers"] = "≤ 150 ms"
             goal["start"] = "≤ 0.5 s"
         }

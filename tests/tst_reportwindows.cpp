@@ -4,6 +4,7 @@
 // designer writing the template back.
 #include "reports/RaporVerileri.h"
 #include "reports/gui/ReportDesignerWindow.h"
+#include "reports/gui/ReportPageView.h"
 #include "reports/gui/ReportPreviewDialog.h"
 #include "reports/gui/ReportWindows.h"
 #include "support/ReportFixture.h"
@@ -11,8 +12,10 @@
 #include "ui/Messages.h"
 
 #include <QFile>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QtTest>
 
 using namespace savu;
@@ -37,6 +40,7 @@ private slots:
     void voucherPrintShowsLegsTotalsAndNote();
     void personnelListPrintsEveryCard();
     void previewPagesAndZooms();
+    void longPreviewPaintsOnlyThePagesShown();
     void missingTemplateAsksAndNeverShowsAnotherReport();
     void brokenTemplateIsNamedAndKeptForMending();
     void designerSaveRoundTrips();
@@ -116,6 +120,46 @@ void TestReportWindows::previewPagesAndZooms()
     const qreal zoom = dialog->zoomFactor();
     dialog->findChild<QAction*>("zoomIn")->trigger();
     QVERIFY(dialog->zoomFactor() > zoom);
+}
+
+void TestReportWindows::longPreviewPaintsOnlyThePagesShown()
+{
+    TestCompany company;
+    Database& db = company.db();
+    {
+        Transaction tx(db);
+        for (int i = 0; i < 2500; ++i)
+            db.insert("TBLPersonel", { { "AdSoyad", QString("Personel %1").arg(i) }, { "Maas", "1000" } });
+        tx.commit();
+    }
+    auto dialog = createPersonnelListPreview(db, nullptr);
+    QVERIFY(dialog);
+    auto* view = dialog->findChild<ReportPageView*>("previewWidget");
+    auto* label = dialog->findChild<QLabel*>("pageLabel");
+    QVERIFY(view && label);
+    const int pages = dialog->pageCount();
+    QVERIFY2(pages > 50, qPrintable(QString::number(pages)));
+    QCOMPARE(view->paintedPages(), 0);
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+    QTRY_VERIFY(view->hasPainted(1));
+    QVERIFY2(view->paintedPages() <= 2, qPrintable(QString::number(view->paintedPages())));
+    QCOMPARE(label->text(), QString("1 / %1").arg(pages));
+
+    // The last page is painted when it comes on screen, and few besides it.
+    const int before = view->paintedPages();
+    dialog->setCurrentPage(pages);
+    QTRY_VERIFY(view->hasPainted(pages));
+    QVERIFY(view->paintedPages() <= before + 2);
+    QCOMPARE(dialog->currentPage(), pages);
+    QCOMPARE(label->text(), QString("%1 / %1").arg(pages));
+
+    // Scrolling by hand moves the current page along.
+    view->verticalScrollBar()->setValue(0);
+    QCOMPARE(dialog->currentPage(), 1);
+    QCOMPARE(label->text(), QString("1 / %1").arg(pages));
+    view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum() / 2);
+    QVERIFY(qAbs(dialog->currentPage() - pages / 2) <= 1);
 }
 
 void TestReportWindows::missingTemplateAsksAndNeverShowsAnotherReport()

@@ -334,16 +334,29 @@ namespace {
             return l;
         }
 
-        qreal textHeight(int row, QPaintDevice* device) const
+        // `known` keeps, per column, the heights of the texts wrapped so far:
+        // a text repeated down a column is laid out once.
+        qreal textHeight(int row, QPaintDevice* device, QList<QHash<QString, qreal>>* known = nullptr) const
         {
             qreal h = 0;
             for (int c = 0; c < columns.size(); ++c) {
                 if (oneLine(row, c)) {
                     h = qMax(h, columns[c].lineHeight);
-                } else {
-                    const std::unique_ptr<QTextLayout> l(wrapped(row, c, device));
-                    h = qMax(h, l->boundingRect().height());
+                    continue;
                 }
+                auto height = [&] {
+                    const std::unique_ptr<QTextLayout> l(wrapped(row, c, device));
+                    return l->boundingRect().height();
+                };
+                if (!known) {
+                    h = qMax(h, height());
+                    continue;
+                }
+                QHash<QString, qreal>& heights = (*known)[c];
+                auto it = heights.constFind(rows.text(row, c));
+                if (it == heights.constEnd())
+                    it = heights.insert(rows.text(row, c), height());
+                h = qMax(h, *it);
             }
             return h;
         }
@@ -581,6 +594,9 @@ namespace {
             int format = -1, widest = 0, tightest = 0;
             qreal widestWidth = -1, leastWidest = -1;
             const QFontMetricsF m(b.columns[c].font, &device);
+            // Most rows of a column repeat a few texts (a place, a kind of
+            // entry): each is measured once.
+            QHash<QString, qreal> leastOf;
             for (int r = 0; r < n; ++r) {
                 const qreal w = b.width(r, c);
                 if (format < 0 && !b.rows.text(r, c).isEmpty())
@@ -591,7 +607,13 @@ namespace {
                 // the whole width where no line may break.
                 if (w > leastWidest) {
                     const QString& text = b.rows.text(r, c);
-                    const qreal least = b.columns[c].wrap && mayBreak(text) ? leastWidth(text, m) : w;
+                    qreal least = w;
+                    if (b.columns[c].wrap && mayBreak(text)) {
+                        auto it = leastOf.constFind(text);
+                        if (it == leastOf.constEnd())
+                            it = leastOf.insert(text, leastWidth(text, m));
+                        least = *it;
+                    }
                     if (least > leastWidest)
                         leastWidest = least, tightest = r;
                 }
@@ -648,8 +670,9 @@ namespace {
         const int n = b.rows.rowCount();
         b.top.resize(n + 1);
         b.top[0] = b.docTop;
+        QList<QHash<QString, qreal>> known(b.columns.size());
         for (int r = 0; r < n; ++r)
-            b.top[r + 1] = b.top[r] + extra + b.textHeight(r, &device);
+            b.top[r + 1] = b.top[r] + extra + b.textHeight(r, &device, &known);
         return true;
     }
 
@@ -783,36 +806,49 @@ namespace {
         }
     }
 
+    // One page as the printer gets it, the origin at the top left of the
+    // printable area. The printer, the PDF file and the preview all paint
+    // through here, so what is previewed is what is printed.
+    void paintOnePage(QPainter& p, const Laid& l, const QList<ReportPage>& pages, int index, QPagedPaintDevice& device)
+    {
+        const ReportPage& page = pages[index];
+        p.save();
+        qreal y = 0;
+        if (page.headerBottom > page.headerTop) {
+            p.save();
+            p.translate(0, -page.headerTop);
+            paintSlice(p, l, page.headerTop, page.headerBottom, &device);
+            p.restore();
+            y = page.headerBottom - page.headerTop;
+        }
+        p.save();
+        p.translate(0, y - page.top);
+        paintSlice(p, l, page.top, page.bottom, &device);
+        p.restore();
+        p.setFont(reportFont());
+        p.setPen(Qt::black);
+        p.drawText(QRectF(0, ReportDocument::bodyHeight(device), l.width, footerHeight(device)),
+            Qt::AlignHCenter | Qt::AlignBottom, QStringLiteral("Sayfa %1 / %2").arg(index + 1).arg(pages.size()));
+        p.restore();
+    }
+
     void paintLaid(QPagedPaintDevice& device, const Laid& l, const QList<ReportPage>& pages)
     {
-        const qreal height = ReportDocument::bodyHeight(device);
-        const qreal footer = footerHeight(device);
-        const QFont footerFont = reportFont();
         QPainter p(&device);
         for (int i = 0; i < pages.size(); ++i) {
-            const ReportPage& page = pages[i];
             if (i > 0)
                 device.newPage();
-            qreal y = 0;
-            if (page.headerBottom > page.headerTop) {
-                p.save();
-                p.translate(0, -page.headerTop);
-                paintSlice(p, l, page.headerTop, page.headerBottom, &device);
-                p.restore();
-                y = page.headerBottom - page.headerTop;
-            }
-            p.save();
-            p.translate(0, y - page.top);
-            paintSlice(p, l, page.top, page.bottom, &device);
-            p.restore();
-            p.setFont(footerFont);
-            p.setPen(Qt::black);
-            p.drawText(QRectF(0, height, l.width, footer), Qt::AlignHCenter | Qt::AlignBottom,
-                QStringLiteral("Sayfa %1 / %2").arg(i + 1).arg(pages.size()));
+            paintOnePage(p, l, pages, i, device);
         }
     }
 
 } // namespace
+
+struct ReportPages::Data {
+    Laid laid;
+    QList<ReportPage> pages;
+    QPagedPaintDevice* device = nullptr;
+};
 
 QList<ReportPage> ReportDocument::paginate(const QTextDocument& doc, qreal pageHeight)
 {
@@ -874,10 +910,14 @@ void ReportDocument::paintPages(QPagedPaintDevice& device, QTextDocument& doc, c
 
 int ReportDocument::paint(QPagedPaintDevice& device) const
 {
-    const Laid l = layOutReport(m_html, device);
-    const QList<ReportPage> pages = cut(l.atoms, l.headers, l.end, bodyHeight(device));
-    paintLaid(device, l, pages);
-    return int(pages.size());
+    const ReportPages pages(*this, device);
+    QPainter p(&device);
+    for (int i = 0; i < pages.count(); ++i) {
+        if (i > 0)
+            device.newPage();
+        pages.paintPage(p, i);
+    }
+    return pages.count();
 }
 
 int ReportDocument::print(QPagedPaintDevice& device) const
@@ -892,8 +932,28 @@ int ReportDocument::pageCount() const
     sink.open(QIODevice::WriteOnly);
     QPdfWriter writer(&sink);
     writer.setPageLayout(m_layout);
-    const Laid l = layOutReport(m_html, writer);
-    return int(cut(l.atoms, l.headers, l.end, bodyHeight(writer)).size());
+    return ReportPages(*this, writer).count();
+}
+
+ReportPages::ReportPages(const ReportDocument& document, QPagedPaintDevice& device)
+    : d(std::make_unique<Data>())
+{
+    d->laid = layOutReport(document.html(), device);
+    d->pages = cut(d->laid.atoms, d->laid.headers, d->laid.end, ReportDocument::bodyHeight(device));
+    d->device = &device;
+}
+
+ReportPages::~ReportPages() = default;
+
+int ReportPages::count() const
+{
+    return int(d->pages.size());
+}
+
+void ReportPages::paintPage(QPainter& painter, int index) const
+{
+    Q_ASSERT(index >= 0 && index < count());
+    paintOnePage(painter, d->laid, d->pages, index, *d->device);
 }
 
 void ReportDocument::writePdf(const QString& path, const QString& title) const

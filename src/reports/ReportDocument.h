@@ -6,8 +6,9 @@
 // moves whole to the next page, and every page carries "Sayfa n / m" in a
 // band at its foot. Qt's own pagination moves single lines of a table cell
 // to the next page, which splits rows, so the document is laid out as one
-// long page and cut here between rows. The same painting serves the PDF file, the printer and
-// the preview, so what is previewed is what is printed.
+// long page and cut here between rows. The same painting of a page
+// (ReportPages) serves the PDF file, the printer and the preview, so what is
+// previewed is what is printed.
 //
 // The text is laid out once per paint, at the device's width, and the cuts
 // are read from that layout in one pass. A long table of alike rows (the
@@ -22,6 +23,7 @@
 #include <memory>
 
 class QPagedPaintDevice;
+class QPainter;
 class QTextDocument;
 
 namespace savu {
@@ -76,6 +78,30 @@ public:
 private:
     QString m_html;
     QPageLayout m_layout;
+};
+
+// A report laid out once on a device and cut into pages, each painted when
+// asked: a preview paints the pages on screen and no others. Printing paints
+// every page through the same call.
+class ReportPages {
+public:
+    // Lays out for `device` with the page layout it has; the device is used
+    // again for painting and must outlive this.
+    ReportPages(const ReportDocument& document, QPagedPaintDevice& device);
+    ~ReportPages();
+    ReportPages(const ReportPages&) = delete;
+    ReportPages& operator=(const ReportPages&) = delete;
+
+    int count() const;
+    // Page `index` (from 0) in the device's pixels, the top left corner of
+    // its printable area at the painter's origin; the painter may be on
+    // another device, scaled from this one's pixels (its fonts then need
+    // this device's resolution, see ReportPageView).
+    void paintPage(QPainter& painter, int index) const;
+
+private:
+    struct Data;
+    std::unique_ptr<Data> d;
 };
 
 } // namespace savu

@@ -1,12 +1,12 @@
 #include "reports/gui/ReportPreviewDialog.h"
 
+#include "reports/gui/ReportPageView.h"
 #include "ui/Messages.h"
 
 #include <QDir>
 #include <QFileDialog>
 #include <QLabel>
 #include <QPrintDialog>
-#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QStandardPaths>
 #include <QToolBar>
@@ -71,10 +71,13 @@ ReportPreviewDialog::ReportPreviewDialog(Report report, QWidget* parent)
     bar->addSeparator();
     add(QStringLiteral("close"), QStringLiteral("Kapat"), &QDialog::reject);
 
-    m_preview = new QPrintPreviewWidget(m_printer.get(), this);
+    // Laid out on the printer, for the printer's text metrics; the view
+    // scales the printer's pixels down to the screen.
+    m_pages = std::make_unique<ReportPages>(m_document, *m_printer);
+    m_preview = new ReportPageView(this);
     m_preview->setObjectName(QStringLiteral("previewWidget"));
-    connect(m_preview, &QPrintPreviewWidget::paintRequested, this, &ReportPreviewDialog::paintPages);
-    connect(m_preview, &QPrintPreviewWidget::previewChanged, this, &ReportPreviewDialog::updatePageLabel);
+    m_preview->setPages(m_pages.get(), m_printer->pageLayout(), m_printer->logicalDpiX());
+    connect(m_preview, &ReportPageView::currentPageChanged, this, &ReportPreviewDialog::updatePageLabel);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -82,17 +85,11 @@ ReportPreviewDialog::ReportPreviewDialog(Report report, QWidget* parent)
     layout->addWidget(bar);
     layout->addWidget(m_preview, 1);
 
-    m_preview->updatePreview();
     m_preview->fitToWidth();
     updatePageLabel();
 }
 
 ReportPreviewDialog::~ReportPreviewDialog() = default;
-
-void ReportPreviewDialog::paintPages(QPrinter* printer)
-{
-    m_document.paint(*printer);
-}
 
 int ReportPreviewDialog::pageCount() const
 {
@@ -107,7 +104,6 @@ int ReportPreviewDialog::currentPage() const
 void ReportPreviewDialog::setCurrentPage(int page)
 {
     m_preview->setCurrentPage(page);
-    updatePageLabel();
 }
 
 qreal ReportPreviewDialog::zoomFactor() const

@@ -1,6 +1,7 @@
 // The modal print preview of a report: page navigation, zoom, printing
 // through the system print dialog and export to PDF, Excel (.xlsx) and CSV.
-// The pages shown are painted by the same code that prints and writes PDF.
+// The pages shown are painted by the same code that prints and writes PDF,
+// laid out once when the dialog opens and painted as they come on screen.
 #pragma once
 
 #include "reports/Report.h"
@@ -10,9 +11,11 @@
 
 class QLabel;
 class QPrinter;
-class QPrintPreviewWidget;
 
 namespace savu {
+
+class ReportPageView;
+class ReportPages;
 
 class ReportPreviewDialog : public QDialog {
     Q_OBJECT
@@ -42,14 +45,14 @@ public slots:
     void previousPage();
 
 private:
-    void paintPages(QPrinter* printer);
     void updatePageLabel();
     QString askFile(const QString& filter, const QString& suffix);
 
     Report m_report;
     ReportDocument m_document;
     std::unique_ptr<QPrinter> m_printer;
-    QPrintPreviewWidget* m_preview = nullptr;
+    std::unique_ptr<ReportPages> m_pages; // laid out on m_printer
+    ReportPageView* m_preview = nullptr;
     QLabel* m_pageLabel = nullptr;
 };
 

@@ -1,7 +1,10 @@
 // The account report of a busy firm to PDF: generated ledger rows (1,000 and
 // 10,000), then the whole way a PDF export goes: the dataset, the template
 // filled, the pages laid out and written.
-// Usage: bench_report [rows ...] (default 1000 10000) [--keep FOLDER]
+// Usage: bench_report [rows ...] (default 1000 10000) [--keep FOLDER] [--pg CONNECTION]
+// With --pg each size's company is a database on that server, named after
+// the connection's with "_Rapor_<rows>" added, made on the first run and
+// kept: filling a server company takes much longer than a temporary file.
 #include "BenchCompany.h"
 #include "reports/RaporVerileri.h"
 #include "reports/Report.h"
@@ -22,9 +25,12 @@ int main(int argc, char** argv)
     QTextStream out(stdout);
     QList<qint64> sizes;
     QString keep;
+    QString server;
     for (int i = 1; i < argc; ++i) {
         if (QByteArray(argv[i]) == "--keep" && i + 1 < argc)
             keep = QString::fromLocal8Bit(argv[++i]);
+        else if (QByteArray(argv[i]) == "--pg" && i + 1 < argc)
+            server = QString::fromLocal8Bit(argv[++i]);
         else
             sizes << QByteArray(argv[i]).toLongLong();
     }
@@ -34,12 +40,18 @@ int main(int argc, char** argv)
     for (const qint64 rows : sizes) {
         QTemporaryDir dir;
         Database db("bench");
-        const QString file = dir.filePath("Bench.sqlite");
-        Database::createFile(file);
-        db.openFile(file);
-        DemoOptions o;
-        o.ledgerRows = rows;
-        DemoCompany::fill(db, o);
+        if (server.isEmpty()) {
+            const QString file = dir.filePath("Bench.sqlite");
+            Database::createFile(file);
+            db.openFile(file);
+            DemoOptions o;
+            o.ledgerRows = rows;
+            DemoCompany::fill(db, o);
+        } else {
+            ConnectionSettings settings = ConnectionSettings::fromConnInfo(server);
+            settings.companyName += QString("_Rapor_%1").arg(rows);
+            bench::openCompany(db, settings, rows, out);
+        }
         const QString pdf
             = keep.isEmpty() ? dir.filePath("HesapRap.pdf") : QDir(keep).filePath(QString("HesapRap-%1.pdf").arg(rows));
         double data = 0, html = 0;

@@ -70,7 +70,36 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
+trap 'exit 1' INT TERM HUP # the server is stopped then too
 
+# The floor's program first; the others in name order.
+order=(bench_ledger)
+for b in "${benches[@]}"; do [ "$b" = bench_ledger ] || order+=("$b"); done
+failed=()
+# run ENGINE LOG: every benchmark on one engine, its lines into LOG.
+run() {
+    local engine=$1 log=$2 b
+    : >"$log"
+    for b in "${order[@]}"; do
+        echo "== $b ($engine)" | tee -a "$log"
+        local args
+        case $engine/$b in
+            sqlite/bench_report) args=(1000 10000) ;;
+            postgresql/bench_report) args=(1000 10000 --pg "$server dbname=Bench") ;;
+            sqlite/*) args=("$ROWS" "$COMPANY") ;;
+            postgresql/*) args=("$ROWS" "$server dbname=$database") ;;
+        esac
+        if ! "$BUILD/bench/$b" "${args[@]}" 2>&1 | tee -a "$log"; then
+            failed+=("$b ($engine)")
+        fi
+    done
+}
+log=$work/sqlite.log
+run sqlite "$log"
+
+# The server runs only for its own figures: on SQLite's, nothing else
+# of ours is busy.
+pg_log=
 if [ -z "$pg_note" ]; then
     if [ ! -f "$pg_dir/data/PG_VERSION" ]; then
         echo "PostgreSQL sunucusu hazırlanıyor (bir kez): $pg_dir"
@@ -102,36 +131,9 @@ if [ -z "$pg_note" ]; then
         # a while has them.
         psql -d "${database}_yarim" -c "VACUUM ANALYZE"
         psql -d postgres -c "ALTER DATABASE \"${database}_yarim\" RENAME TO \"$database\""
+        # The copy's writes on the disk now, not during the figures.
+        psql -d postgres -c "CHECKPOINT"
     fi
-    pg_company="$server dbname=$database"
-fi
-
-# The floor's program first; the others in name order.
-order=(bench_ledger)
-for b in "${benches[@]}"; do [ "$b" = bench_ledger ] || order+=("$b"); done
-failed=()
-# run ENGINE LOG: every benchmark on one engine, its lines into LOG.
-run() {
-    local engine=$1 log=$2 b
-    : >"$log"
-    for b in "${order[@]}"; do
-        echo "== $b ($engine)" | tee -a "$log"
-        local args
-        case $engine/$b in
-            sqlite/bench_report) args=(1000 10000) ;;
-            postgresql/bench_report) args=(1000 10000 --pg "$server dbname=Bench") ;;
-            sqlite/*) args=("$ROWS" "$COMPANY") ;;
-            postgresql/*) args=("$ROWS" "$pg_company") ;;
-        esac
-        if ! "$BUILD/bench/$b" "${args[@]}" 2>&1 | tee -a "$log"; then
-            failed+=("$b ($engine)")
-        fi
-    done
-}
-log=$work/sqlite.log
-run sqlite "$log"
-pg_log=
-if [ -z "$pg_note" ]; then
     pg_log=$work/postgresql.log
     run postgresql "$pg_log"
     as_server "$pg_bin/pg_ctl" -D "$pg_dir/data" -m fast -w stop >/dev/null

@@ -16,7 +16,9 @@ build: deps
 	cmake --build $(BUILD)
 
 # Every benchmark in bench/ on a generated company of a million ledger rows
-# (made once in $(BUILD)/bench and reused); the table goes to bench/RESULTS.md.
+# (made once in $(BUILD)/bench and reused), on SQLite and, when the server
+# programs are installed, on a private PostgreSQL server; the table goes to
+# bench/RESULTS.md.
 bench: deps
 	BUILD=$(BUILD) bash bench/run.sh
 

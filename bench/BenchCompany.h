@@ -1,5 +1,5 @@
 // What the benchmarks share: the large generated company, made on first use
-// and reused from its file afterwards, the median of a set of timings, and
+// and reused afterwards (a file, or a database on a PostgreSQL server), the median of a set of timings, and
 // the result lines `make bench` (bench/run.sh) gathers into bench/RESULTS.md:
 //   RESULT<TAB>key<TAB>what was measured<TAB>median<TAB>min<TAB>max<TAB>unit
 #pragma once
@@ -17,26 +17,82 @@
 
 namespace savu::bench {
 
-// Opens `file` on `db`; a missing file is made and filled with `ledgerRows`
-// generated ledger rows first, and the time that took is printed.
-inline void openCompany(Database& db, const QString& file, qint64 ledgerRows, QTextStream& out)
+// A company given as a server connection text ("host=... dbname=...")
+// instead of a file: the same benchmark then runs on the server engine.
+inline bool isServerCompany(const QString& company)
 {
-    if (QFileInfo::exists(file)) {
-        db.openFile(file);
-        return;
-    }
-    QElapsedTimer t;
-    t.start();
-    Database::createFile(file);
-    db.openFile(file);
+    return company.contains(QLatin1String("dbname="));
+}
+
+// Opens an existing company, a file or a database on a server.
+inline void open(Database& db, const QString& company)
+{
+    if (isServerCompany(company))
+        db.open(ConnectionSettings::fromConnInfo(company));
+    else
+        db.openFile(company);
+}
+
+inline void fill(Database& db, qint64 ledgerRows, QTextStream& out, const QElapsedTimer& t)
+{
     DemoOptions o;
     o.ledgerRows = ledgerRows;
     DemoCompany::fill(db, o);
     out << "demo company, " << ledgerRows << " ledger rows: " << t.elapsed() << " ms\n";
 }
 
+// Opens the server company of `settings`; a missing one is made and filled
+// with `ledgerRows` generated ledger rows first. The filling is one
+// transaction of its own, so a company left empty by a stopped run is filled
+// now rather than measured empty.
+inline void openCompany(Database& db, const ConnectionSettings& settings, qint64 ledgerRows, QTextStream& out)
+{
+    QElapsedTimer t;
+    t.start();
+    try {
+        db.open(settings);
+    } catch (const Database::NotFound&) {
+        Database::createCompany(settings);
+        db.open(settings);
+    }
+    if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM TBLHesap")).toLongLong() == 0)
+        fill(db, ledgerRows, out, t);
+}
+
+// Opens `company` (a file, or a connection text) on `db`; a missing company
+// is made and filled with `ledgerRows` generated ledger rows first, and the
+// time that took is printed.
+inline void openCompany(Database& db, const QString& company, qint64 ledgerRows, QTextStream& out)
+{
+    if (isServerCompany(company)) {
+        openCompany(db, ConnectionSettings::fromConnInfo(company), ledgerRows, out);
+        return;
+    }
+    if (QFileInfo::exists(company)) {
+        db.openFile(company);
+        return;
+    }
+    QElapsedTimer t;
+    t.start();
+    Database::createFile(company);
+    db.openFile(company);
+    fill(db, ledgerRows, out, t);
+}
+
+// The engine's name and version as an INFO line of the results.
+inline void engineInfo(Database& db, QTextStream& out)
+{
+    if (db.dialect().isServer())
+        out << "INFO\tPostgreSQL\t" << db.scalar(QStringLiteral("SELECT current_setting('server_version')")).toString()
+            << "\n";
+    else
+        out << "INFO\tSQLite\t" << db.scalar(QStringLiteral("SELECT sqlite_version()")).toString() << "\n";
+}
+
 // The first two arguments of a company benchmark: ledger rows (default one
-// million) and the company file to reuse (missing or empty: a new one in `dir`).
+// million) and the company to reuse: a file, or a server connection text
+// such as "host=/path/to/socket-folder port=5432 dbname=Bench user=me"
+// (missing or empty: a new file in `dir`).
 struct CompanyArgs {
     qint64 rows;
     QString file;

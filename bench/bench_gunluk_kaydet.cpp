@@ -3,7 +3,7 @@
 // balances of its customers, in one transaction. Prints the median time of
 // a save and how many statements one save runs. The voucher is deleted at
 // the end, so the company can be reused.
-// Usage: bench_gunluk_kaydet [ledger rows, default 1000000] [company file to reuse]
+// Usage: bench_gunluk_kaydet [ledger rows, default 1000000] [company file or server connection text to reuse]
 #include "BenchCompany.h"
 #include "trips/GunlukFisService.h"
 
@@ -65,19 +65,27 @@ int main(int argc, char** argv)
     bench::result(out, "save", QString("Onaylı on bacaklı fişin kaydı (%1 komut)").arg(statements), times);
     out << "first save (new voucher): " << first.first() << " ms\n";
 
-    // The commit's share: the same save with a write-ahead log instead of
-    // the rollback journal (measured only; the company keeps its journal).
-    const QString journal = db.scalar("PRAGMA journal_mode").toString();
-    db.exec("PRAGMA journal_mode=WAL");
-    bench::result(out, "save-wal", "Aynı kayıt, WAL günlüğüyle (yalnız karşılaştırma)", bench::timesMs(5, save));
-    db.exec(QString("PRAGMA journal_mode=%1").arg(journal));
-    // The save's own work: the same without waiting for the disk to confirm
-    // the writes (measured only; the company keeps synchronous=FULL).
-    const QString synchronous = db.scalar("PRAGMA synchronous").toString();
-    db.exec("PRAGMA synchronous=OFF");
-    bench::result(
-        out, "save-nosync", "Aynı kayıt, diske yazılması beklenmeden (yalnız karşılaştırma)", bench::timesMs(5, save));
-    db.exec(QString("PRAGMA synchronous=%1").arg(synchronous));
+    const QString nosync = QStringLiteral("Aynı kayıt, diske yazılması beklenmeden (yalnız karşılaştırma)");
+    if (db.dialect().isServer()) {
+        // The save's own work: the commit not waiting for the server's log
+        // to reach the disk (this connection only, measured only).
+        db.exec("SET synchronous_commit = off");
+        bench::result(out, "save-nosync", nosync, bench::timesMs(5, save));
+        db.exec("RESET synchronous_commit");
+    } else {
+        // The commit's share: the same save with a write-ahead log instead of
+        // the rollback journal (measured only; the company keeps its journal).
+        const QString journal = db.scalar("PRAGMA journal_mode").toString();
+        db.exec("PRAGMA journal_mode=WAL");
+        bench::result(out, "save-wal", "Aynı kayıt, WAL günlüğüyle (yalnız karşılaştırma)", bench::timesMs(5, save));
+        db.exec(QString("PRAGMA journal_mode=%1").arg(journal));
+        // The save's own work: the same without waiting for the disk to confirm
+        // the writes (measured only; the company keeps synchronous=FULL).
+        const QString synchronous = db.scalar("PRAGMA synchronous").toString();
+        db.exec("PRAGMA synchronous=OFF");
+        bench::result(out, "save-nosync", nosync, bench::timesMs(5, save));
+        db.exec(QString("PRAGMA synchronous=%1").arg(synchronous));
+    }
     // The company is reused by the next run: the voucher goes again.
     service.sil(fis.id);
     return 0;

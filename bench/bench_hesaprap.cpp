@@ -4,7 +4,10 @@
 // figure is the median of five runs, printed beside the floor: one plain
 // scan summing Borc over the ledger, which no whole-ledger figure can beat.
 //
-// Usage: bench_hesaprap [rows, default 1000000] [company file to reuse]
+// The unfiltered report's first and last screens are also result lines of
+// `make bench`.
+//
+// Usage: bench_hesaprap [rows, default 1000000] [company file or server connection text to reuse]
 // Without a file a company is generated (about half a minute per million
 // rows); pass the same file again to skip that.
 #include "BenchCompany.h"
@@ -93,27 +96,28 @@ int main(int argc, char** argv)
     const QList<QPair<QString, HesapRaporFiltresi>> cases { { QStringLiteral("no filters"), {} },
         { QStringLiteral("İşlem: Cari"), cari }, { QStringLiteral("one year"), year } };
 
+    QList<double> firstTimes, lastTimes; // of the unfiltered report
     for (const auto& [name, filtre] : cases) {
         out << "-- " << name << " --\n";
-        line(QStringLiteral("first screen with balances"),
-            medianMs(5,
-                [&] {
-                    HesapRaporu r(db, filtre);
-                    firstScreen(r);
-                }),
-            QStringLiteral("<= 50 ms"));
+        const QList<double> first = timesMs(5, [&] {
+            HesapRaporu r(db, filtre);
+            firstScreen(r);
+        });
+        line(QStringLiteral("first screen with balances"), median(first), QStringLiteral("<= 50 ms"));
         line(QStringLiteral("count and totals"), medianMs(5, [&] {
             HesapRaporu r(db, filtre);
             r.toplamlar();
         }));
-        line(QStringLiteral("report to last screen (first+totals+last)"),
-            medianMs(5,
-                [&] {
-                    HesapRaporu r(db, filtre);
-                    firstScreen(r);
-                    lastScreen(r);
-                }),
-            QStringLiteral("<= 1000 ms"));
+        const QList<double> toLast = timesMs(5, [&] {
+            HesapRaporu r(db, filtre);
+            firstScreen(r);
+            lastScreen(r);
+        });
+        line(QStringLiteral("report to last screen (first+totals+last)"), median(toLast), QStringLiteral("<= 1000 ms"));
+        if (firstTimes.isEmpty()) {
+            firstTimes = first;
+            lastTimes = toLast;
+        }
         line(QStringLiteral("every row with balance, 1 run (export)"), medianMs(1, [&] {
             Money last;
             HesapRaporu(db, filtre).herSatir([&](const QVariantList& row) { last = row.last().value<Money>(); });
@@ -138,5 +142,9 @@ int main(int argc, char** argv)
         out << "memory after scrolling: " << rss << " MiB resident, peak " << peak << " MiB (target <= 200 MB); "
             << r.cachedPages() << " pages held\n\n";
     }
+    result(out, QStringLiteral("hesaprap-first"),
+        QStringLiteral("Hesap raporu penceresi, süzgeçsiz: ilk ekran, bakiyeleriyle"), firstTimes);
+    result(out, QStringLiteral("hesaprap-last"),
+        QStringLiteral("Hesap raporu penceresi, süzgeçsiz: ilk ekran, toplamlar ve son ekran"), lastTimes);
     return 0;
 }

@@ -1,7 +1,7 @@
 // Ledger figures on a large company: the floor (a plain scan summing one
 // money column), the customer list with its live balance, one customer's
 // statement, a balance refresh.
-// Usage: bench_ledger [ledger rows, default 1000000] [company file to reuse]
+// Usage: bench_ledger [ledger rows, default 1000000] [company file or server connection text to reuse]
 #include "BenchCompany.h"
 #include "db/LedgerService.h"
 
@@ -25,11 +25,15 @@ int main(int argc, char** argv)
               .toString();
     const qint64 busiestRows
         = db.scalar("SELECT COUNT(*) FROM TBLHesap WHERE CariKod=:k", { { "k", busiest } }).toLongLong();
-    out << "INFO\tSQLite\t" << db.scalar("SELECT sqlite_version()").toString() << "\nINFO\tQt\t" << qVersion()
-        << "\nINFO\tjournal\t" << db.scalar("PRAGMA journal_mode").toString() << "\n";
-    db.scalar("SELECT SUM(Borc) FROM TBLHesap"); // the file in the page cache, as for every figure after it
+    bench::engineInfo(db, out);
+    out << "INFO\tQt\t" << qVersion() << "\n";
+    if (!db.dialect().isServer())
+        out << "INFO\tjournal\t" << db.scalar("PRAGMA journal_mode").toString() << "\n";
+    // The ledger in the cache (the page cache, or the server's buffers), as
+    // for every figure after it.
+    db.scalar("SELECT SUM(Borc) FROM TBLHesap");
 
-    bench::result(out, "floor", "Taban: tüm defterde SUM(Borc) (düz SQLite taraması)",
+    bench::result(out, "floor", "Taban: tüm defterde SUM(Borc) (düz tarama)",
         bench::timesMs(5, [&] { db.scalar("SELECT SUM(Borc) FROM TBLHesap"); }));
     bench::result(out, "customers", "Cari listesi, canlı bakiyeyle (tüm satırlar okunur)", bench::timesMs(5, [&] {
         QSqlQuery q = db.exec(LedgerService::customerListSql());

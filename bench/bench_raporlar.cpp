@@ -1,7 +1,7 @@
 // Report figures on a large company: the monthly report of the busiest
 // vehicle (one month) and the debt/receivable listing of every customer
 // with a balance.
-// Usage: bench_raporlar [ledger rows, default 1000000] [company file to reuse]
+// Usage: bench_raporlar [ledger rows, default 1000000] [company file or server connection text to reuse]
 #include "BenchCompany.h"
 #include "reports/AylikRapor.h"
 #include "reports/CariBARaporu.h"

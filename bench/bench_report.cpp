@@ -3,8 +3,11 @@
 // filled, the pages laid out and written. Then the same report of about a
 // thousand pages in the preview: from opening the dialog to its first page
 // painted on the screen.
-// Usage: bench_report [rows ...] (default 1000 10000) [--keep FOLDER]
+// Usage: bench_report [rows ...] (default 1000 10000) [--keep FOLDER] [--pg CONNECTION]
 //                     [--preview-rows N] (default 27000, about 1,000 pages)
+// With --pg each size's company is a database on that server, named after
+// the connection's with "_Rapor_<rows>" added, made on the first run and
+// kept: filling a server company takes much longer than a temporary file.
 #include "BenchCompany.h"
 #include "reports/RaporVerileri.h"
 #include "reports/Report.h"
@@ -27,12 +30,15 @@ int main(int argc, char** argv)
     QTextStream out(stdout);
     QList<qint64> sizes;
     QString keep;
+    QString server;
     qint64 previewRows = 27000;
     for (int i = 1; i < argc; ++i) {
         if (QByteArray(argv[i]) == "--keep" && i + 1 < argc)
             keep = QString::fromLocal8Bit(argv[++i]);
         else if (QByteArray(argv[i]) == "--preview-rows" && i + 1 < argc)
             previewRows = QByteArray(argv[++i]).toLongLong();
+        else if (QByteArray(argv[i]) == "--pg" && i + 1 < argc)
+            server = QString::fromLocal8Bit(argv[++i]);
         else
             sizes << QByteArray(argv[i]).toLongLong();
     }
@@ -42,12 +48,18 @@ int main(int argc, char** argv)
     for (const qint64 rows : sizes) {
         QTemporaryDir dir;
         Database db("bench");
-        const QString file = dir.filePath("Bench.sqlite");
-        Database::createFile(file);
-        db.openFile(file);
-        DemoOptions o;
-        o.ledgerRows = rows;
-        DemoCompany::fill(db, o);
+        if (server.isEmpty()) {
+            const QString file = dir.filePath("Bench.sqlite");
+            Database::createFile(file);
+            db.openFile(file);
+            DemoOptions o;
+            o.ledgerRows = rows;
+            DemoCompany::fill(db, o);
+        } else {
+            ConnectionSettings settings = ConnectionSettings::fromConnInfo(server);
+            settings.companyName += QString("_Rapor_%1").arg(rows);
+            bench::openCompany(db, settings, rows, out);
+        }
         const QString pdf
             = keep.isEmpty() ? dir.filePath("HesapRap.pdf") : QDir(keep).filePath(QString("HesapRap-%1.pdf").arg(rows));
         double data = 0, html = 0;
@@ -69,7 +81,9 @@ int main(int argc, char** argv)
             << " KiB\n";
     }
 
-    {
+    // Laying out pages does not depend on the engine: measured once, with
+    // the embedded company.
+    if (server.isEmpty()) {
         QTemporaryDir dir;
         Database db("bench-preview");
         const QString file = dir.filePath("Bench.sqlite");

@@ -2,7 +2,7 @@
 // screen and the memory it holds after scrolling to its end, and one
 // customer's statement shown when the customer is clicked in "Cari Kart"
 // (the statement grid with its footer totals painted).
-// Usage: bench_windows [ledger rows, default 1000000] [company file to reuse]
+// Usage: bench_windows [ledger rows, default 1000000] [company file or server connection text to reuse]
 #include "BenchCompany.h"
 #include "accounts/gui/TCariKart.h"
 #include "accounts/gui/THesapIslem1.h"
@@ -28,8 +28,8 @@ int main(int argc, char** argv)
         bench::openCompany(db, file, rows, out);
     }
     Database& db = Database::shared();
-    db.openFile(file);
-    db.scalar("SELECT SUM(Borc) FROM TBLHesap"); // the file in the page cache
+    bench::open(db, file);
+    db.scalar("SELECT SUM(Borc) FROM TBLHesap"); // the ledger in the cache
 
     // ---- the ledger list ----
     bench::result(out, "ledger-list", "Hesap hareketleri listesi, ilk ekran", bench::timesMs(5, [&] {

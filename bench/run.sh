@@ -2,15 +2,26 @@
 # `make bench`: builds every benchmark in bench/, makes the large demo company
 # once (1,000,000 ledger rows, 5,000 customers, 200 vehicles; kept in the
 # build folder and reused), runs each benchmark and writes bench/RESULTS.md:
-# the machine, the floor (a plain SUM(Borc) scan of the same file) first,
+# the machine, the floor (a plain SUM(Borc) scan of the same company) first,
 # then every figure with its median of 5, least and most, and its ratio to
 # the floor.
+#
+# When the PostgreSQL server programs are installed, every benchmark runs a
+# second time on the server engine: a private server in $BUILD/bench/pg
+# (made once and kept with its data, started for the run and stopped after
+# it, reachable only through a Unix socket in that folder), holding the same
+# company copied from the file with `savu-cli copy`. The table then shows
+# both engines side by side, each figure against its own engine's floor.
+#
+# ROWS=20000 bench/run.sh tries the whole run on a small company (its own
+# file and database, named by the row count); OUT=file writes the table
+# elsewhere than bench/RESULTS.md.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD=${BUILD:-build}
-ROWS=1000000
+ROWS=${ROWS:-1000000}
 COMPANY=$BUILD/bench/Bench-${ROWS}.sqlite
-OUT=bench/RESULTS.md
+OUT=${OUT:-bench/RESULTS.md}
 
 [ -f "$BUILD/build.ninja" ] || cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 benches=()
@@ -19,26 +30,115 @@ cmake --build "$BUILD" --target savu savu-cli "${benches[@]}"
 
 if [ ! -f "$COMPANY" ]; then
     echo "Örnek firma oluşturuluyor (bir kez): $COMPANY"
-    "$BUILD/savu-cli" demo --db "$COMPANY.part" --ledger-rows $ROWS --customers 5000 --vehicles 200
+    "$BUILD/savu-cli" demo --db "$COMPANY.part" --ledger-rows "$ROWS" --customers 5000 --vehicles 200
     mv "$COMPANY.part" "$COMPANY"
+fi
+
+# The server programs, the newest version first, as the tests find them.
+pg_bin=
+for d in $(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -rV); do
+    if [ -x "$d/initdb" ] && [ -x "$d/pg_ctl" ]; then
+        pg_bin=$d
+        break
+    fi
+done
+# The server refuses to run as root: there it runs as user postgres.
+as_server() {
+    if [ "$(id -u)" = 0 ]; then runuser -u postgres -- "$@"; else "$@"; fi
+}
+pg_dir=$(cd "$BUILD" && pwd)/bench/pg # the socket's folder is named by its path
+pg_port=55433
+pg_user=${USER:-$(id -un)}
+pg_note=
+if [ -z "$pg_bin" ]; then
+    pg_note="PostgreSQL server programs are not installed (/usr/lib/postgresql/*/bin/initdb): only the embedded engine was measured."
+elif [ "$(id -u)" = 0 ] && ! id postgres >/dev/null 2>&1; then
+    pg_note="Running as root without a postgres user to run the server as: only the embedded engine was measured."
+elif [ ${#pg_dir} -gt 90 ]; then
+    # A Unix socket's path is limited to about 100 bytes.
+    pg_note="The build folder's path is too long for the server's socket ($pg_dir): only the embedded engine was measured."
 fi
 
 # Other work on the machine moves every figure: the load is written down.
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-log=$work/log
-: >"$log"
+pg_running=
+cleanup() {
+    if [ -n "$pg_running" ]; then
+        as_server "$pg_bin/pg_ctl" -D "$pg_dir/data" -m fast -w stop >/dev/null 2>&1 || true
+    fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM HUP # the server is stopped then too
+
 # The floor's program first; the others in name order.
 order=(bench_ledger)
 for b in "${benches[@]}"; do [ "$b" = bench_ledger ] || order+=("$b"); done
-for b in "${order[@]}"; do
-    echo "== $b" | tee -a "$log"
-    case $b in
-        bench_report) "$BUILD/bench/$b" 1000 10000 | tee -a "$log" ;;
-        *) "$BUILD/bench/$b" $ROWS "$COMPANY" | tee -a "$log" ;;
-    esac
-done
+failed=()
+# run ENGINE LOG: every benchmark on one engine, its lines into LOG.
+run() {
+    local engine=$1 log=$2 b
+    : >"$log"
+    for b in "${order[@]}"; do
+        echo "== $b ($engine)" | tee -a "$log"
+        local args
+        case $engine/$b in
+            sqlite/bench_report) args=(1000 10000) ;;
+            postgresql/bench_report) args=(1000 10000 --pg "$server dbname=Bench") ;;
+            sqlite/*) args=("$ROWS" "$COMPANY") ;;
+            postgresql/*) args=("$ROWS" "$server dbname=$database") ;;
+        esac
+        if ! "$BUILD/bench/$b" "${args[@]}" 2>&1 | tee -a "$log"; then
+            failed+=("$b ($engine)")
+        fi
+    done
+}
+log=$work/sqlite.log
+run sqlite "$log"
+
+# The server runs only for its own figures: on SQLite's, nothing else
+# of ours is busy.
+pg_log=
+if [ -z "$pg_note" ]; then
+    if [ ! -f "$pg_dir/data/PG_VERSION" ]; then
+        echo "PostgreSQL sunucusu hazırlanıyor (bir kez): $pg_dir"
+        rm -rf "$pg_dir"
+        mkdir -p "$pg_dir"
+        [ "$(id -u)" != 0 ] || chown postgres: "$pg_dir"
+        as_server "$pg_bin/initdb" -D "$pg_dir/data" -U "$pg_user" -A trust -E UTF8 --locale=C.UTF-8 \
+            >"$work/initdb.log" 2>&1 || { cat "$work/initdb.log"; exit 1; }
+    fi
+    # A server left running by a run that was killed is this folder's own.
+    if as_server "$pg_bin/pg_ctl" -D "$pg_dir/data" status >/dev/null 2>&1; then
+        as_server "$pg_bin/pg_ctl" -D "$pg_dir/data" -m fast -w stop >/dev/null
+    fi
+    # The server's own settings otherwise: a commit waits for the disk, as
+    # on a firm's server.
+    as_server "$pg_bin/pg_ctl" -D "$pg_dir/data" -l "$pg_dir/log" -w \
+        -o "-p $pg_port -k $pg_dir -c listen_addresses=''" start >/dev/null
+    pg_running=1
+    server="host=$pg_dir port=$pg_port user=$pg_user"
+    psql() { PGOPTIONS="-c client_min_messages=warning" "$pg_bin/psql" -h "$pg_dir" -p "$pg_port" -U "$pg_user" -X -q -v ON_ERROR_STOP=1 "$@"; }
+    database=Bench_$ROWS
+    if [ "$(psql -d postgres -Atc "SELECT 1 FROM pg_database WHERE datname = '$database'")" != 1 ]; then
+        # Copied under another name and renamed when whole, as the file is
+        # made: a stopped copy never passes for the company.
+        echo "Örnek firma sunucuya aktarılıyor (bir kez): $database"
+        psql -d postgres -c "DROP DATABASE IF EXISTS \"${database}_yarim\""
+        "$BUILD/savu-cli" copy --from "$COMPANY" --to-pg "$server dbname=${database}_yarim"
+        # Fresh statistics and visibility map, as a server that has run for
+        # a while has them.
+        psql -d "${database}_yarim" -c "VACUUM ANALYZE"
+        psql -d postgres -c "ALTER DATABASE \"${database}_yarim\" RENAME TO \"$database\""
+        # The copy's writes on the disk now, not during the figures.
+        psql -d postgres -c "CHECKPOINT"
+    fi
+    pg_log=$work/postgresql.log
+    run postgresql "$pg_log"
+    as_server "$pg_bin/pg_ctl" -D "$pg_dir/data" -m fast -w stop >/dev/null
+    pg_running=
+fi
 
 # Start to the login window: the real program under a private X server, the
 # clock stopped when a window titled "Giriş" is there (xdotool asks every
@@ -83,41 +183,76 @@ os=$(. /etc/os-release && echo "$PRETTY_NAME")
     echo "# Benchmark results"
     echo
     echo "Written by \`make bench\` (bench/run.sh) on $(date '+%Y-%m-%d %H:%M'). Machine: $cpu, $(nproc) cores, $mem memory, $os;"
-    grep -P '^INFO\t' "$log" | awk -F'\t' '{ printf "%s%s %s", (n++ ? ", " : ""), $2, $3 } END { print "." }'
+    grep -hP '^INFO\t' "$log" ${pg_log:+"$pg_log"} \
+        | awk -F'\t' '!seen[$2]++ { printf "%s%s %s", (n++ ? ", " : ""), $2, $3 } END { print "." }'
     echo
     echo "Load average (1, 5, 15 min) before the run: $load_before; after: $(cut -d' ' -f1-3 /proc/loadavg)."
     echo "Company: \`savu-cli demo\` with $ROWS ledger rows, 5,000 customers, 200 vehicles ($(du -m "$COMPANY" | cut -f1) MB)."
     echo "Each figure is the median of 5 runs, with the least and the most; the ratio is to the floor, a plain"
-    echo "\`SELECT SUM(Borc) FROM TBLHesap\` on the same file: the least any whole-ledger figure can cost."
+    echo "\`SELECT SUM(Borc) FROM TBLHesap\` on the same company and engine: the least any whole-ledger figure can cost."
     echo
-    echo "| Work | Median | Min | Max | × floor | Goal |"
-    echo "|---|---:|---:|---:|---:|---|"
-    grep -P '^RESULT\t' "$log" | awk -F'\t' '
+    awk -F'\t' -v both="${pg_log:+1}" '
         BEGIN {
             goal["save"] = "≤ 5 ms"
             goal["statement-window"] = "≤ 20 ms"
+            goal["hesaprap-first"] = "≤ 50 ms"
+            goal["hesaprap-last"] = "≤ 1 s"
             goal["pdf-10000"] = "≤ 1.5 s"
             goal["preview-first-page"] = "≤ 0.5 s"
             goal["customers"] = "≤ 150 ms"
             goal["start"] = "≤ 0.5 s"
         }
-        { key[NR] = $2; what[NR] = $3; med[NR] = $4; lo[NR] = $5; hi[NR] = $6; unit[NR] = $7
-          if ($2 == "floor") floor = $4 }
+        FNR == 1 { e++ }
+        $1 != "RESULT" { next }
+        {
+            k = $2
+            if (!(k in known)) { known[k] = 1; keys[++n] = k; what[k] = $3 }
+            else if (what[k] != $3) what[k] = what[k] " — PostgreSQL: " $3
+            med[e, k] = $4; lo[e, k] = $5; hi[e, k] = $6; unit[k] = $7; has[e, k] = 1
+            if (k == "floor") floor[e] = $4
+        }
         END {
-            for (i = 1; i <= NR; i++) if (key[i] == "floor") line(i)
-            for (i = 1; i <= NR; i++) {
-                if (key[i] == "floor") continue
-                line(i)
-                if (key[i] == "statement-window")
-                    printf "| Hesap raporu penceresi (hesaprap: ölçümü o yazacak) | | | | | |\n"
+            if (both) {
+                print "| Work | SQLite median (min–max) | × floor | PostgreSQL median (min–max) | × floor | Goal |"
+                print "|---|---:|---:|---:|---:|---|"
+            } else {
+                print "| Work | SQLite median (min–max) | × floor | Goal |"
+                print "|---|---:|---:|---|"
             }
+            for (i = 1; i <= n; i++) if (keys[i] == "floor") line(keys[i])
+            for (i = 1; i <= n; i++) if (keys[i] != "floor") line(keys[i])
         }
-        function line(i,   ratio) {
-            ratio = (unit[i] == "ms" && floor > 0) ? sprintf("%.2f", med[i] / floor) : ""
-            printf "| %s | %s | %s | %s | %s | %s |\n", what[i], fmt(med[i], unit[i]), fmt(lo[i], unit[i]),
-                fmt(hi[i], unit[i]), ratio, goal[key[i]]
+        function line(k) {
+            printf "| %s | %s | %s |", what[k], cell(1, k), ratio(1, k)
+            if (both) printf " %s | %s |", cell(2, k), ratio(2, k)
+            printf " %s |\n", goal[k]
         }
-        function fmt(v, u) { return (u == "ms" && v >= 1000) ? sprintf("%.2f s", v / 1000) : sprintf("%.1f %s", v, u) }'
+        function cell(e, k,   d, u) {
+            if (!has[e, k]) return ""
+            d = 1; u = unit[k]
+            if (u == "ms" && med[e, k] >= 1000) { d = 1000; u = "s" }
+            if (lo[e, k] == hi[e, k]) return num(med[e, k] / d, d) " " u
+            return num(med[e, k] / d, d) " " u " (" num(lo[e, k] / d, d) "–" num(hi[e, k] / d, d) ")"
+        }
+        function num(v, d) { return sprintf(d > 1 ? "%.2f" : "%.1f", v) }
+        function ratio(e, k) {
+            return (has[e, k] && unit[k] == "ms" && floor[e] > 0) ? sprintf("%.2f", med[e, k] / floor[e]) : ""
+        }' "$log" ${pg_log:+"$pg_log"}
+    echo
+    if [ -n "$pg_log" ]; then
+        echo "PostgreSQL: a private server with its own default settings (a commit waits for the disk), started"
+        echo "by the script on this machine and reached through a local Unix socket; the company was copied"
+        echo "there from the same file with \`savu-cli copy\`. Each figure therefore includes the client library"
+        echo "and the socket but almost no travel: on a real office network every statement also pays the"
+        echo "round trip to the server (a save pays it once per statement, a list once per batch of rows fetched),"
+        echo "so a figure made of many statements grows by their number times that round trip."
+    else
+        echo "$pg_note"
+    fi
+    if [ ${#failed[@]} -gt 0 ]; then
+        echo
+        echo "These runs failed, and their figures are missing: ${failed[*]}."
+    fi
 } >"$OUT"
 echo
 cat "$OUT"

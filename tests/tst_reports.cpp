@@ -7,6 +7,8 @@
 #include "reports/Report.h"
 #include "reports/ReportCatalog.h"
 #include "reports/ReportExport.h"
+#include "reports/ReportRenderer.h"
+#include "reports/ReportTemplate.h"
 #include "reports/RowBand.h"
 #include "support/ReportFixture.h"
 #include "support/TestCompany.h"
@@ -35,6 +37,7 @@ private slots:
     void longReportPagesWithHeaderAndWholeRows();
     void longTableLooksAsQtLaysItOut();
     void alikeRowsAreFoundWithTheirTexts();
+    void rowFieldsReachTheTemplateWhereverItNamesThem();
     void rowsThatCannotBePaintedDirectlyAreLeftToQt_data();
     void rowsThatCannotBePaintedDirectlyAreLeftToQt();
     void forcedPageBreakStartsANewPage();
@@ -318,8 +321,30 @@ void TestReports::alikeRowsAreFoundWithTheirTexts()
     const QString two = band->htmlWith({ 0, 4 });
     QVERIFY(two.contains(">0<") && two.contains("40,00") && !two.contains("20,00"));
     QVERIFY(two.contains("Toplam") && two.contains("başlık"));
+    // Tags are recognised in any case.
+    const std::optional<RowBand> upper
+        = RowBand::find("<TABLE>" + QString("<TR><TD>a</TD><Td>1</tD></TR>\n").repeated(6) + "</TABLE>", 5);
+    QVERIFY(upper);
+    QCOMPARE(upper->rowCount(), 6);
+    QCOMPARE(upper->text(5, 1), QString("1"));
     QCOMPARE(RowBand::plainText(u"  A &amp; B\n  &lt;C&gt; &quot;d&quot; &#39;e&apos; &#x130;&nbsp;x &bilinmez; "),
         QString("A & B <C> \"d\" 'e' İ\u00A0x &bilinmez;"));
+}
+
+// A row carries only the fields its template names, but a name counts
+// wherever it stands: in a section, only in an inverted section (a field
+// left out would read as missing there), or as a field of the report's head
+// too (the row's own value wins inside the rows).
+void TestReports::rowFieldsReachTheTemplateWhereverItNamesThem()
+{
+    ReportDataset ds(
+        { { "Ad", "Ad" }, { "Not", "Not" }, { "Bos", "Bos" }, { "Firma", "Firma" }, { "Gizli", "Gizli" } });
+    ds.setHeader({ { "Firma", "Firma" } }, { { "Firma", "ÜST" } });
+    ds.addRow(QVariantList { "a", "x", QVariant(), "SATIR", "g" });
+    ds.addRow(QVariantList { "b", QVariant(), QVariant(), "İKİ", "h" });
+    const ReportTemplate tpl("Deneme",
+        "{{Firma}}|{{#satirlar}}{{sira}}.{{Ad}}{{#Not}}[{{Not}}]{{/Not}}{{^Bos}}-{{/Bos}}<{{Firma}}>;{{/satirlar}}");
+    QCOMPARE(ReportRenderer::html(tpl, ds, ReportInfo {}), QString("ÜST|1.a[x]<SATIR>;2.b[]<İKİ>;"));
 }
 
 void TestReports::rowsThatCannotBePaintedDirectlyAreLeftToQt_data()

@@ -61,10 +61,14 @@ namespace {
             QString s = asMoney(v).toString(f.decimals);
             return grouped ? s : s.remove(QLatin1Char('.'));
         }
-        QLocale tr(QLocale::Turkish, QLocale::Turkey);
-        if (!grouped)
-            tr.setNumberOptions(QLocale::OmitGroupSeparator);
-        return tr.toString(v.toDouble(), 'f', f.decimals);
+        // Made once: a long report formats a number in every row.
+        static const QLocale tr(QLocale::Turkish, QLocale::Turkey);
+        static const QLocale plain = [] {
+            QLocale l(QLocale::Turkish, QLocale::Turkey);
+            l.setNumberOptions(QLocale::OmitGroupSeparator);
+            return l;
+        }();
+        return (grouped ? tr : plain).toString(v.toDouble(), 'f', f.decimals);
     }
 
 } // namespace

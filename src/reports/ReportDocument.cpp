@@ -492,6 +492,45 @@ namespace {
         return widest;
     }
 
+    // The width of an amount, a date or a number as the sum of its
+    // characters' widths: shaping every one of them (most are met once in a
+    // long report) was most of the time a long report took to measure. Only
+    // for a font that sets these characters side by side unchanged, checked
+    // pair by pair (no kerning between any two); other texts are shaped.
+    class NumberWidths {
+    public:
+        explicit NumberWidths(const QFontMetricsF& m)
+        {
+            for (int i = 0; i < chars.size(); ++i)
+                m_advance[i] = m.horizontalAdvance(QString(chars[i]));
+            for (int i = 0; i < chars.size(); ++i)
+                for (int j = 0; j < chars.size(); ++j)
+                    if (m.horizontalAdvance(QString(chars[i]) + chars[j]) != m_advance[i] + m_advance[j])
+                        return;
+            m_usable = true;
+        }
+
+        // Nothing when the text has other characters.
+        std::optional<qreal> width(const QString& text) const
+        {
+            if (!m_usable)
+                return std::nullopt;
+            qreal w = 0;
+            for (const QChar c : text) {
+                const qsizetype i = chars.indexOf(c);
+                if (i < 0)
+                    return std::nullopt;
+                w += m_advance[i];
+            }
+            return w;
+        }
+
+    private:
+        static constexpr QStringView chars = u"0123456789.,-";
+        qreal m_advance[chars.size()] = {};
+        bool m_usable = false;
+    };
+
     std::unique_ptr<QTextDocument> parseHtml(const QString& html, int longTable = -1)
     {
         auto doc = newDocument();
@@ -561,6 +600,7 @@ namespace {
         b.shaped.resize(cells);
         for (int c = 0; c < cells; ++c) {
             const QFontMetricsF m(formats[c].font, &device);
+            const NumberWidths numbers(m);
             QHash<QString, float> measured;
             QHash<QString, std::optional<QList<QGlyphRun>>>& repeated = b.shaped[c];
             for (int r = 0; r < n; ++r) {
@@ -568,9 +608,10 @@ namespace {
                 float w = 0;
                 if (!text.isEmpty()) {
                     auto it = measured.constFind(text);
-                    if (it == measured.constEnd())
-                        it = measured.insert(text, float(m.horizontalAdvance(text)));
-                    else if (!repeated.contains(text))
+                    if (it == measured.constEnd()) {
+                        const std::optional<qreal> quick = numbers.width(text);
+                        it = measured.insert(text, float(quick ? *quick : m.horizontalAdvance(text)));
+                    } else if (!repeated.contains(text))
                         repeated.insert(text, std::nullopt);
                     w = *it;
                 }

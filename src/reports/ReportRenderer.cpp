@@ -31,17 +31,34 @@ QString ReportRenderer::html(const ReportTemplate& tpl, const ReportDataset& ds,
     for (const ReportField& f : header)
         ctx.set(f.name.toStdString(), text(ReportDataset::format(f, ds.headerValues().value(f.name))));
 
+    // Only the fields the template names (a name can only be used written
+    // out): a dataset carries more columns than its template shows.
     const QList<ReportField>& fields = ds.fields();
-    data rows { data::type::list };
+    const QString& source = tpl.source();
+    QList<int> used;
+    std::vector<std::string> names;
+    for (int i = 0; i < fields.size(); ++i)
+        if (source.contains(fields[i].name)) {
+            used << i;
+            names.push_back(fields[i].name.toStdString());
+        }
+    const bool numbered = source.contains(QLatin1String("sira"));
+    // The library's data copies whatever it is given, deeply: handing it a
+    // list of ten thousand rows, each row into the list and the list into
+    // the context, was most of the time a long report took to open. The
+    // rows are moved into the context's own (non-const) list instead.
+    ctx.set("satirlar", data { data::type::list });
+    auto& rows = const_cast<kainjow::mustache::list&>(ctx.get("satirlar")->list_value());
+    rows.reserve(ds.rowCount());
     for (int r = 0; r < ds.rowCount(); ++r) {
         data row;
-        row.set("sira", text(QString::number(r + 1)));
+        if (numbered)
+            row.set("sira", text(QString::number(r + 1)));
         const QVariantList& values = ds.row(r);
-        for (int i = 0; i < fields.size(); ++i)
-            row.set(fields[i].name.toStdString(), text(ReportDataset::format(fields[i], values.value(i))));
-        rows << row;
+        for (int k = 0; k < used.size(); ++k)
+            row.set(names[k], text(ReportDataset::format(fields[used[k]], values.value(used[k]))));
+        rows.push_back(std::move(row));
     }
-    ctx.set("satirlar", rows);
 
     data totals;
     for (const ReportField& f : fields)

@@ -25,7 +25,7 @@ namespace {
         static const char* const names[]
             = { "b", "i", "u", "s", "em", "strong", "span", "font", "small", "big", "sub", "sup", "code", "tt" };
         for (const char* n : names)
-            if (name == QLatin1String(n))
+            if (name.compare(QLatin1String(n), Qt::CaseInsensitive) == 0)
                 return true;
         return false;
     }
@@ -33,7 +33,7 @@ namespace {
     struct Tag {
         qsizetype begin = 0;
         qsizetype end = 0; // just after '>'
-        QString name; // lower case; "!--" for a comment
+        QStringView name; // into the HTML, any case; "!--" for a comment
         bool closing = false;
     };
 
@@ -46,7 +46,7 @@ namespace {
         if (html.mid(i, 4) == QLatin1String("<!--")) {
             const qsizetype e = html.indexOf(QLatin1String("-->"), i + 4);
             tag.end = e < 0 ? n : e + 3;
-            tag.name = QStringLiteral("!--");
+            tag.name = u"!--";
             tag.closing = false;
             return true;
         }
@@ -59,7 +59,8 @@ namespace {
             ++j;
         if (j == nameStart)
             return false;
-        tag.name = html.mid(nameStart, j - nameStart).toLower();
+        // A view, not a lower-cased copy: a long report has millions of tags.
+        tag.name = QStringView(html).mid(nameStart, j - nameStart);
         QChar quote;
         for (; j < n; ++j) {
             const QChar c = html[j];
@@ -74,6 +75,11 @@ namespace {
         }
         tag.end = qMin(n, j + 1);
         return true;
+    }
+
+    bool named(const Tag& t, const char* name)
+    {
+        return t.name.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
     }
 
     // Calls `onTag(tag)` and `onText(begin, end)` for the pieces of
@@ -186,7 +192,7 @@ std::optional<RowBand> RowBand::find(const QString& html, int minRows)
     };
 
     auto onTag = [&](const Tag& t) {
-        if (t.name == QLatin1String("tr")) {
+        if (named(t, "tr")) {
             if (t.closing) {
                 if (!inRow)
                     return;
@@ -202,7 +208,11 @@ std::optional<RowBand> RowBand::find(const QString& html, int minRows)
                     ++run.rows;
                     run.end = t.end;
                 }
-                previousShape = rowOk ? shape : QString();
+                // Swapped, not copied: the next row's markup reuses the buffer.
+                if (rowOk)
+                    std::swap(previousShape, shape);
+                else
+                    previousShape.clear();
                 gapClean = true;
                 return;
             }
@@ -215,12 +225,12 @@ std::optional<RowBand> RowBand::find(const QString& html, int minRows)
             rowTable = tables.isEmpty() ? -1 : tables.last().index;
             rowInTable = tables.isEmpty() ? -1 : tables.last().rows++;
             rowCells = 0;
-            shape.clear();
+            shape.resize(0);
             return;
         }
         if (!inRow) {
             gapClean = false;
-            if (t.name == QLatin1String("table")) {
+            if (named(t, "table")) {
                 if (!t.closing)
                     tables << Open { tableCount++, 0 };
                 else if (!tables.isEmpty())
@@ -229,7 +239,7 @@ std::optional<RowBand> RowBand::find(const QString& html, int minRows)
             return;
         }
         shape += QStringView(html).mid(t.begin, t.end - t.begin);
-        if (t.name == QLatin1String("td") || t.name == QLatin1String("th")) {
+        if (named(t, "td") || named(t, "th")) {
             inCell = !t.closing;
             if (inCell) {
                 ++rowCells;
@@ -239,9 +249,9 @@ std::optional<RowBand> RowBand::find(const QString& html, int minRows)
             tagAfterText = cellHasText;
         } else {
             rowOk = false; // a block, picture, line break or table inside the row
-            if (t.name == QLatin1String("table") && !t.closing)
+            if (named(t, "table") && !t.closing)
                 tables << Open { tableCount++, 0 };
-            else if (t.name == QLatin1String("table") && !tables.isEmpty())
+            else if (named(t, "table") && !tables.isEmpty())
                 tables.removeLast();
         }
     };
@@ -274,10 +284,10 @@ std::optional<RowBand> RowBand::find(const QString& html, int minRows)
     scan(
         html, best.begin, best.end,
         [&](const Tag& t) {
-            if (t.name == QLatin1String("tr") && !t.closing) {
+            if (named(t, "tr") && !t.closing) {
                 band.m_rowBegin << t.begin;
                 cell = -1;
-            } else if (t.name == QLatin1String("td") || t.name == QLatin1String("th")) {
+            } else if (named(t, "td") || named(t, "th")) {
                 cellOpen = !t.closing;
                 if (cellOpen) {
                     ++cell;

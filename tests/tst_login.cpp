@@ -451,8 +451,13 @@ private slots:
         TLogin1 login(config());
         login.show();
         auto* engine = login.findChild<QComboBox*>(QStringLiteral("cbMotor"));
+        // The default instance name is no port: the box beside the server is
+        // emptied, its placeholder shows the default port.
+        QCOMPARE(edit(login, 4)->text(), QStringLiteral("SQLEXPRESS"));
         engine->setCurrentIndex(engine->findData(QStringLiteral("postgresql")));
         QVERIFY(edit(login, 1)->isEnabled());
+        QCOMPARE(edit(login, 4)->text(), QString());
+        QCOMPARE(edit(login, 4)->placeholderText(), QStringLiteral("5432"));
         edit(login, 1)->setText(pg.socketFolder());
         edit(login, 4)->setText(QString::number(pg.port()));
         edit(login, 2)->setText(QStringLiteral("postgres"));

@@ -24,7 +24,9 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPixmap>
+#include <QPolygonF>
 #include <QProcess>
 #include <QShortcut>
 #include <QStatusBar>
@@ -39,6 +41,55 @@ namespace {
 
     const char* const CommandProperty = "savuCommand";
     const char* const DesignProperty = "savuDesign";
+
+    // The style has no large picture of a card, a truck or a chart: its
+    // small ones stood a third of the size of their neighbours on the
+    // toolbar. These are drawn at the toolbar's size instead.
+    enum class Drawn { Card, Truck, Chart };
+
+    QIcon drawnIcon(Drawn kind)
+    {
+        QPixmap pixmap(64, 64);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QColor ink(0x20, 0x30, 0x48);
+        p.setPen(QPen(ink, 3));
+        switch (kind) {
+        case Drawn::Card:
+            p.setBrush(QColor(0x3b, 0x6e, 0xb4));
+            p.drawRoundedRect(QRectF(4, 12, 56, 40), 6, 6);
+            p.fillRect(QRectF(5.5, 20, 53, 8), ink);
+            p.setPen(QPen(ink, 1.5));
+            p.setBrush(QColor(0xe8, 0xc5, 0x5a));
+            p.drawRoundedRect(QRectF(12, 34, 12, 9), 2, 2);
+            break;
+        case Drawn::Truck:
+            p.setBrush(QColor(0xe8, 0x8a, 0x2e));
+            p.drawRect(QRectF(4, 14, 36, 28));
+            p.setBrush(QColor(0x3b, 0x6e, 0xb4));
+            p.drawPolygon(
+                QPolygonF({ QPointF(40, 22), QPointF(52, 22), QPointF(60, 32), QPointF(60, 42), QPointF(40, 42) }));
+            p.setBrush(QColor(0xdd, 0xee, 0xff));
+            p.drawPolygon(QPolygonF({ QPointF(44, 26), QPointF(51, 26), QPointF(55, 32), QPointF(44, 32) }));
+            p.setBrush(ink);
+            p.drawEllipse(QPointF(16, 46), 6, 6);
+            p.drawEllipse(QPointF(50, 46), 6, 6);
+            break;
+        case Drawn::Chart:
+            p.drawLine(QPointF(6, 6), QPointF(6, 58));
+            p.drawLine(QPointF(6, 58), QPointF(60, 58));
+            p.setPen(QPen(ink, 2));
+            p.setBrush(QColor(0x3c, 0x9a, 0x5a));
+            p.drawRect(QRectF(12, 34, 10, 22));
+            p.setBrush(QColor(0xd0, 0x4a, 0x3c));
+            p.drawRect(QRectF(28, 44, 10, 12));
+            p.setBrush(QColor(0x3b, 0x6e, 0xb4));
+            p.drawRect(QRectF(44, 14, 10, 42));
+            break;
+        }
+        return QIcon(pixmap);
+    }
 
 } // namespace
 
@@ -196,23 +247,24 @@ void TMenuler1::buildToolbar()
     struct Button {
         const char* name;
         QString caption;
-        QStyle::StandardPixmap icon;
+        QIcon icon;
     };
+    auto standard = [this](QStyle::StandardPixmap p) { return style()->standardIcon(p); };
     const QList<Button> buttons = {
-        { "RzToolButton1", QStringLiteral("Hesap İşlemleri"), QStyle::SP_FileDialogDetailedView },
-        { "RzToolButton2", QStringLiteral("Günlük İşlemler"), QStyle::SP_FileDialogContentsView },
-        { "RzToolButton7", QStringLiteral("Stok İşlemleri"), QStyle::SP_DirIcon },
-        { "RzToolButton3", QStringLiteral("Cari Kart"), QStyle::SP_DirHomeIcon },
-        { "RzToolButton8", QStringLiteral("Kredi Kartı"), QStyle::SP_DriveHDIcon },
-        { "RzToolButton4", QStringLiteral("Araç Kartı"), QStyle::SP_DriveNetIcon },
-        { "RzToolButton5", QStringLiteral("Personel Kartı"), QStyle::SP_FileDialogInfoView },
-        { "RzToolButton6", QStringLiteral("Aylık Rapor"), QStyle::SP_FileDialogListView },
-        { "RzToolButton11", QStringLiteral("Genel Bakış"), QStyle::SP_ComputerIcon },
-        { "RzToolButton10", QStringLiteral("No Düzenle"), QStyle::SP_FileDialogNewFolder },
-        { "RzToolButton9", QStringLiteral("Çıkış"), QStyle::SP_DialogCloseButton },
+        { "RzToolButton1", QStringLiteral("Hesap İşlemleri"), standard(QStyle::SP_FileDialogDetailedView) },
+        { "RzToolButton2", QStringLiteral("Günlük İşlemler"), standard(QStyle::SP_FileDialogContentsView) },
+        { "RzToolButton7", QStringLiteral("Stok İşlemleri"), standard(QStyle::SP_DirIcon) },
+        { "RzToolButton3", QStringLiteral("Cari Kart"), standard(QStyle::SP_DirHomeIcon) },
+        { "RzToolButton8", QStringLiteral("Kredi Kartı"), drawnIcon(Drawn::Card) },
+        { "RzToolButton4", QStringLiteral("Araç Kartı"), drawnIcon(Drawn::Truck) },
+        { "RzToolButton5", QStringLiteral("Personel Kartı"), standard(QStyle::SP_FileDialogInfoView) },
+        { "RzToolButton6", QStringLiteral("Aylık Rapor"), standard(QStyle::SP_FileDialogListView) },
+        { "RzToolButton11", QStringLiteral("Genel Bakış"), drawnIcon(Drawn::Chart) },
+        { "RzToolButton10", QStringLiteral("No Düzenle"), standard(QStyle::SP_FileDialogNewFolder) },
+        { "RzToolButton9", QStringLiteral("Çıkış"), standard(QStyle::SP_DialogCloseButton) },
     };
     for (const Button& b : buttons) {
-        QAction* a = bar->addAction(style()->standardIcon(b.icon), b.caption);
+        QAction* a = bar->addAction(b.icon, b.caption);
         a->setObjectName(QLatin1String(b.name));
         bar->widgetForAction(a)->setObjectName(QLatin1String(b.name));
         const QString command = MainCommands::commandOfButton(a->objectName());

@@ -199,6 +199,21 @@ void CompanyBackup::verify(const QString& file, Check check)
     integrityCheck(db, file, check);
 }
 
+namespace {
+
+    // A finished copy takes the backup's name, over an earlier file of that
+    // name only now, in one step.
+    void finishBackup(const QString& partial, const QString& target)
+    {
+        std::error_code error;
+        std::filesystem::rename(fsPath(partial), fsPath(target), error);
+        if (error)
+            throw AppError(QStringLiteral("Yedek dosyası yazılamadı: %1").arg(native(target)),
+                QString::fromStdString(error.message()));
+    }
+
+} // namespace
+
 void CompanyBackup::backup(const QString& companyFile, const QString& target, Check check)
 {
     if (isCompanyFile(target, companyFile))
@@ -221,12 +236,7 @@ void CompanyBackup::backup(const QString& companyFile, const QString& target, Ch
         } catch (const AppError& e) {
             throw AppError(QStringLiteral("Alınan kopya denetimden geçmedi; yedek yazılmadı."), e.fullText());
         }
-        // Over an earlier file of that name only now, in one step.
-        std::error_code error;
-        std::filesystem::rename(fsPath(partial), fsPath(target), error);
-        if (error)
-            throw AppError(QStringLiteral("Yedek dosyası yazılamadı: %1").arg(native(target)),
-                QString::fromStdString(error.message()));
+        finishBackup(partial, target);
     } catch (...) {
         removeWithCompanions(partial);
         throw;
@@ -241,11 +251,7 @@ void CompanyBackup::backupServer(const Dialect& dialect, QSqlDatabase connection
         dialect.backup(connection, partial);
         if (QFileInfo(partial).size() == 0)
             throw AppError(QStringLiteral("Sunucudaki veri tabanı yedeklenemedi: yedek dosyası boş kaldı."));
-        std::error_code error;
-        std::filesystem::rename(fsPath(partial), fsPath(target), error);
-        if (error)
-            throw AppError(QStringLiteral("Yedek dosyası yazılamadı: %1").arg(native(target)),
-                QString::fromStdString(error.message()));
+        finishBackup(partial, target);
     } catch (...) {
         QFile::remove(partial);
         throw;

@@ -19,16 +19,18 @@ class Dialect {
 public:
     virtual ~Dialect() = default;
 
-    virtual QString engine() const = 0;       // as written in the configuration
-    virtual QString driverName() const = 0;   // the Qt SQL driver
+    virtual QString engine() const = 0; // as written in the configuration
+    virtual QString driverName() const = 0; // the Qt SQL driver
     // The statements that create an empty company, run as one batch in one
     // transaction.
     virtual QStringList schemaScript() const = 0;
     // The statements that bring a company stamped with an older schema
     // version up to Schema::Version without touching its rows: the tables
-    // added since (with their indexes) and the new stamp. Each statement may
-    // run again harmlessly, in case two programs open the file at once.
-    virtual QStringList upgradeScript(int fromVersion) const = 0;
+    // added since, every index the schema names (one whose columns changed
+    // since is made again) and the new stamp. Each statement may run again
+    // harmlessly, in case two programs open the company at once. The same
+    // on every engine, in each engine's words.
+    QStringList upgradeScript(int fromVersion) const;
     // Called on every newly opened connection.
     virtual void prepareConnection(QSqlDatabase& db) const = 0;
     // A date-time as the engine stores it; every window writes dates through
@@ -66,6 +68,11 @@ public:
     virtual bool trimsTrailingBlanks() const { return false; }
 
     static std::unique_ptr<Dialect> forEngine(const QString& engine);
+
+protected:
+    // One table's or one index's creation statement in this engine's words.
+    virtual QString createTable(const Table& t, bool ifNotExists) const = 0;
+    virtual QString createIndex(const Index& i, bool ifNotExists) const = 0;
 };
 
 class SqliteDialect final : public Dialect {
@@ -73,7 +80,6 @@ public:
     QString engine() const override { return QStringLiteral("sqlite"); }
     QString driverName() const override { return QStringLiteral("QSQLITE"); }
     QStringList schemaScript() const override;
-    QStringList upgradeScript(int fromVersion) const override;
     void prepareConnection(QSqlDatabase& db) const override;
     QVariant encodeDateTime(const QDateTime& dt) const override;
     QDateTime decodeDateTime(const QVariant& v) const override;
@@ -85,6 +91,10 @@ public:
     QString beginStatement() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
 
     static QString columnDefinition(const Column& c);
+
+protected:
+    QString createTable(const Table& t, bool ifNotExists) const override;
+    QString createIndex(const Index& i, bool ifNotExists) const override;
 };
 
 // The server engine. Tables and columns keep the names the program uses
@@ -96,7 +106,6 @@ public:
     QString engine() const override { return QStringLiteral("postgresql"); }
     QString driverName() const override { return QStringLiteral("QPSQL"); }
     QStringList schemaScript() const override;
-    QStringList upgradeScript(int fromVersion) const override;
     void prepareConnection(QSqlDatabase& db) const override;
     QVariant encodeDateTime(const QDateTime& dt) const override;
     QDateTime decodeDateTime(const QVariant& v) const override;
@@ -119,6 +128,10 @@ public:
     QString columnDefinition(const Column& c) const;
     // The command-line programs of the server's client package.
     static QString findTool(const QString& name);
+
+protected:
+    QString createTable(const Table& t, bool ifNotExists) const override;
+    QString createIndex(const Index& i, bool ifNotExists) const override;
 
 private:
     mutable TextMode m_mode = TextMode::Icu; // read back from each connection

@@ -109,28 +109,6 @@ namespace {
         }
     }
 
-    QString createTable(const PostgresDialect& d, const Table& t, bool ifNotExists = false)
-    {
-        QStringList cols;
-        for (const Column& c : t.columns)
-            cols << "  " + d.columnDefinition(c);
-        return QStringLiteral("CREATE TABLE %1%2 (\n%3\n)")
-            .arg(ifNotExists ? QStringLiteral("IF NOT EXISTS ") : QString(), quoted(t.name), cols.join(",\n"));
-    }
-
-    QString createIndex(const Index& i, bool ifNotExists = false)
-    {
-        // Empty values first, as the program's ORDER BY has them (see
-        // nullsAsEmbedded): an index in that order serves its sorts.
-        QStringList cols;
-        for (const QString& c : i.columns)
-            cols << quoted(c) + QStringLiteral(" NULLS FIRST");
-        return QStringLiteral("CREATE %1INDEX %2%3 ON %4 (%5)")
-            .arg(i.unique ? QStringLiteral("UNIQUE ") : QString(),
-                ifNotExists ? QStringLiteral("IF NOT EXISTS ") : QString(), quoted(i.name), quoted(i.table),
-                cols.join(", "));
-    }
-
     // The embedded engine sorts an empty value (NULL) before every other,
     // the server after: the same ORDER BY would put rows without a document
     // number last, and a report's running balance and its pages (which
@@ -331,34 +309,34 @@ QStringList PostgresDialect::schemaScript() const
         script << QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext");
     script << sumAggregates();
     for (const Table& t : Schema::tables())
-        script << createTable(*this, t);
+        script << createTable(t, false);
     for (const Index& i : Schema::indexes())
-        script << createIndex(i);
+        script << createIndex(i, false);
     script << QStringLiteral("CREATE TABLE \"TBLSurum\" (\"Surum\" integer NOT NULL)");
     script << QStringLiteral("INSERT INTO \"TBLSurum\" (\"Surum\") VALUES (%1)").arg(Schema::Version);
     return script;
 }
 
-QStringList PostgresDialect::upgradeScript(int fromVersion) const
+QString PostgresDialect::createTable(const Table& t, bool ifNotExists) const
 {
-    QStringList script;
-    for (const Table& t : Schema::tables())
-        if (t.since > fromVersion)
-            script << createTable(*this, t, true);
-    // As on the embedded engine: an index whose columns changed since the
-    // company's version is made again, the others are made when missing.
-    for (const Index& i : Schema::indexes()) {
-        if (i.since > fromVersion) {
-            script << QStringLiteral("DROP INDEX IF EXISTS \"%1\"").arg(i.name);
-            script << createIndex(i, false);
-        } else {
-            script << createIndex(i, true);
-        }
-    }
-    script << QStringLiteral("INSERT INTO \"TBLSurum\" (\"Surum\") SELECT %1 "
-                             "WHERE NOT EXISTS (SELECT 1 FROM \"TBLSurum\" WHERE \"Surum\" >= %1)")
-                  .arg(Schema::Version);
-    return script;
+    QStringList cols;
+    for (const Column& c : t.columns)
+        cols << "  " + columnDefinition(c);
+    return QStringLiteral("CREATE TABLE %1%2 (\n%3\n)")
+        .arg(ifNotExists ? QStringLiteral("IF NOT EXISTS ") : QString(), quoted(t.name), cols.join(",\n"));
+}
+
+QString PostgresDialect::createIndex(const Index& i, bool ifNotExists) const
+{
+    // Empty values first, as the program's ORDER BY has them (see
+    // nullsAsEmbedded): an index in that order serves its sorts.
+    QStringList cols;
+    for (const QString& c : i.columns)
+        cols << quoted(c) + QStringLiteral(" NULLS FIRST");
+    return QStringLiteral("CREATE %1INDEX %2%3 ON %4 (%5)")
+        .arg(i.unique ? QStringLiteral("UNIQUE ") : QString(),
+            ifNotExists ? QStringLiteral("IF NOT EXISTS ") : QString(), quoted(i.name), quoted(i.table),
+            cols.join(", "));
 }
 
 void PostgresDialect::prepareConnection(QSqlDatabase& db) const

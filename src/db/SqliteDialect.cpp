@@ -11,47 +11,47 @@ namespace savu {
 
 namespace {
 
-constexpr const char* Collation = "Turkish_CI_AS";
-constexpr const char* DateFormat = "yyyy-MM-dd HH:mm:ss";
+    constexpr const char* Collation = "Turkish_CI_AS";
+    constexpr const char* DateFormat = "yyyy-MM-dd HH:mm:ss";
 
-int collate(void*, int alen, const void* a, int blen, const void* b)
-{
-    return TurkishText::compareUtf8(static_cast<const char*>(a), alen, static_cast<const char*>(b), blen);
-}
-
-QString textArg(sqlite3_value* v)
-{
-    const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
-    return p ? QString::fromUtf8(p, sqlite3_value_bytes(v)) : QString();
-}
-
-// LIKE, replaced on every connection so that it folds case the Turkish way.
-void likeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
-{
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
-        sqlite3_result_null(ctx);
-        return;
+    int collate(void*, int alen, const void* a, int blen, const void* b)
+    {
+        return TurkishText::compareUtf8(static_cast<const char*>(a), alen, static_cast<const char*>(b), blen);
     }
-    QChar escape;
-    if (argc == 3) {
-        const QString e = textArg(argv[2]);
-        if (e.size() != 1) {
-            sqlite3_result_error(ctx, "ESCAPE expression must be a single character", -1);
+
+    QString textArg(sqlite3_value* v)
+    {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+        return p ? QString::fromUtf8(p, sqlite3_value_bytes(v)) : QString();
+    }
+
+    // LIKE, replaced on every connection so that it folds case the Turkish way.
+    void likeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+    {
+        if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+            sqlite3_result_null(ctx);
             return;
         }
-        escape = e.at(0);
+        QChar escape;
+        if (argc == 3) {
+            const QString e = textArg(argv[2]);
+            if (e.size() != 1) {
+                sqlite3_result_error(ctx, "ESCAPE expression must be a single character", -1);
+                return;
+            }
+            escape = e.at(0);
+        }
+        // like(X, Y) is "Y LIKE X": the pattern comes first.
+        sqlite3_result_int(ctx, TurkishText::like(textArg(argv[0]), textArg(argv[1]), escape) ? 1 : 0);
     }
-    // like(X, Y) is "Y LIKE X": the pattern comes first.
-    sqlite3_result_int(ctx, TurkishText::like(textArg(argv[0]), textArg(argv[1]), escape) ? 1 : 0);
-}
 
-sqlite3* handleOf(QSqlDatabase& db)
-{
-    const QVariant v = db.driver()->handle();
-    if (v.isValid() && qstrcmp(v.typeName(), "sqlite3*") == 0)
-        return *static_cast<sqlite3* const*>(v.data());
-    return nullptr;
-}
+    sqlite3* handleOf(QSqlDatabase& db)
+    {
+        const QVariant v = db.driver()->handle();
+        if (v.isValid() && qstrcmp(v.typeName(), "sqlite3*") == 0)
+            return *static_cast<sqlite3* const*>(v.data());
+        return nullptr;
+    }
 
 } // namespace
 
@@ -80,39 +80,35 @@ QString SqliteDialect::columnDefinition(const Column& c)
     return q;
 }
 
-namespace {
-
-QString createTable(const Table& t, bool ifNotExists = false)
+QString SqliteDialect::createTable(const Table& t, bool ifNotExists) const
 {
     QStringList cols;
     for (const Column& c : t.columns)
-        cols << "  " + SqliteDialect::columnDefinition(c);
+        cols << "  " + columnDefinition(c);
     return QStringLiteral("CREATE TABLE %1\"%2\" (\n%3\n)")
         .arg(ifNotExists ? QStringLiteral("IF NOT EXISTS ") : QString(), t.name, cols.join(",\n"));
 }
 
-QString createIndex(const Index& i, bool ifNotExists = false)
+QString SqliteDialect::createIndex(const Index& i, bool ifNotExists) const
 {
     return QStringLiteral("CREATE %1INDEX %2\"%3\" ON \"%4\" (%5)")
         .arg(i.unique ? QStringLiteral("UNIQUE ") : QString(),
-             ifNotExists ? QStringLiteral("IF NOT EXISTS ") : QString(), i.name, i.table, i.columns.join(", "));
+            ifNotExists ? QStringLiteral("IF NOT EXISTS ") : QString(), i.name, i.table, i.columns.join(", "));
 }
-
-} // namespace
 
 QStringList SqliteDialect::schemaScript() const
 {
     QStringList script;
     for (const Table& t : Schema::tables())
-        script << createTable(t);
+        script << createTable(t, false);
     for (const Index& i : Schema::indexes())
-        script << createIndex(i);
+        script << createIndex(i, false);
     script << QStringLiteral("CREATE TABLE \"TBLSurum\" (\"Surum\" INTEGER NOT NULL)");
     script << QStringLiteral("INSERT INTO \"TBLSurum\" (\"Surum\") VALUES (%1)").arg(Schema::Version);
     return script;
 }
 
-QStringList SqliteDialect::upgradeScript(int fromVersion) const
+QStringList Dialect::upgradeScript(int fromVersion) const
 {
     QStringList script;
     for (const Table& t : Schema::tables())
@@ -120,12 +116,12 @@ QStringList SqliteDialect::upgradeScript(int fromVersion) const
             script << createTable(t, true);
     // Every index the schema names, also those added to existing tables
     // since; one that is there already is left alone, unless its columns
-    // changed since the file's version: then it is made again (once, on a
-    // large company a matter of seconds).
+    // changed since the company's version: then it is made again (once, on
+    // a large company a matter of seconds).
     for (const Index& i : Schema::indexes()) {
         if (i.since > fromVersion) {
             script << QStringLiteral("DROP INDEX IF EXISTS \"%1\"").arg(i.name);
-            script << createIndex(i);
+            script << createIndex(i, false);
         } else {
             script << createIndex(i, true);
         }
@@ -144,11 +140,11 @@ void SqliteDialect::prepareConnection(QSqlDatabase& db) const
         throw AppError(QStringLiteral("Veri tabanı sürücüsü beklenen türde değil."), db.driverName());
     int rc = sqlite3_create_collation_v2(h, Collation, SQLITE_UTF8, nullptr, collate, nullptr);
     if (rc == SQLITE_OK)
-        rc = sqlite3_create_function(h, "like", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, likeFunction,
-                                     nullptr, nullptr);
+        rc = sqlite3_create_function(
+            h, "like", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, likeFunction, nullptr, nullptr);
     if (rc == SQLITE_OK)
-        rc = sqlite3_create_function(h, "like", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, likeFunction,
-                                     nullptr, nullptr);
+        rc = sqlite3_create_function(
+            h, "like", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, likeFunction, nullptr, nullptr);
     if (rc != SQLITE_OK)
         throw AppError(QStringLiteral("Türkçe karşılaştırma kuralları yüklenemedi."), sqlite3_errmsg(h));
     // A writer waits up to five seconds for another one before the user is

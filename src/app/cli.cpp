@@ -6,8 +6,8 @@
 #include "db/Database.h"
 #include "db/DemoCompany.h"
 #include "db/ErrorLog.h"
-#include "reports/HesapRaporu.h"
 #include "reports/CariEkstre.h"
+#include "reports/HesapRaporu.h"
 #include "reports/RaporVerileri.h"
 #include "reports/Report.h"
 #include "reports/ReportCatalog.h"
@@ -161,6 +161,44 @@ bool dates(const QCommandLineParser& p, QDate& from, QDate& to)
     return true;
 }
 
+// The files a report or a statement is written to: --pdf, --xlsx, --csv.
+class Outputs {
+public:
+    explicit Outputs(const QCommandLineParser& p)
+        : m_pdf(p.value(QStringLiteral("pdf")))
+        , m_xlsx(p.value(QStringLiteral("xlsx")))
+        , m_csv(p.value(QStringLiteral("csv")))
+    {
+    }
+    bool none() const { return m_pdf.isEmpty() && m_xlsx.isEmpty() && m_csv.isEmpty(); }
+    // Every target is tried before the company is read: a folder that
+    // cannot be written fails now, not after the whole report was laid out.
+    void check() const
+    {
+        for (const QString& target : { m_pdf, m_xlsx, m_csv })
+            if (!target.isEmpty())
+                ReportExport::checkTarget(target);
+    }
+    void write(const Report& r) const
+    {
+        if (!m_pdf.isEmpty()) {
+            r.writePdf(m_pdf);
+            out() << "PDF yazıldı: " << m_pdf << "\n";
+        }
+        if (!m_xlsx.isEmpty()) {
+            r.writeXlsx(m_xlsx);
+            out() << "Excel dosyası yazıldı: " << m_xlsx << "\n";
+        }
+        if (!m_csv.isEmpty()) {
+            r.writeCsv(m_csv);
+            out() << "CSV yazıldı: " << m_csv << "\n";
+        }
+    }
+
+private:
+    QString m_pdf, m_xlsx, m_csv;
+};
+
 int statement(const QCommandLineParser& p)
 {
     const QString code = p.value(QStringLiteral("customer"));
@@ -168,10 +206,8 @@ int statement(const QCommandLineParser& p)
         err() << "--customer ile cari kodunu verin.\n";
         return 2;
     }
-    const QString pdf = p.value(QStringLiteral("pdf"));
-    const QString xlsx = p.value(QStringLiteral("xlsx"));
-    const QString csv = p.value(QStringLiteral("csv"));
-    if (pdf.isEmpty() && xlsx.isEmpty() && csv.isEmpty()) {
+    const Outputs outputs(p);
+    if (outputs.none()) {
         err() << "--pdf, --xlsx ya da --csv ile bir çıktı dosyası verin.\n";
         return 2;
     }
@@ -180,23 +216,13 @@ int statement(const QCommandLineParser& p)
         return 2;
     if (!to.isValid())
         to = QDate::currentDate();
+    outputs.check();
     Database db(QStringLiteral("cli"));
     openCompany(p, db);
     CariEkstre::sablonuHazirla(db);
     const Report r
         = Report::make(db, CariEkstre::RaporAdi, CariEkstre::veriler(CariEkstre::hesapla(db, code, from, to)));
-    if (!pdf.isEmpty()) {
-        r.writePdf(pdf);
-        out() << "PDF yazıldı: " << pdf << "\n";
-    }
-    if (!xlsx.isEmpty()) {
-        r.writeXlsx(xlsx);
-        out() << "Excel dosyası yazıldı: " << xlsx << "\n";
-    }
-    if (!csv.isEmpty()) {
-        r.writeCsv(csv);
-        out() << "CSV yazıldı: " << csv << "\n";
-    }
+    outputs.write(r);
     return 0;
 }
 
@@ -234,10 +260,8 @@ int report(const QCommandLineParser& p, const QStringList& args)
         err() << "\"" << args.at(1) << "\" adında bir rapor yok.\n";
         return 2;
     }
-    const QString pdf = p.value(QStringLiteral("pdf"));
-    const QString xlsx = p.value(QStringLiteral("xlsx"));
-    const QString csv = p.value(QStringLiteral("csv"));
-    if (pdf.isEmpty() && xlsx.isEmpty() && csv.isEmpty()) {
+    const Outputs outputs(p);
+    if (outputs.none()) {
         err() << "--pdf, --xlsx ya da --csv ile bir çıktı dosyası verin.\n";
         return 2;
     }
@@ -271,11 +295,7 @@ int report(const QCommandLineParser& p, const QStringList& args)
     filtre.tipi = p.value(QStringLiteral("kind"));
     filtre.islemTuru = p.value(QStringLiteral("type"));
 
-    // Every target is tried before the company is read: a folder that cannot
-    // be written fails now, not after the whole report was laid out.
-    for (const QString& target : { pdf, xlsx, csv })
-        if (!target.isEmpty())
-            ReportExport::checkTarget(target);
+    outputs.check();
     Database db(QStringLiteral("cli"));
     openCompany(p, db);
     if (!filtre.cariKod.isEmpty()
@@ -313,18 +333,7 @@ int report(const QCommandLineParser& p, const QStringList& args)
     const Report r = Report::make(db, kind->name, std::move(data));
     if (!r.reportTemplate().notice().isEmpty())
         err() << "Uyarı: " << r.reportTemplate().notice() << "\n";
-    if (!pdf.isEmpty()) {
-        r.writePdf(pdf);
-        out() << "PDF yazıldı: " << pdf << "\n";
-    }
-    if (!xlsx.isEmpty()) {
-        r.writeXlsx(xlsx);
-        out() << "Excel dosyası yazıldı: " << xlsx << "\n";
-    }
-    if (!csv.isEmpty()) {
-        r.writeCsv(csv);
-        out() << "CSV yazıldı: " << csv << "\n";
-    }
+    outputs.write(r);
     return 0;
 }
 
@@ -348,8 +357,8 @@ int main(int argc, char** argv)
     p.setApplicationDescription(QStringLiteral("Savu Nakliyat komut satırı aracı"));
     p.addHelpOption();
     p.addVersionOption();
-    p.addPositionalArgument(
-        QStringLiteral("komut"), QStringLiteral("init | demo | schema | report | backup | restore | copy | statement | obligations"));
+    p.addPositionalArgument(QStringLiteral("komut"),
+        QStringLiteral("init | demo | schema | report | backup | restore | copy | statement | obligations"));
     p.addOption({ QStringLiteral("db"), QStringLiteral("Firma veri tabanı dosyası."), QStringLiteral("DOSYA") });
     p.addOption({ QStringLiteral("ledger-rows"), QStringLiteral("Örnek firmadaki hesap hareketi sayısı."),
         QStringLiteral("N"), QStringLiteral("10000") });
@@ -359,8 +368,8 @@ int main(int argc, char** argv)
         QString::number(DemoOptions().vehicles) });
     p.addOption({ QStringLiteral("pg"), QStringLiteral("Sunucudaki firma (PostgreSQL bağlantı bilgisi)."),
         QStringLiteral("BAĞLANTI") });
-    p.addOption({ QStringLiteral("to-pg"), QStringLiteral("Aktarımın hedefi: sunucudaki firma."),
-        QStringLiteral("BAĞLANTI") });
+    p.addOption(
+        { QStringLiteral("to-pg"), QStringLiteral("Aktarımın hedefi: sunucudaki firma."), QStringLiteral("BAĞLANTI") });
     p.addOption({ QStringLiteral("pdf"), QStringLiteral("Raporun yazılacağı PDF dosyası."), QStringLiteral("ÇIKTI") });
     p.addOption({ QStringLiteral("xlsx"), QStringLiteral("Raporun satırlarının yazılacağı Excel dosyası."),
         QStringLiteral("ÇIKTI") });
@@ -376,16 +385,16 @@ int main(int argc, char** argv)
         QStringLiteral("restore: geri yüklenecek yedek dosyası; copy: aktarılacak gömülü firma dosyası; "
                        "report, statement: ilk gün (YYYY-AA-GG, boş: en baştan)."),
         QStringLiteral("YEDEK|GÜN") });
-    p.addOption({ QStringLiteral("to"), QStringLiteral("Raporun ya da ekstrenin son günü."),
-        QStringLiteral("YYYY-AA-GG") });
+    p.addOption(
+        { QStringLiteral("to"), QStringLiteral("Raporun ya da ekstrenin son günü."), QStringLiteral("YYYY-AA-GG") });
     p.addOption({ QStringLiteral("days"), QStringLiteral("Yükümlülük listesinin kaç gün ileriye bakacağı."),
         QStringLiteral("N") });
     p.addOption(
         { QStringLiteral("title"), QStringLiteral("Borç/alacak raporunda ünvanın başı."), QStringLiteral("ÜNVAN") });
     p.addOption({ QStringLiteral("borc"), QStringLiteral("Borç/alacak raporunda borçlu cariler.") });
     p.addOption({ QStringLiteral("alacak"), QStringLiteral("Borç/alacak raporunda alacaklı cariler.") });
-    p.addOption({ QStringLiteral("customer"), QStringLiteral("HesapRap, statement: carinin kodu."),
-        QStringLiteral("KOD") });
+    p.addOption(
+        { QStringLiteral("customer"), QStringLiteral("HesapRap, statement: carinin kodu."), QStringLiteral("KOD") });
     p.addOption({ QStringLiteral("kind"), QStringLiteral("HesapRap: işlem (Tipi) başı: Cari, Muh, Pers..."),
         QStringLiteral("TÜR") });
     p.addOption({ QStringLiteral("type"), QStringLiteral("HesapRap: işlem türü."), QStringLiteral("İŞLEMTÜRÜ") });
@@ -490,8 +499,8 @@ int main(int argc, char** argv)
             } else {
                 // Filled before it takes its name: a demo stopped half-way
                 // leaves no company behind.
-                Database::createFile(p.value(QStringLiteral("db")), {},
-                    [&](Database& db) { DemoCompany::fill(db, options, progress); });
+                Database::createFile(
+                    p.value(QStringLiteral("db")), {}, [&](Database& db) { DemoCompany::fill(db, options, progress); });
             }
             err() << "\n";
             out() << "Örnek firma oluşturuldu: " << companyText(p) << " (" << options.ledgerRows << " hareket, "

@@ -11,6 +11,7 @@
 #include "reports/Report.h"
 #include "reports/ReportExport.h"
 #include "reports/gui/TAylikRap1.h"
+#include "support/MoneyText.h"
 #include "support/ReportFixture.h"
 #include "support/TestCompany.h"
 #include "trips/GunlukFisService.h"
@@ -25,14 +26,10 @@
 using namespace savu;
 using savu::test::TestCompany;
 
+using savu::test::tl;
 namespace {
 
 const QString Plaka = QStringLiteral("34 ABC 123");
-
-Money tl(const char* text)
-{
-    return *Money::parse(QString::fromUtf8(text));
-}
 
 GunlukFis::Bacak bacak(const QString& kod, const QString& unv, double miktar, double fiyat, bool dahil = false)
 {

@@ -7,6 +7,7 @@
 #include "reports/gui/ReportPreviewDialog.h"
 #include "reports/gui/TAylikRap1.h"
 #include "reports/gui/TCariBARap1.h"
+#include "support/MoneyText.h"
 #include "support/TestCompany.h"
 #include "support/Widgets.h"
 #include "ui/DataGrid.h"
@@ -32,6 +33,7 @@ using savu::test::child;
 using savu::test::TestCompany;
 using savu::test::type;
 
+using savu::test::tl;
 namespace {
 
 const QString Plaka = QStringLiteral("34 ABC 123");
@@ -44,11 +46,6 @@ QWidget* focused()
 void press(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier)
 {
     test::key(focused(), k, mods);
-}
-
-Money tl(const char* text)
-{
-    return *Money::parse(QString::fromUtf8(text));
 }
 
 void post(Database& db, const QVariant& tarih, const QString& tipi, const QString& islemTuru, const char* borc,

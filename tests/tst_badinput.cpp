@@ -6,6 +6,7 @@
 #include "accounts/HesapIslemService.h"
 #include "cards/KrediKartService.h"
 #include "db/Database.h"
+#include "support/MoneyText.h"
 #include "support/TestCompany.h"
 #include "trips/GunlukFisService.h"
 
@@ -19,12 +20,8 @@
 using namespace savu;
 using savu::test::TestCompany;
 
+using savu::test::tl;
 namespace {
-
-Money tl(const char* text)
-{
-    return *Money::parse(QString::fromUtf8(text));
-}
 
 QString dump(Database& db)
 {

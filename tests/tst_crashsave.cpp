@@ -14,6 +14,7 @@
 #include "cards/KrediKartService.h"
 #include "db/Database.h"
 #include "db/Schema.h"
+#include "support/MoneyText.h"
 #include "trips/GunlukFisService.h"
 
 #include <QCryptographicHash>
@@ -30,12 +31,8 @@
 
 using namespace savu;
 
+using savu::test::tl;
 namespace {
-
-Money tl(const char* text)
-{
-    return *Money::parse(QString::fromUtf8(text));
-}
 
 // The rows the saves below start from; their keys are fixed by the order of
 // writing into a fresh company.

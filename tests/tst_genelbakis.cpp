@@ -8,6 +8,7 @@
 #include "reports/CariEkstre.h"
 #include "reports/GenelBakis.h"
 #include "reports/Yukumlulukler.h"
+#include "support/MoneyText.h"
 #include "support/ReportFixture.h"
 #include "support/TestCompany.h"
 #include "trips/GunlukFisService.h"
@@ -19,15 +20,11 @@
 using namespace savu;
 using savu::test::TestCompany;
 
+using savu::test::tl;
 namespace {
 
 const QString Plaka = QStringLiteral("34 ABC 123");
 const QString Plaka2 = QStringLiteral("06 XY 99");
-
-Money tl(const char* text)
-{
-    return *Money::parse(QString::fromUtf8(text));
-}
 
 GunlukFis::Bacak bacak(const QString& kod, const QString& unv, double miktar, double fiyat)
 {

@@ -9,6 +9,7 @@
 #include "reports/Yukumlulukler.h"
 #include "reports/gui/GenelBakisPencereleri.h"
 #include "reports/gui/TGenelBakis1.h"
+#include "support/MoneyText.h"
 #include "support/TestCompany.h"
 #include "support/Widgets.h"
 #include "ui/DataGrid.h"
@@ -31,6 +32,7 @@ using savu::test::child;
 using savu::test::TestCompany;
 using savu::test::type;
 
+using savu::test::tl;
 namespace {
 
 const QString Plaka = QStringLiteral("34 ABC 123");
@@ -43,11 +45,6 @@ QWidget* focused()
 void press(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier)
 {
     test::key(focused(), k, mods);
-}
-
-Money tl(const char* text)
-{
-    return *Money::parse(QString::fromUtf8(text));
 }
 
 void post(Database& db, const QDate& tarih, const QString& tipi, const QString& islemTuru, const char* borc,

@@ -15,12 +15,8 @@
 using namespace savu;
 using savu::test::TestCompany;
 
+using savu::test::tl;
 namespace {
-
-Money tl(const char* text)
-{
-    return *Money::parse(QString::fromUtf8(text));
-}
 
 GunlukFis::Bacak bacak(const QString& kod, const QString& unv, const QString& basla, const QString& hedef,
     double miktar, double fiyat, int oran = 18, bool dahil = false)
@@ -315,9 +311,8 @@ private slots:
                                << "2. satırın birim fiyatı eksi olamaz";
         QTest::newRow("fuel") << Spoil([](GunlukFis& f) { f.yakit = Money::fromInt(-500); })
                               << "\"Mazot\" tutarı eksi olamaz";
-        QTest::newRow("commission")
-            << Spoil([](GunlukFis& f) { f.komisyon = Money::fromDouble(-0.01); })
-            << "\"Komisyon\" tutarı eksi olamaz";
+        QTest::newRow("commission") << Spoil([](GunlukFis& f) { f.komisyon = Money::fromDouble(-0.01); })
+                                    << "\"Komisyon\" tutarı eksi olamaz";
     }
     void refusedValuesWriteNothing()
     {

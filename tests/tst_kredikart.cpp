@@ -12,12 +12,8 @@
 using namespace savu;
 using savu::test::TestCompany;
 
+using savu::test::tl;
 namespace {
-
-Money tl(const char* text)
-{
-    return *Money::parse(QString::fromLatin1(text));
-}
 
 qint64 addCard(TestCompany& c, int hesapGunu = 15, const char* limit = "5000")
 {

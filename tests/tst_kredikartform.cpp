@@ -34,12 +34,8 @@ using savu::test::showActive;
 using savu::test::TestCompany;
 using savu::test::typeInto;
 
+using savu::test::tl;
 namespace {
-
-Money tl(const char* text)
-{
-    return *Money::parse(QString::fromUtf8(text));
-}
 
 QWidget* focused()
 {

@@ -83,6 +83,24 @@ private slots:
         QTest::newRow("whole quantity") << 3 << "12"
                                         << "12" << true << 120000LL << "12,000";
     }
+    // A text that is no amount (a lone sign, a pasted "1,2,3") gets the one
+    // sentence every window shows, naming the field and what was typed.
+    void moneyEditNamesATextThatIsNoAmount()
+    {
+        MoneyEdit e;
+        for (const QString& bad : { QStringLiteral("-"), QStringLiteral("1,2,3") }) {
+            e.setText(bad);
+            QCOMPARE(e.problem("Tutar"),
+                QString("\"Tutar\" alanına geçerli bir tutar girin (girilen: \"%1\", örnek: 1.250,50).").arg(bad));
+        }
+        e.setDecimals(3);
+        QVERIFY(e.problem("Miktar").endsWith("örnek: 12,5)."));
+        for (const QString& good : { QString(), QStringLiteral("12"), QStringLiteral("1.250,50") }) {
+            e.setText(good);
+            QCOMPARE(e.problem("Tutar"), QString());
+        }
+    }
+
     void moneyEditReadsAndShowsTurkishAmounts()
     {
         QFETCH(int, decimals);

@@ -89,6 +89,17 @@ bool MoneyEdit::isAcceptable() const
     return text().trimmed().isEmpty() || value().has_value();
 }
 
+QString MoneyEdit::problem(const QString& caption) const
+{
+    if (isAcceptable())
+        return {};
+    const QString example = m_decimals == 0 ? QStringLiteral("1.250")
+        : m_decimals == 2                   ? QStringLiteral("1.250,50")
+                                            : QStringLiteral("12,5");
+    return QStringLiteral("\"%1\" alanına geçerli bir tutar girin (girilen: \"%2\", örnek: %3).")
+        .arg(caption, text().trimmed(), example);
+}
+
 void MoneyEdit::focusOutEvent(QFocusEvent* event)
 {
     // Only a readable amount is tidied; anything else stays as typed so the

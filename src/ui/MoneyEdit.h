@@ -30,6 +30,9 @@ public:
     void setValue(std::optional<Money> value);
     // True when the box is empty or holds an amount.
     bool isAcceptable() const;
+    // Empty when acceptable; else the one sentence every window shows for a
+    // text that is no amount, naming the field by `caption`.
+    QString problem(const QString& caption) const;
 
 protected:
     void focusOutEvent(QFocusEvent* event) override;

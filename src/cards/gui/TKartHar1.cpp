@@ -318,8 +318,8 @@ bool TKartHar1::eventFilter(QObject* watched, QEvent* event)
 
 bool TKartHar1::kaydet()
 {
-    if (!m_tutar->isAcceptable()) {
-        Messages::error(this, QStringLiteral("Tutar anlaşılamadı: \"%1\". Örnek: 1.250,50").arg(m_tutar->text()));
+    if (const QString problem = m_tutar->problem(QStringLiteral("Tutar")); !problem.isEmpty()) {
+        Messages::error(this, problem);
         m_tutar->setFocus();
         return false;
     }

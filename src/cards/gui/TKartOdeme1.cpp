@@ -115,8 +115,8 @@ KartOdemesi TKartOdeme1::odeme() const
 
 bool TKartOdeme1::kaydet()
 {
-    if (!m_tutar->isAcceptable()) {
-        Messages::error(this, QStringLiteral("Tutar anlaşılamadı: \"%1\". Örnek: 1.250,50").arg(m_tutar->text()));
+    if (const QString problem = m_tutar->problem(QStringLiteral("Tutar")); !problem.isEmpty()) {
+        Messages::error(this, problem);
         m_tutar->setFocus();
         return false;
     }

@@ -118,7 +118,7 @@ namespace {
     {
         if (!e->isAcceptable()) {
             if (hata->isEmpty())
-                *hata = QStringLiteral("\"%1\" alanına geçerli bir tutar girin.").arg(ad);
+                *hata = e->problem(ad);
             return onceki;
         }
         const Money v = e->value().value_or(Money());

@@ -116,8 +116,6 @@ THesapRap1::THesapRap1(QWidget* parent)
     };
     m_bas->setObjectName(QStringLiteral("cxDateEdit1"));
     m_bit->setObjectName(QStringLiteral("cxDateEdit2"));
-    for (DateBox* d : { m_bas, m_bit })
-        d->setFixedWidth(90);
     label(QStringLiteral("Tarih:"), m_bas);
     bar->addWidget(m_bas);
     bar->addWidget(m_bit);

@@ -13,11 +13,6 @@ namespace savu {
 
 namespace {
 
-    ReportField money(const QString& name, const QString& caption)
-    {
-        return { name, caption, ReportFieldType::Money, 2 };
-    }
-
     bool isLegColumn(const QString& name)
     {
         static const QStringList legNames { "CariKod", "CariUnv", "Basla", "Hedef", "Miktar", "Fiyat", "Tutar",

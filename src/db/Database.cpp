@@ -116,6 +116,12 @@ AppError engineError(const QSqlError& error, const QString& sql)
     return AppError(message, detail);
 }
 
+void bindAll(const Database& db, QSqlQuery& q, const QVariantMap& params)
+{
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        q.bindValue(key(it.key()), db.encodeParam(it.value()));
+}
+
 } // namespace
 
 bool ConnectionSettings::isServer() const
@@ -559,13 +565,13 @@ int Database::schemaVersion()
 
 // ---- statements -------------------------------------------------------------
 
-void Database::run(QSqlQuery& q, const QString& sql)
+void Database::run(QSqlQuery& q, const QString& sql, const QString& direct)
 {
     if (m_hook)
         m_hook(sql);
     ++m_statements;
-    if (!q.exec()) {
-        AppError e = engineError(q.lastError(), sql);
+    if (!(direct.isEmpty() ? q.exec() : q.exec(direct))) {
+        AppError e = engineError(q.lastError(), direct.isEmpty() ? sql : direct);
         if (m_readOnly && q.lastError().nativeErrorCode().toInt() == 8) // the engine's query_only
             throw AppError(m_readOnlyReason, e.detail());
         throw e;
@@ -629,8 +635,7 @@ QSqlQuery Database::prepare(const QString& sql)
 
 void Database::execPrepared(QSqlQuery& q, const QVariantMap& params)
 {
-    for (auto it = params.cbegin(); it != params.cend(); ++it)
-        q.bindValue(key(it.key()), encodeParam(it.value()));
+    bindAll(*this, q, params);
     run(q, q.lastQuery());
 }
 
@@ -643,17 +648,11 @@ QSqlQuery Database::exec(const QString& sql, const QVariantMap& params)
             throw AppError(QStringLiteral("Veri tabanı bağlantısı açık değil."));
         QSqlQuery q(connection());
         q.setForwardOnly(forwardOnly());
-        const QString text = m_dialect->translate(sql);
-        if (m_hook)
-            m_hook(sql);
-        ++m_statements;
-        if (!q.exec(text))
-            throw engineError(q.lastError(), text);
+        run(q, sql, m_dialect->translate(sql));
         return q;
     }
     QSqlQuery q = prepare(sql);
-    for (auto it = params.cbegin(); it != params.cend(); ++it)
-        q.bindValue(key(it.key()), encodeParam(it.value()));
+    bindAll(*this, q, params);
     run(q, sql); // the hook sees the program's text, whatever the engine runs
     return q;
 }

@@ -168,7 +168,9 @@ private:
     void checkVersion();
     static void createServerCompany(const ConnectionSettings& settings, std::function<void(const QString&)> hook);
     void upgrade(int fromVersion);
-    void run(QSqlQuery& q, const QString& sql);
+    // Runs `q` (prepared, or `direct` as it is when given); the hook and the
+    // count see the program's `sql`.
+    void run(QSqlQuery& q, const QString& sql, const QString& direct = {});
     void refuseWhenReadOnly() const;
     bool forwardOnly() const;
 

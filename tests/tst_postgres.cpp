@@ -248,6 +248,8 @@ private slots:
         QSqlDatabase conn = c.db().connection();
         CompanyBackup::backupServer(c.db().dialect(), conn, file);
         QVERIFY(QFileInfo(file).size() > 0);
+        QCOMPARE(QFileInfo(file).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+            QFileDevice::Permissions());
         // Only the finished file is left in the folder.
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList { "yedek.dump" });
         c.addCustomer("2", "Sonraki");

@@ -249,6 +249,10 @@ void CompanyBackup::backupServer(const Dialect& dialect, QSqlDatabase connection
     const QString partial = besideTemporary(target, QStringLiteral("part"));
     try {
         dialect.backup(connection, partial);
+        // The dump program makes its file readable by all; a backup holds
+        // the firm's accounts and is its owner's only, as on the embedded
+        // engine.
+        QFile::setPermissions(partial, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         if (QFileInfo(partial).size() == 0)
             throw AppError(QStringLiteral("Sunucudaki veri tabanı yedeklenemedi: yedek dosyası boş kaldı."));
         finishBackup(partial, target);

@@ -4,8 +4,8 @@
 // (the statement grid with its footer totals painted).
 // Usage: bench_windows [ledger rows, default 1000000] [company file or server connection text to reuse]
 #include "BenchCompany.h"
-#include "accounts/gui/TCariKart.h"
-#include "accounts/gui/THesapIslem1.h"
+#include "accounts/gui/CariKartPenceresi.h"
+#include "accounts/gui/HesapIslemListesi.h"
 #include "ui/DataGrid.h"
 #include "ui/GridView.h"
 
@@ -33,14 +33,14 @@ int main(int argc, char** argv)
 
     // ---- the ledger list ----
     bench::result(out, "ledger-list", "Hesap hareketleri listesi, ilk ekran", bench::timesMs(5, [&] {
-        THesapIslem1 w;
+        HesapIslemListesi w;
         w.resize(1400, 900);
         w.show();
         QCoreApplication::processEvents();
         w.grab();
     }));
     {
-        THesapIslem1 w;
+        HesapIslemListesi w;
         w.resize(1400, 900);
         w.show();
         QCoreApplication::processEvents();
@@ -60,7 +60,7 @@ int main(int argc, char** argv)
               .toString();
     const qint64 rowsOfBusiest
         = db.scalar("SELECT COUNT(*) FROM TBLHesap WHERE CariKod=:k", { { "k", busiest } }).toLongLong();
-    TCariKart card;
+    CariKartPenceresi card;
     card.resize(1400, 900);
     card.show();
     QCoreApplication::processEvents();

@@ -3,9 +3,10 @@
 // down the lines, Enter on "Kaydet"; the ledger is checked.
 #include "accounts/AracGiderModel.h"
 #include "accounts/gui/AccountsWindows.h"
+#include "accounts/gui/AracGiderPenceresi.h"
+#include "accounts/gui/HesapIslemListesi.h"
 #include "accounts/gui/SatirGridi.h"
-#include "accounts/gui/TAracGider1.h"
-#include "accounts/gui/THesapIslem1.h"
+#include "support/AccountsWindows.h"
 #include "support/MoneyText.h"
 #include "support/TestCompany.h"
 #include "support/Widgets.h"
@@ -26,28 +27,13 @@
 
 using namespace savu;
 using savu::test::child;
+using savu::test::focused;
+using savu::test::press;
 using savu::test::TestCompany;
 using savu::test::type;
 
-namespace {
-
-QWidget* focused()
-{
-    return QApplication::focusWidget();
-}
-
-void press(Qt::Key k, int times = 1)
-{
-    for (int i = 0; i < times; ++i)
-        test::key(focused(), k);
-}
-
-} // namespace
-
 class TestAracGiderWindow : public QObject {
     Q_OBJECT
-
-    THesapIslem1* openList() { return test::showRegistered<THesapIslem1>("HesapIslem1"); }
 
     void fixture(TestCompany& c, bool marked = true)
     {
@@ -61,27 +47,17 @@ class TestAracGiderWindow : public QObject {
     }
 
 private slots:
-    void init()
-    {
-        WindowRegistry::instance().clear();
-        registerAccountsWindows();
-        Messages::script();
-    }
-
-    void cleanup()
-    {
-        WindowRegistry::instance().clear();
-        SharedLists::instance().clearAll();
-    }
+    void init() { test::registerAccountsWindowsAfresh(); }
+    void cleanup() { test::dropAccountsWindows(); }
 
     void expensesTypedByKeyboardArePosted()
     {
         TestCompany c(true);
         fixture(c);
-        THesapIslem1* list = openList();
+        HesapIslemListesi* list = test::openLedgerList();
         QVERIFY(list);
         child<QAction>(list->ekleMenusu(), "AraGiderleri1")->trigger();
-        auto* d = qobject_cast<TAracGider1*>(QApplication::activeModalWidget());
+        auto* d = qobject_cast<AracGiderPenceresi*>(QApplication::activeModalWidget());
         QVERIFY(d);
         QVERIFY(QTest::qWaitForWindowActive(d));
         QCOMPARE(d->windowTitle(), QString("Araç Gider"));
@@ -153,10 +129,10 @@ private slots:
     {
         TestCompany c(true);
         fixture(c, false);
-        THesapIslem1* list = openList();
+        HesapIslemListesi* list = test::openLedgerList();
         QVERIFY(list);
         child<QAction>(list->ekleMenusu(), "AraGiderleri1")->trigger();
-        auto* d = WindowRegistry::instance().window<TAracGider1>("AracGider1");
+        auto* d = WindowRegistry::instance().window<AracGiderPenceresi>("AracGider1");
         QVERIFY(!d->isVisible());
         QCOMPARE(Messages::shown().size(), 1);
         QVERIFY2(Messages::shown()[0].text.contains("\"Seçim\""), qPrintable(Messages::shown()[0].text));

@@ -10,7 +10,7 @@
 #include "reports/RaporVerileri.h"
 #include "reports/Report.h"
 #include "reports/ReportExport.h"
-#include "reports/gui/TAylikRap1.h"
+#include "reports/gui/AylikRaporPenceresi.h"
 #include "support/MoneyText.h"
 #include "support/ReportFixture.h"
 #include "support/TestCompany.h"
@@ -431,7 +431,7 @@ private slots:
         TestCompany c;
         fillMonth(c.db());
         const AylikRaporSonucu s = AylikRapor::hesapla(c.db(), Plaka, QDate(2025, 3, 1), QDate(2025, 3, 31));
-        const QByteArray png = TAylikRap1::grafikResmi(s);
+        const QByteArray png = AylikRaporPenceresi::grafikResmi(s);
         QImage image;
         QVERIFY(image.loadFromData(png, "PNG"));
         QCOMPARE(image.size(), QSize(900, 380));

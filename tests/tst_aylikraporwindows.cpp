@@ -3,10 +3,10 @@
 // typed, the boxes ticked with the space bar, "Kontrol" before any listing.
 // Then the database, the preview and the grid are checked.
 #include "db/LedgerService.h"
+#include "reports/gui/AylikRaporPenceresi.h"
 #include "reports/gui/AylikRaporlari.h"
+#include "reports/gui/CariBARaporPenceresi.h"
 #include "reports/gui/ReportPreviewDialog.h"
-#include "reports/gui/TAylikRap1.h"
-#include "reports/gui/TCariBARap1.h"
 #include "support/MoneyText.h"
 #include "support/TestCompany.h"
 #include "support/Widgets.h"
@@ -30,6 +30,7 @@
 
 using namespace savu;
 using savu::test::child;
+using savu::test::focused;
 using savu::test::TestCompany;
 using savu::test::type;
 
@@ -37,11 +38,6 @@ using savu::test::tl;
 namespace {
 
 const QString Plaka = QStringLiteral("34 ABC 123");
-
-QWidget* focused()
-{
-    return QApplication::focusWidget();
-}
 
 void press(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier)
 {
@@ -94,7 +90,7 @@ private slots:
         post(db, QDate(2025, 4, 1), "Cari Alacak", "MAZOT", nullptr, "999");
         const QString shortDate = QLocale().dateFormat(QLocale::ShortFormat);
 
-        auto* w = qobject_cast<TAylikRap1*>(WindowRegistry::instance().show("AylikRap1"));
+        auto* w = qobject_cast<AylikRaporPenceresi*>(WindowRegistry::instance().show("AylikRap1"));
         QVERIFY(w);
         QVERIFY(QTest::qWaitForWindowActive(w));
         QCOMPARE(w->windowTitle(), QString("Aylık Analiz"));
@@ -171,7 +167,7 @@ private slots:
         // Stored figures out of date.
         db.exec("UPDATE TBLCari SET CariBakiye=:b", { { "b", QVariant::fromValue(tl("1")) } });
 
-        auto* w = qobject_cast<TCariBARap1*>(WindowRegistry::instance().show("CariBARap1"));
+        auto* w = qobject_cast<CariBARaporPenceresi*>(WindowRegistry::instance().show("CariBARap1"));
         QVERIFY(w);
         QVERIFY(QTest::qWaitForWindowActive(w));
         QCOMPARE(w->windowTitle(), QString("Cari Borç / Alacak Raporu"));

@@ -1,5 +1,5 @@
 #include "accounts/gui/AccountsWindows.h"
-#include "accounts/gui/TCariIslemTan1.h"
+#include "accounts/gui/IslemTanimlariPenceresi.h"
 #include "db/FirmaAyarlari.h"
 #include "support/Keys.h"
 #include "support/TestCompany.h"
@@ -52,7 +52,7 @@ private slots:
         TestCompany c(true);
         c.db().insert("TBLCTanim", { { "CariIslem", "NAKLİYE" }, { "Secim", false } });
         SharedLists::instance().refreshDefinitions();
-        auto* w = WindowRegistry::instance().window<TCariIslemTan1>("CariIslemTan1");
+        auto* w = WindowRegistry::instance().window<IslemTanimlariPenceresi>("CariIslemTan1");
         QVERIFY(w);
         QCOMPARE(w->windowTitle(), QString("İşlem Tanımları"));
         w->show();
@@ -121,7 +121,7 @@ private slots:
     void companySettingsTypedWithEnterAndSaved()
     {
         TestCompany c(true);
-        auto* w = WindowRegistry::instance().window<TCariIslemTan1>("CariIslemTan1");
+        auto* w = WindowRegistry::instance().window<IslemTanimlariPenceresi>("CariIslemTan1");
         QVERIFY(test::showActive(w));
         auto* unvan = test::child<QLineEdit>(w, "edFirmaUnvani");
         auto* oran = test::child<QLineEdit>(w, "edKdvOrani");

@@ -1,7 +1,7 @@
 #include "accounts/CariKartlari.h"
 #include "accounts/gui/AccountsWindows.h"
-#include "accounts/gui/TCariBul1.h"
-#include "accounts/gui/TCariKart.h"
+#include "accounts/gui/CariArama.h"
+#include "accounts/gui/CariKartPenceresi.h"
 #include "db/AppError.h"
 #include "support/TestCompany.h"
 #include "support/Widgets.h"
@@ -74,7 +74,7 @@ private slots:
         post(c, "3", 100.25, 40);
         c.db().insert("TBLGunluk", { { "CariKod3", "3" }, { "CariUnv3", "eski" } });
         SharedLists::instance().refreshCustomers();
-        auto* w = qobject_cast<TCariKart*>(WindowRegistry::instance().show("CariKart"));
+        auto* w = qobject_cast<CariKartPenceresi*>(WindowRegistry::instance().show("CariKart"));
         QVERIFY(QTest::qWaitForWindowActive(w));
         DataGrid* list = child<DataGrid>(w, "cxGrid1");
         QCOMPARE(list->rowCount(), 10);
@@ -163,16 +163,36 @@ private slots:
         QTest::addColumn<QString>("card"); // code of the card saved; empty: a new card
         QTest::addColumn<QString>("code"); // code typed
         QTest::addColumn<QString>("refusal"); // part of the message; empty: saved
-        QTest::newRow("new, empty code") << "" << "" << "Cari Kod boş bırakılamaz";
-        QTest::newRow("new, empty title") << "" << "42" << "Ünvan boş bırakılamaz";
-        QTest::newRow("new, blanks only") << "" << "   " << "Cari Kod boş bırakılamaz";
-        QTest::newRow("new, code of another") << "" << "4 " << "kodu başka bir cari kartta";
-        QTest::newRow("new, trimmed") << "" << " 42 " << "";
-        QTest::newRow("recode, ledger rows") << "1" << "11" << "değiştirilemez";
-        QTest::newRow("recode, voucher leg only") << "2" << "12" << "değiştirilemez";
-        QTest::newRow("recode, fuel supplier only") << "3" << "13" << "değiştirilemez";
-        QTest::newRow("recode, unused") << "4" << "14" << "";
-        QTest::newRow("emptied, unused") << "4" << "" << "Cari Kod boş bırakılamaz";
+        QTest::newRow("new, empty code") << ""
+                                         << ""
+                                         << "Cari Kod boş bırakılamaz";
+        QTest::newRow("new, empty title") << ""
+                                          << "42"
+                                          << "Ünvan boş bırakılamaz";
+        QTest::newRow("new, blanks only") << ""
+                                          << "   "
+                                          << "Cari Kod boş bırakılamaz";
+        QTest::newRow("new, code of another") << ""
+                                              << "4 "
+                                              << "kodu başka bir cari kartta";
+        QTest::newRow("new, trimmed") << ""
+                                      << " 42 "
+                                      << "";
+        QTest::newRow("recode, ledger rows") << "1"
+                                             << "11"
+                                             << "değiştirilemez";
+        QTest::newRow("recode, voucher leg only") << "2"
+                                                  << "12"
+                                                  << "değiştirilemez";
+        QTest::newRow("recode, fuel supplier only") << "3"
+                                                    << "13"
+                                                    << "değiştirilemez";
+        QTest::newRow("recode, unused") << "4"
+                                        << "14"
+                                        << "";
+        QTest::newRow("emptied, unused") << "4"
+                                         << ""
+                                         << "Cari Kod boş bırakılamaz";
     }
     void cardRules()
     {
@@ -185,15 +205,17 @@ private slots:
         post(c, "1", 10, 0);
         c.db().insert("TBLGunluk", { { "CariKod5", "2" }, { "CariUnv5", "Müşteri 2" } });
         c.db().insert("TBLGunluk", { { "YakitCariKod2", "3" }, { "YakitUnvan2", "Müşteri 3" } });
-        const qint64 id
-            = card.isEmpty() ? 0 : c.db().scalar("SELECT Id FROM TBLCari WHERE CariKod=:k", { { "k", card } }).toLongLong();
+        const qint64 id = card.isEmpty()
+            ? 0
+            : c.db().scalar("SELECT Id FROM TBLCari WHERE CariKod=:k", { { "k", card } }).toLongLong();
         const qint64 before = c.count("TBLCari");
         try {
             const QString title = QString(QTest::currentDataTag()).contains("title") ? " " : "Yeni Ünvan";
             CariKartlari(c.db()).save(id, { { "CariKod", code }, { "CariUnv", title } });
             QVERIFY2(refusal.isEmpty(), "saved although it should be refused");
             QCOMPARE(c.count("TBLCari", "CariKod=:k AND CariUnv='Yeni Ünvan'", { { "k", code.trimmed() } }), qint64(1));
-            QCOMPARE(c.db().scalar("SELECT CariKod FROM TBLCari WHERE CariUnv='Yeni Ünvan'").toString(), code.trimmed());
+            QCOMPARE(
+                c.db().scalar("SELECT CariKod FROM TBLCari WHERE CariUnv='Yeni Ünvan'").toString(), code.trimmed());
         } catch (const AppError& e) {
             QVERIFY2(!refusal.isEmpty() && e.message().contains(refusal), qPrintable(e.message()));
             QCOMPARE(c.count("TBLCari", "CariUnv='Yeni Ünvan'"), qint64(0));
@@ -205,17 +227,17 @@ private slots:
     {
         TestCompany c(true);
         c.addCustomer("1", "Bir");
-        auto* w = qobject_cast<TCariKart*>(WindowRegistry::instance().show("CariKart"));
+        auto* w = qobject_cast<CariKartPenceresi*>(WindowRegistry::instance().show("CariKart"));
         QVERIFY(QTest::qWaitForWindowActive(w));
         QCOMPARE(child<QToolButton>(w, "RzToolButton3")->toolTip(), QString("Kaydet (F2)"));
 
         QTest::keyClick(w, Qt::Key_Insert); // Yeni Ekle
-        QCOMPARE(w->state(), TCariKart::State::Insert);
+        QCOMPARE(w->state(), CariKartPenceresi::State::Insert);
         typeInto(w, "cxDBTextEdit2", "Kodsuz Müşteri");
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
         QCOMPARE(Messages::shownTexts(), QStringList { "Cari Kod boş bırakılamaz." });
         QCOMPARE(c.count("TBLCari"), qint64(1));
-        QCOMPARE(w->state(), TCariKart::State::Insert);
+        QCOMPARE(w->state(), CariKartPenceresi::State::Insert);
 
         // Ctrl+Delete in a text box is "Sil": a card being added is dropped
         // only after the question.
@@ -223,16 +245,16 @@ private slots:
         Messages::script({ false, true });
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete, Qt::ControlModifier);
         QCOMPARE(Messages::shownTexts(), QStringList { "Cari Kart Silinecek?" });
-        QCOMPARE(w->state(), TCariKart::State::Insert);
+        QCOMPARE(w->state(), CariKartPenceresi::State::Insert);
         QCOMPARE(child<QLineEdit>(w, "cxDBTextEdit2")->text(), QString("Kodsuz Müşteri"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete, Qt::ControlModifier);
-        QCOMPARE(w->state(), TCariKart::State::Browse);
+        QCOMPARE(w->state(), CariKartPenceresi::State::Browse);
         QCOMPARE(child<QLineEdit>(w, "cxDBTextEdit2")->text(), QString("Bir"));
 
         // Esc is "Vazgeç".
         QTest::keyClick(w, Qt::Key_Insert);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-        QCOMPARE(w->state(), TCariKart::State::Browse);
+        QCOMPARE(w->state(), CariKartPenceresi::State::Browse);
         QCOMPARE(c.count("TBLCari"), qint64(1));
         w->close();
     }
@@ -245,7 +267,7 @@ private slots:
     {
         TestCompany c(true);
         c.addCustomer("7", "Yedi");
-        auto* w = qobject_cast<TCariKart*>(WindowRegistry::instance().show("CariKart"));
+        auto* w = qobject_cast<CariKartPenceresi*>(WindowRegistry::instance().show("CariKart"));
         QVERIFY(QTest::qWaitForWindowActive(w));
         QTest::keyClick(w, Qt::Key_Insert);
         auto* code = child<QLineEdit>(w, "cxDBTextEdit1");
@@ -269,7 +291,7 @@ private slots:
         TestCompany c(true);
         c.addCustomer("1", "Dört Haneli Ticaret");
         post(c, "1", 16639.9412, 0);
-        auto* w = qobject_cast<TCariKart*>(WindowRegistry::instance().show("CariKart"));
+        auto* w = qobject_cast<CariKartPenceresi*>(WindowRegistry::instance().show("CariKart"));
         QVERIFY(QTest::qWaitForWindowActive(w));
         DataGrid* list = child<DataGrid>(w, "cxGrid1");
         QCOMPARE(list->currentValue("Bakiye").value<Money>(), Money::fromCount(166399412));
@@ -294,32 +316,32 @@ private slots:
         c.db().exec("UPDATE TBLCari SET CariDovizTipi = 'EUR' WHERE Id = 3");
 
         // One match: no dialog, the answer at once.
-        CariSecimi s = TCariBul1::unvanIleSec("o'neil %5");
+        CariSecimi s = CariArama::unvanIleSec("o'neil %5");
         QCOMPARE(s.kod, QString("3"));
         QCOMPARE(s.unvan, QString("O'Neil %50 Ltd"));
         QCOMPARE(s.doviz, QString("EUR"));
-        QVERIFY(!TCariBul1::instance()->isVisible());
+        QVERIFY(!CariArama::instance()->isVisible());
 
         // None: empty answer.
-        s = TCariBul1::unvanIleSec("yok böyle");
+        s = CariArama::unvanIleSec("yok böyle");
         QVERIFY(s.bos());
 
         // Several: the dialog opens; the user moves down and presses Enter.
         bool shown = false;
         QTimer::singleShot(0, [&] {
-            TCariBul1* d = TCariBul1::instance();
+            CariArama* d = CariArama::instance();
             shown = d->isVisible();
             QTest::keyClick(d->grid()->view(), Qt::Key_Down);
             QTest::keyClick(d->grid()->view(), Qt::Key_Return);
         });
-        s = TCariBul1::unvanIleSec("ışık");
+        s = CariArama::unvanIleSec("ışık");
         QVERIFY(shown);
         QCOMPARE(s.unvan, QString("Işıklar Petrol"));
 
         // Plain: the user types in the title box and the code box, closes
         // with the window's close box: the current row is the answer.
         QTimer::singleShot(0, [&] {
-            TCariBul1* d = TCariBul1::instance();
+            CariArama* d = CariArama::instance();
             QCOMPARE(QApplication::focusWidget(), d->unvanKutusu());
             d->unvanKutusu()->clear();
             type(d->unvanKutusu(), "i");
@@ -331,7 +353,7 @@ private slots:
             QCOMPARE(d->grid()->rowCount(), 1);
             d->close();
         });
-        s = TCariBul1::sec();
+        s = CariArama::sec();
         QCOMPARE(s.kod, QString("2"));
     }
 };

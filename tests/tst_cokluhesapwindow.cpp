@@ -3,10 +3,11 @@
 // "Kaydet"; the ledger and the list are checked.
 #include "accounts/CokluHesapModel.h"
 #include "accounts/gui/AccountsWindows.h"
+#include "accounts/gui/CariArama.h"
+#include "accounts/gui/CokluHesapPenceresi.h"
+#include "accounts/gui/HesapIslemListesi.h"
 #include "accounts/gui/SatirGridi.h"
-#include "accounts/gui/TCariBul1.h"
-#include "accounts/gui/TCokluHesap1.h"
-#include "accounts/gui/THesapIslem1.h"
+#include "support/AccountsWindows.h"
 #include "support/MoneyText.h"
 #include "support/TestCompany.h"
 #include "support/Widgets.h"
@@ -27,21 +28,12 @@
 using namespace savu;
 using savu::test::child;
 using savu::test::click;
+using savu::test::focused;
+using savu::test::press;
 using savu::test::TestCompany;
 using savu::test::type;
 
 namespace {
-
-QWidget* focused()
-{
-    return QApplication::focusWidget();
-}
-
-void press(Qt::Key k, int times = 1)
-{
-    for (int i = 0; i < times; ++i)
-        test::key(focused(), k);
-}
 
 // Types into the focused cell and takes it with Enter.
 void cell(const QString& text)
@@ -52,19 +44,13 @@ void cell(const QString& text)
     QCoreApplication::processEvents(); // a typed title is looked up
 }
 
-Money stored(TestCompany& c, const QString& column, const QString& code)
-{
-    return Money::fromVariant(
-        c.db().scalar(QStringLiteral("SELECT %1 FROM TBLCari WHERE CariKod=:k").arg(column), { { "k", code } }));
-}
-
 // Answers the customer search once it shows: searches for `title` and
 // chooses the first row found.
 void pickInSearch(const QString& title)
 {
     auto* timer = new QTimer;
     QObject::connect(timer, &QTimer::timeout, [timer, title] {
-        auto* d = qobject_cast<TCariBul1*>(QApplication::activeModalWidget());
+        auto* d = qobject_cast<CariArama*>(QApplication::activeModalWidget());
         if (!d)
             return;
         timer->deleteLater();
@@ -81,13 +67,13 @@ void pickInSearch(const QString& title)
 class TestCokluHesapWindow : public QObject {
     Q_OBJECT
 
-    TCokluHesap1* open(THesapIslem1*& list)
+    CokluHesapPenceresi* open(HesapIslemListesi*& list)
     {
-        list = test::showRegistered<THesapIslem1>("HesapIslem1");
+        list = test::openLedgerList();
         if (!list)
             return nullptr;
         child<QAction>(list->ekleMenusu(), "CariBorAlacak1")->trigger();
-        auto* w = qobject_cast<TCokluHesap1*>(WindowRegistry::instance().window("CokluHesap1"));
+        auto* w = qobject_cast<CokluHesapPenceresi*>(WindowRegistry::instance().window("CokluHesap1"));
         if (!w || !w->isVisible() || !QTest::qWaitForWindowActive(w))
             return nullptr;
         return w;
@@ -107,25 +93,15 @@ class TestCokluHesapWindow : public QObject {
     }
 
 private slots:
-    void init()
-    {
-        WindowRegistry::instance().clear();
-        registerAccountsWindows();
-        Messages::script();
-    }
-
-    void cleanup()
-    {
-        WindowRegistry::instance().clear();
-        SharedLists::instance().clearAll();
-    }
+    void init() { test::registerAccountsWindowsAfresh(); }
+    void cleanup() { test::dropAccountsWindows(); }
 
     void linesTypedByKeyboardArePosted()
     {
         TestCompany c(true);
         fixture(c);
-        THesapIslem1* list = nullptr;
-        TCokluHesap1* w = open(list);
+        HesapIslemListesi* list = nullptr;
+        CokluHesapPenceresi* w = open(list);
         QVERIFY(w);
         QCOMPARE(w->windowTitle(), QString("Hesap İşlemleri"));
         QCOMPARE(child<QGroupBox>(w, "RzGroupBox1")->title(), QString("Fiş Bilgileri"));
@@ -204,7 +180,7 @@ private slots:
         QCOMPARE(rows[1]["Aciklama"].toString(), QString("Yakıt"));
         QCOMPARE(rows[1]["Alacak"].value<Money>(), Money::fromInt(50));
         QCOMPARE(rows[1]["BelgeNo"].toString(), QString("B-77"));
-        QCOMPARE(stored(c, "CariBakiye", "3"), *Money::parse("123456,78"));
+        QCOMPARE(test::storedFigure(c, "CariBakiye", "3"), *Money::parse("123456,78"));
         // The list shows the new rows.
         QCOMPARE(child<DataGrid>(list, "cxGrid1")->rowCount(), 2);
 
@@ -221,8 +197,8 @@ private slots:
     {
         TestCompany c(true);
         fixture(c);
-        THesapIslem1* list = nullptr;
-        TCokluHesap1* w = open(list);
+        HesapIslemListesi* list = nullptr;
+        CokluHesapPenceresi* w = open(list);
         QVERIFY(w);
         SatirGridi* grid = w->grid();
         grid->hucreyeGit(0, CokluHesapModel::Unvan);
@@ -254,8 +230,8 @@ private slots:
     {
         TestCompany c(true);
         fixture(c);
-        THesapIslem1* list = nullptr;
-        TCokluHesap1* w = open(list);
+        HesapIslemListesi* list = nullptr;
+        CokluHesapPenceresi* w = open(list);
         QVERIFY(w);
         SatirGridi* grid = w->grid();
         grid->hucreyeGit(0, CokluHesapModel::Borc);

@@ -5,6 +5,7 @@
 #include "ui/DataGrid.h"
 #include "ui/DisplayFormat.h"
 #include "ui/GridView.h"
+#include "ui/SqlPagedModel.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -81,6 +82,41 @@ private slots:
         QVERIFY(grid.model()->rowsFetched() < 5000);
         QCOMPARE(
             grid.model()->value(123456, "Borc").value<Money>(), Money::fromCount(qint64(123456) * 12345 % 99999999));
+    }
+
+    // A new query (a filter of the ledger list, its removal) may have other
+    // columns and rows: until it is selected the model shows nothing of the
+    // old one, and then every value, key and total is the new query's.
+    void anotherQueryShowsNothingOfTheOld()
+    {
+        TestCompany c;
+        fillLedger(c.db(), 30);
+        DataGrid grid;
+        grid.model()->setDatabase(&c.db());
+        grid.setTable("TBLHesap");
+        grid.setColumns(ledgerColumns);
+        grid.setQuery("SELECT Id, CariKod, Borc, Alacak FROM TBLHesap");
+        grid.select();
+        grid.setCurrentRow(20);
+        QCOMPARE(grid.currentValue("Id").toLongLong(), qlonglong(21));
+
+        QSignalSpy totals(grid.model(), &SqlPagedModel::totalsChanged);
+        grid.setQuery("SELECT Alacak, Borc, CariKod, Id FROM TBLHesap WHERE CariKod = :k", { { "k", "7" } });
+        QCOMPARE(grid.model()->rowCount(), 0);
+        QVERIFY(!grid.model()->key(0).isValid());
+        QVERIFY(!grid.model()->footerValue("Borc").isValid());
+        QCOMPARE(totals.size(), 1);
+
+        grid.select();
+        QCOMPARE(grid.rowCount(), 1);
+        QCOMPARE(grid.currentValue("Id").toLongLong(), qlonglong(8));
+        QCOMPARE(grid.model()->value(0, "CariKod").toString(), QString("7"));
+        QCOMPARE(grid.model()->footerValue("Borc").value<Money>(),
+            Money::fromVariant(c.db().scalar("SELECT Borc FROM TBLHesap WHERE Id = 8")));
+
+        // The same query again changes nothing and keeps the row.
+        grid.setQuery("SELECT Alacak, Borc, CariKod, Id FROM TBLHesap WHERE CariKod = :k", { { "k", "7" } });
+        QCOMPARE(grid.model()->rowCount(), 1);
     }
 
     // One customer's statement: the count and the footer totals are read

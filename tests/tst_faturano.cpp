@@ -1,7 +1,7 @@
 // "Belge No Düzenle": the ledger in date order where only the document number
 // is typed, written when the row is left and when the window closes.
+#include "docnumbers/gui/BelgeNoPenceresi.h"
 #include "docnumbers/gui/DocNumberWindows.h"
-#include "docnumbers/gui/TFaturaNo1.h"
 #include "support/TestCompany.h"
 #include "support/Widgets.h"
 #include "ui/DataGrid.h"
@@ -35,9 +35,9 @@ QString belgeNo(Database& db, qint64 id)
 class TestFaturaNo : public QObject {
     Q_OBJECT
 
-    TFaturaNo1* open()
+    BelgeNoPenceresi* open()
     {
-        auto* w = WindowRegistry::instance().window<TFaturaNo1>("FaturaNo1");
+        auto* w = WindowRegistry::instance().window<BelgeNoPenceresi>("FaturaNo1");
         w->listAll();
         w->show();
         return w;
@@ -58,7 +58,7 @@ private slots:
         const qint64 late = addRow(c.db(), QDate(2026, 2, 5), "ARAS", "100");
         const qint64 a = addRow(c.db(), QDate(2026, 2, 1), "BORA", "50");
         const qint64 b = addRow(c.db(), QDate(2026, 2, 1), "ARAS", "0", "20");
-        TFaturaNo1* w = open();
+        BelgeNoPenceresi* w = open();
         QCOMPARE(w->windowTitle(), QString("Belge No Düzenle"));
         DataGrid* g = w->grid();
         QCOMPARE(g->rowCount(), 3);
@@ -90,7 +90,7 @@ private slots:
         TestCompany c(true);
         const qint64 first = addRow(c.db(), QDate(2026, 3, 1), "ARAS", "10");
         const qint64 second = addRow(c.db(), QDate(2026, 3, 2), "BORA", "20");
-        TFaturaNo1* w = open();
+        BelgeNoPenceresi* w = open();
         QVERIFY(QTest::qWaitForWindowActive(w));
         DataGrid* g = w->grid();
         g->setCurrentRow(0);
@@ -125,7 +125,7 @@ private slots:
     {
         TestCompany c(true);
         const qint64 id = addRow(c.db(), QDate(2026, 3, 1), "ARAS", "10");
-        TFaturaNo1* w = open();
+        BelgeNoPenceresi* w = open();
         DataGrid* g = w->grid();
         QVERIFY(g->model()->setData(g->model()->index(0, 3), QString(51, 'x')));
         QVERIFY(!w->close());
@@ -145,7 +145,7 @@ private slots:
         for (int i = 0; i < 50000; ++i)
             c.db().execPrepared(q, { { "t", QDate(2020, 1, 1).addDays(i % 2000) }, { "u", "X" }, { "b", 10000 } });
         tx.commit();
-        TFaturaNo1* w = open();
+        BelgeNoPenceresi* w = open();
         QCOMPARE(w->grid()->rowCount(), 50000);
         QVERIFY(w->grid()->model()->rowsFetched() < 2000);
         QCOMPARE(w->grid()->footerLabel("Borc")->text(), QString("50.000,00"));

@@ -4,11 +4,11 @@
 // tab and its start-up box; the reminder after connecting; the statement
 // batch from the customers tab.
 #include "accounts/gui/AccountsWindows.h"
-#include "accounts/gui/THesapIslem1.h"
+#include "accounts/gui/HesapIslemListesi.h"
 #include "db/LedgerService.h"
 #include "reports/Yukumlulukler.h"
 #include "reports/gui/GenelBakisPencereleri.h"
-#include "reports/gui/TGenelBakis1.h"
+#include "reports/gui/GenelBakisPenceresi.h"
 #include "support/MoneyText.h"
 #include "support/TestCompany.h"
 #include "support/Widgets.h"
@@ -29,6 +29,7 @@
 
 using namespace savu;
 using savu::test::child;
+using savu::test::focused;
 using savu::test::TestCompany;
 using savu::test::type;
 
@@ -36,11 +37,6 @@ using savu::test::tl;
 namespace {
 
 const QString Plaka = QStringLiteral("34 ABC 123");
-
-QWidget* focused()
-{
-    return QApplication::focusWidget();
-}
 
 void press(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier)
 {
@@ -99,7 +95,7 @@ private slots:
     {
         TestCompany c(true);
         fill(c.db());
-        auto* w = qobject_cast<TGenelBakis1*>(WindowRegistry::instance().show("GenelBakis1"));
+        auto* w = qobject_cast<GenelBakisPenceresi*>(WindowRegistry::instance().show("GenelBakis1"));
         QVERIFY(w);
         QVERIFY(QTest::qWaitForWindowActive(w));
 
@@ -118,21 +114,21 @@ private slots:
         QTreeWidget* araclar = w->araclar();
         QCOMPARE(araclar->topLevelItemCount(), 1);
         QTreeWidgetItem* arac = araclar->topLevelItem(0);
-        QCOMPARE(arac->text(TGenelBakis1::APlaka), Plaka);
-        QCOMPARE(arac->text(TGenelBakis1::AGelir), QString("1.200,00"));
-        QCOMPARE(arac->text(TGenelBakis1::ANet), QString("1.000,00"));
-        QCOMPARE(arac->text(TGenelBakis1::AGider), QString("600,00"));
-        QCOMPARE(arac->text(TGenelBakis1::AKar), QString("600,00"));
+        QCOMPARE(arac->text(GenelBakisPenceresi::APlaka), Plaka);
+        QCOMPARE(arac->text(GenelBakisPenceresi::AGelir), QString("1.200,00"));
+        QCOMPARE(arac->text(GenelBakisPenceresi::ANet), QString("1.000,00"));
+        QCOMPARE(arac->text(GenelBakisPenceresi::AGider), QString("600,00"));
+        QCOMPARE(arac->text(GenelBakisPenceresi::AKar), QString("600,00"));
         QCOMPARE(arac->childCount(), 2); // LASTİK, MAZOT
-        QCOMPARE(arac->child(0)->text(TGenelBakis1::AGider), QString("200,00"));
+        QCOMPARE(arac->child(0)->text(GenelBakisPenceresi::AGider), QString("200,00"));
 
         // To the vehicle's expense figure and Enter: its rows in the ledger list.
         araclar->setFocus();
-        for (int i = 0; i < TGenelBakis1::AGider; ++i)
+        for (int i = 0; i < GenelBakisPenceresi::AGider; ++i)
             press(Qt::Key_Right);
-        QCOMPARE(araclar->currentColumn(), int(TGenelBakis1::AGider));
+        QCOMPARE(araclar->currentColumn(), int(GenelBakisPenceresi::AGider));
         press(Qt::Key_Enter);
-        auto* liste = WindowRegistry::instance().window<THesapIslem1>("HesapIslem1");
+        auto* liste = WindowRegistry::instance().window<HesapIslemListesi>("HesapIslem1");
         QVERIFY(liste && liste->isVisible());
         QVERIFY(liste->suzuluyor());
         QVERIFY2(liste->windowTitle().contains(Plaka), qPrintable(liste->windowTitle()));
@@ -152,13 +148,13 @@ private slots:
         // The customer: billed 1.200 and collected 500 in March.
         w->sekmeler()->setFocus();
         press(Qt::Key_Right);
-        QCOMPARE(w->sekmeler()->currentIndex(), int(TGenelBakis1::CarilerSekmesi));
+        QCOMPARE(w->sekmeler()->currentIndex(), int(GenelBakisPenceresi::CarilerSekmesi));
         QTreeWidgetItem* cari = w->cariler()->topLevelItem(0);
-        QCOMPARE(cari->text(TGenelBakis1::CBakiye), QString("700,00"));
-        QCOMPARE(cari->text(TGenelBakis1::CEnEski), QString("10.03.2025"));
-        QCOMPARE(cari->text(TGenelBakis1::CYas), QString("21"));
+        QCOMPARE(cari->text(GenelBakisPenceresi::CBakiye), QString("700,00"));
+        QCOMPARE(cari->text(GenelBakisPenceresi::CEnEski), QString("10.03.2025"));
+        QCOMPARE(cari->text(GenelBakisPenceresi::CYas), QString("21"));
         w->cariler()->setFocus();
-        for (int i = 0; i < TGenelBakis1::CAlacak; ++i)
+        for (int i = 0; i < GenelBakisPenceresi::CAlacak; ++i)
             press(Qt::Key_Right);
         press(Qt::Key_Return);
         QCOMPARE(liste->grid()->rowCount(), 1);
@@ -174,7 +170,7 @@ private slots:
         // start-up reminder off.
         w->sekmeler()->setFocus();
         press(Qt::Key_Right);
-        QCOMPARE(w->sekmeler()->currentIndex(), int(TGenelBakis1::YukumluluklerSekmesi));
+        QCOMPARE(w->sekmeler()->currentIndex(), int(GenelBakisPenceresi::YukumluluklerSekmesi));
         QCOMPARE(w->yukumlulukler()->topLevelItemCount(), 1);
         QCOMPARE(w->yukumlulukler()->topLevelItem(0)->text(2), QString("Muayene"));
         QCOMPARE(w->yukumlulukler()->topLevelItem(0)->text(1), QString("3"));
@@ -193,8 +189,8 @@ private slots:
         for (const auto& step : WindowRegistry::instance().afterConnectSteps())
             step.run();
         QTRY_VERIFY(WindowRegistry::instance().window("GenelBakis1")->isVisible());
-        auto* w = WindowRegistry::instance().window<TGenelBakis1>("GenelBakis1");
-        QCOMPARE(w->sekmeler()->currentIndex(), int(TGenelBakis1::YukumluluklerSekmesi));
+        auto* w = WindowRegistry::instance().window<GenelBakisPenceresi>("GenelBakis1");
+        QCOMPARE(w->sekmeler()->currentIndex(), int(GenelBakisPenceresi::YukumluluklerSekmesi));
 
         // Turned off: nothing comes up.
         w->close();
@@ -209,7 +205,7 @@ private slots:
     {
         TestCompany c(true);
         fill(c.db());
-        auto* w = qobject_cast<TGenelBakis1*>(WindowRegistry::instance().show("GenelBakis1"));
+        auto* w = qobject_cast<GenelBakisPenceresi*>(WindowRegistry::instance().show("GenelBakis1"));
         QVERIFY(w);
         const QString klasor = c.folder() + "/ekstre";
         QCOMPARE(w->topluEkstre(klasor), 1);

@@ -1,16 +1,17 @@
 // The trip-voucher windows driven as a user drives them: keys, Enter, F2, the
 // answers to the question boxes; then the database is checked.
 #include "accounts/gui/AccountsWindows.h"
-#include "accounts/gui/TCariKart.h"
+#include "accounts/gui/CariKartPenceresi.h"
 #include "db/AppError.h"
 #include "db/FirmaAyarlari.h"
+#include "reports/gui/ReportWindows.h"
 #include "support/Keys.h"
 #include "support/TestCompany.h"
 #include "support/Widgets.h"
 #include "trips/GunlukFisService.h"
 #include "trips/gui/CariSecici.h"
-#include "trips/gui/TGuFisler1.h"
-#include "trips/gui/TGunlukForm1.h"
+#include "trips/gui/GunlukFisListesi.h"
+#include "trips/gui/GunlukFisPenceresi.h"
 #include "trips/gui/TripWindows.h"
 #include "ui/DataGrid.h"
 #include "ui/DateBox.h"
@@ -31,16 +32,12 @@
 using namespace savu;
 using savu::test::child;
 using savu::test::click;
-using savu::test::typeInto;
+using savu::test::focused;
 using savu::test::showActive;
 using savu::test::TestCompany;
+using savu::test::typeInto;
 
 namespace {
-
-QWidget* focused()
-{
-    return QApplication::focusWidget();
-}
 
 // The object a key goes to: an editable look-up's line edit belongs to it.
 QString focusedName()
@@ -92,6 +89,7 @@ private slots:
         Messages::script();
         Messages::clearShown();
         WindowRegistry::instance().clear();
+        installPrintActions();
         registerTripsWindows();
     }
 
@@ -100,7 +98,7 @@ private slots:
         TestCompany c(true);
         fillCompany(c);
         FirmaAyarlari(c.db()).kaydet({ {}, 18 });
-        TGunlukForm1 form;
+        GunlukFisPenceresi form;
         form.yeniFis();
         QVERIFY(showActive(&form));
         QCOMPARE(form.windowTitle(), QString("Günlük Sefer Fişi"));
@@ -197,7 +195,7 @@ private slots:
     {
         TestCompany c(true);
         fillCompany(c);
-        TGunlukForm1 form;
+        GunlukFisPenceresi form;
         form.yeniFis();
         QVERIFY(showActive(&form));
         child<QCheckBox>(&form, "cxDBCheckBox1")->setChecked(true);
@@ -258,7 +256,7 @@ private slots:
         QFETCH(QString, message);
         TestCompany c(true);
         fillCompany(c);
-        TGunlukForm1 form;
+        GunlukFisPenceresi form;
         form.yeniFis();
         QVERIFY(showActive(&form));
         child<QCheckBox>(&form, "cxDBCheckBox3")->setChecked(true);
@@ -282,7 +280,7 @@ private slots:
     void cancelAsksAndCloseDoesNot()
     {
         TestCompany c(true);
-        TGunlukForm1 form;
+        GunlukFisPenceresi form;
         form.yeniFis();
         QVERIFY(showActive(&form));
         header("");
@@ -318,7 +316,7 @@ private slots:
         GunlukFisService(c.db()).kaydet(f);
         QCOMPARE(c.count("TBLHesap", "CariKod='P1'"), 1);
 
-        TGunlukForm1 form;
+        GunlukFisPenceresi form;
         form.fisAc(f.id);
         QVERIFY(showActive(&form));
         auto* supplier = child<CariSecici>(&form, "cxDBLookupComboBox12");
@@ -341,7 +339,7 @@ private slots:
     void cardButtonsOpenUsableCardWindowsBesideTheModalVoucher()
     {
         TestCompany c(true);
-        TGunlukForm1 form;
+        GunlukFisPenceresi form;
         form.yeniFis();
         form.show();
         QVERIFY(!child<QToolButton>(&form, "SpeedButton1")->isEnabled()); // no customer card window yet
@@ -355,7 +353,7 @@ private slots:
         // although the voucher is modal.
         child<QWidget>(&form, "cxDBLookupComboBox2")->setFocus();
         test::key(focused(), Qt::Key_F4);
-        auto* cards = WindowRegistry::instance().window<TCariKart>("CariKart");
+        auto* cards = WindowRegistry::instance().window<CariKartPenceresi>("CariKart");
         QVERIFY(cards->isVisible());
         QVERIFY(QTest::qWaitForWindowExposed(cards));
         auto* add = child<QToolButton>(cards, "RzToolButton1");
@@ -401,7 +399,7 @@ private slots:
         b.onay = false;
         s.kaydet(b);
 
-        auto* list = WindowRegistry::instance().window<TGuFisler1>("GuFisler1");
+        auto* list = WindowRegistry::instance().window<GunlukFisListesi>("GuFisler1");
         QVERIFY(list);
         list->show();
         QVERIFY(QTest::qWaitForWindowExposed(list));
@@ -431,7 +429,7 @@ private slots:
         const QPoint cell = grid->view()->visualRect(m->index(1, 2)).center();
         QTest::mouseClick(grid->view()->viewport(), Qt::LeftButton, {}, cell);
         QTest::mouseDClick(grid->view()->viewport(), Qt::LeftButton, {}, cell);
-        auto* opened = WindowRegistry::instance().window<TGunlukForm1>("GunlukForm1");
+        auto* opened = WindowRegistry::instance().window<GunlukFisPenceresi>("GunlukForm1");
         QVERIFY(opened->isVisible());
         QCOMPARE(opened->fis().id, b.id);
         opened->reject();
@@ -447,7 +445,7 @@ private slots:
         // Open the approved voucher, clear its approval, save: the row turns white.
         grid->setCurrentRow(0);
         child<QToolButton>(list, "RzToolButton2")->click();
-        auto* form = WindowRegistry::instance().window<TGunlukForm1>("GunlukForm1");
+        auto* form = WindowRegistry::instance().window<GunlukFisPenceresi>("GunlukForm1");
         QVERIFY(form->isVisible());
         QCOMPARE(form->fis().id, a.id);
         QCOMPARE(child<QLineEdit>(form, "cxDBCurrencyEdit19")->text(), QString("141,60"));

@@ -3,10 +3,11 @@
 // the answers to the question boxes; then the database is checked.
 #include "accounts/HesapIslemService.h"
 #include "accounts/gui/AccountsWindows.h"
+#include "accounts/gui/CariKartPenceresi.h"
 #include "accounts/gui/HesapGirisFormlari.h"
-#include "accounts/gui/TCariKart.h"
-#include "accounts/gui/THesapIslem1.h"
+#include "accounts/gui/HesapIslemListesi.h"
 #include "db/LedgerService.h"
+#include "support/AccountsWindows.h"
 #include "support/TestCompany.h"
 #include "support/Widgets.h"
 #include "ui/CardButton.h"
@@ -31,28 +32,13 @@
 using namespace savu;
 using savu::test::child;
 using savu::test::click;
+using savu::test::focused;
+using savu::test::press;
 using savu::test::TestCompany;
 using savu::test::type;
 using savu::test::typeInto;
 
 namespace {
-
-QWidget* focused()
-{
-    return QApplication::focusWidget();
-}
-
-void press(Qt::Key k, int times = 1)
-{
-    for (int i = 0; i < times; ++i)
-        test::key(focused(), k);
-}
-
-Money stored(TestCompany& c, const QString& column, const QString& code)
-{
-    return Money::fromVariant(
-        c.db().scalar(QStringLiteral("SELECT %1 FROM TBLCari WHERE CariKod=:k").arg(column), { { "k", code } }));
-}
 
 qint64 postRow(TestCompany& c, const QString& tipi, const QString& code, double borc, double alacak,
     const QDate& date = QDate(2026, 1, 10))
@@ -70,13 +56,11 @@ qint64 postRow(TestCompany& c, const QString& tipi, const QString& code, double 
 class TestHesapIslemWindow : public QObject {
     Q_OBJECT
 
-    THesapIslem1* openList() { return test::showRegistered<THesapIslem1>("HesapIslem1"); }
-
     // The menu item of "Ekle"; the dialog it opened, active.
-    THesapGirisForm* trigger(THesapIslem1* w, const QString& item)
+    HesapGirisFormu* trigger(HesapIslemListesi* w, const QString& item)
     {
         child<QAction>(w->ekleMenusu(), item)->trigger();
-        auto* f = qobject_cast<THesapGirisForm*>(QApplication::activeModalWidget());
+        auto* f = qobject_cast<HesapGirisFormu*>(QApplication::activeModalWidget());
         if (f && !QTest::qWaitForWindowActive(f))
             return nullptr;
         return f;
@@ -97,25 +81,15 @@ class TestHesapIslemWindow : public QObject {
     }
 
 private slots:
-    void init()
-    {
-        WindowRegistry::instance().clear();
-        registerAccountsWindows();
-        Messages::script();
-    }
-
-    void cleanup()
-    {
-        WindowRegistry::instance().clear();
-        SharedLists::instance().clearAll();
-    }
+    void init() { test::registerAccountsWindowsAfresh(); }
+    void cleanup() { test::dropAccountsWindows(); }
 
     void listShowsTheLedger()
     {
         TestCompany c(true);
         postRow(c, "Cari Borç", "1", 100, 0, QDate(2026, 2, 1));
         postRow(c, "Cari Alacak", "1", 0, 40.5, QDate(2026, 1, 1));
-        THesapIslem1* w = openList();
+        HesapIslemListesi* w = test::openLedgerList();
         QVERIFY(w);
         QCOMPARE(w->windowTitle(), QString("Hesap İşlemleri"));
         DataGrid* grid = child<DataGrid>(w, "cxGrid1");
@@ -148,9 +122,8 @@ private slots:
         for (QAction* a : w->ekleMenusu()->actions())
             items << (a->isSeparator() ? "-" : a->text() + (a->isEnabled() ? "" : " (kapalı)"));
         QCOMPARE(items,
-            QStringList(
-                { "Cari Borç/Alacak", "-", "Cari Tahsilat", "Cari Borç ", "-", "Araç Giderleri", "-",
-                    "Personel Ödeme", "Personel Alacak", "-", "Muh. Tahsil", "Muh. Tediye" }));
+            QStringList({ "Cari Borç/Alacak", "-", "Cari Tahsilat", "Cari Borç ", "-", "Araç Giderleri", "-",
+                "Personel Ödeme", "Personel Alacak", "-", "Muh. Tahsil", "Muh. Tediye" }));
     }
 
     void eachDialogWritesItsRow_data()
@@ -224,9 +197,9 @@ private slots:
         QFETCH(QString, plaka);
         TestCompany c(true);
         fixture(c);
-        THesapIslem1* w = openList();
+        HesapIslemListesi* w = test::openLedgerList();
         QVERIFY(w);
-        THesapGirisForm* f = trigger(w, item);
+        HesapGirisFormu* f = trigger(w, item);
         QVERIFY(f);
         QCOMPARE(f->windowTitle(), caption);
         QCOMPARE(child<QGroupBox>(f, "RzGroupBox1")->title(), group);
@@ -272,7 +245,7 @@ private slots:
         QCOMPARE(r[borc ? "Borc" : "Alacak"].value<Money>(), Money::fromDouble(1250.5));
         QVERIFY(r[borc ? "Alacak" : "Borc"].isNull());
         if (!kod.isEmpty())
-            QCOMPARE(stored(c, "CariBakiye", kod), Money::fromDouble(borc ? 1250.5 : -1250.5));
+            QCOMPARE(test::storedFigure(c, "CariBakiye", kod), Money::fromDouble(borc ? 1250.5 : -1250.5));
         // The list shows it at once, on it.
         DataGrid* grid = child<DataGrid>(w, "cxGrid1");
         QCOMPARE(grid->rowCount(), 1);
@@ -285,8 +258,8 @@ private slots:
     {
         TestCompany c(true);
         fixture(c);
-        THesapIslem1* w = openList();
-        THesapGirisForm* f = trigger(w, "Alacaklemi1");
+        HesapIslemListesi* w = test::openLedgerList();
+        HesapGirisFormu* f = trigger(w, "Alacaklemi1");
         QVERIFY(f);
         auto* kod = child<LookupBox>(f, "cxDBLookupComboBox1");
         auto* unvan = child<LookupBox>(f, "cxDBLookupComboBox2");
@@ -330,8 +303,8 @@ private slots:
     {
         TestCompany c(true);
         fixture(c);
-        THesapIslem1* w = openList();
-        THesapGirisForm* f = trigger(w, "Borlemi1");
+        HesapIslemListesi* w = test::openLedgerList();
+        HesapGirisFormu* f = trigger(w, "Borlemi1");
         QVERIFY(f);
         press(Qt::Key_Return);
         press(Qt::Key_F4); // in the customer code box
@@ -357,8 +330,8 @@ private slots:
         QFETCH(QString, how);
         TestCompany c(true);
         fixture(c);
-        THesapIslem1* w = openList();
-        THesapGirisForm* f = trigger(w, "Borlemi1");
+        HesapIslemListesi* w = test::openLedgerList();
+        HesapGirisFormu* f = trigger(w, "Borlemi1");
         QVERIFY(f);
         press(Qt::Key_Return);
         press(Qt::Key_Down);
@@ -371,7 +344,7 @@ private slots:
             f->close();
         QVERIFY(!f->isVisible());
         QCOMPARE(c.count("TBLHesap"), qint64(0));
-        QCOMPARE(stored(c, "CariBorc", "1"), Money());
+        QCOMPARE(test::storedFigure(c, "CariBorc", "1"), Money());
         QCOMPARE(child<DataGrid>(w, "cxGrid1")->rowCount(), 0);
         // The next entry starts empty again.
         f = trigger(w, "Borlemi1");
@@ -389,15 +362,15 @@ private slots:
         const qint64 id = postRow(c, "Cari Borç", "1", 100, 0, QDate(2026, 1, 11));
         LedgerService(c.db()).CariBakiyeYenile(QStringList { "1" });
         // The customer card is open on customer 3.
-        auto* kart = qobject_cast<TCariKart*>(WindowRegistry::instance().show("CariKart"));
+        auto* kart = qobject_cast<CariKartPenceresi*>(WindowRegistry::instance().show("CariKart"));
         QVERIFY(kart->customers()->moveToKey(3));
         QCOMPARE(kart->statement()->rowCount(), 0);
 
-        THesapIslem1* w = openList();
+        HesapIslemListesi* w = test::openLedgerList();
         DataGrid* grid = child<DataGrid>(w, "cxGrid1");
         QVERIFY(grid->moveToKey(id));
         click(w, "RzToolButton2"); // Düzenle
-        auto* f = qobject_cast<THesapGirisForm*>(QApplication::activeModalWidget());
+        auto* f = qobject_cast<HesapGirisFormu*>(QApplication::activeModalWidget());
         QVERIFY(f);
         QVERIFY(QTest::qWaitForWindowActive(f));
         QCOMPARE(f->objectName(), QString("CariBorcForm1"));
@@ -413,8 +386,8 @@ private slots:
 
         QCOMPARE(c.count("TBLHesap"), qint64(2));
         QCOMPARE(c.db().fetch("TBLHesap", id)["CariKod"].toString(), QString("3"));
-        QCOMPARE(stored(c, "CariBakiye", "3"), Money::fromInt(90));
-        QCOMPARE(stored(c, "CariBakiye", "1"), Money::fromInt(40));
+        QCOMPARE(test::storedFigure(c, "CariBakiye", "3"), Money::fromInt(90));
+        QCOMPARE(test::storedFigure(c, "CariBakiye", "1"), Money::fromInt(40));
         QCOMPARE(grid->currentKey().toLongLong(), id);
         // The card's statement and the shared customer list follow without reopening.
         QTRY_COMPARE(kart->statement()->rowCount(), 1);
@@ -428,11 +401,11 @@ private slots:
         TestCompany c(true);
         fixture(c);
         const qint64 id = postRow(c, "Muh. Tediye", "", 0, 30);
-        THesapIslem1* w = openList();
+        HesapIslemListesi* w = test::openLedgerList();
         DataGrid* grid = child<DataGrid>(w, "cxGrid1");
         QVERIFY(grid->moveToKey(id));
         emit grid->rowActivated(grid->currentRow()); // a double click
-        auto* f = WindowRegistry::instance().window<THesapGirisForm>("MuhTedForm1");
+        auto* f = WindowRegistry::instance().window<HesapGirisFormu>("MuhTedForm1");
         QVERIFY(f->isVisible());
         QCOMPARE(f->windowModality(), Qt::NonModal);
         QCOMPARE(QApplication::activeModalWidget(), nullptr);
@@ -445,7 +418,7 @@ private slots:
         QVERIFY(f->isVisible());
         typeInto(f, "cxDBCurrencyEdit1", "888");
         Messages::script({ true });
-        THesapGirisForm* yeni = trigger(w, "MuhTediye1");
+        HesapGirisFormu* yeni = trigger(w, "MuhTediye1");
         QCOMPARE(yeni, f);
         QCOMPARE(Messages::shown().first().caption, Messages::Uyari);
         QCOMPARE(child<MoneyEdit>(f, "cxDBCurrencyEdit1")->text(), QString());
@@ -468,7 +441,7 @@ private slots:
         fixture(c);
         postRow(c, "Muh. Tahsil", "", 10, 0);
         postRow(c, "KrediKartı", "1", 10, 0);
-        THesapIslem1* w = openList();
+        HesapIslemListesi* w = test::openLedgerList();
         DataGrid* grid = child<DataGrid>(w, "cxGrid1");
         for (int row = 0; row < 2; ++row) {
             grid->setCurrentRow(row);
@@ -501,8 +474,8 @@ private slots:
         QFETCH(QString, message);
         TestCompany c(true);
         fixture(c);
-        THesapIslem1* w = openList();
-        THesapGirisForm* f = trigger(w, "Borlemi1");
+        HesapIslemListesi* w = test::openLedgerList();
+        HesapGirisFormu* f = trigger(w, "Borlemi1");
         QVERIFY(f);
         press(Qt::Key_Return);
         press(Qt::Key_Down);
@@ -519,7 +492,8 @@ private slots:
         typeInto(f, "cxDBCurrencyEdit1", "922.337.203.685.477,58");
         child<QPushButton>(f, "ButtonOk")->click();
         QVERIFY(!f->isVisible());
-        QCOMPARE(stored(c, "CariBakiye", "1"), Money::fromCount(std::numeric_limits<qint64>::max() / 100 * 100));
+        QCOMPARE(
+            test::storedFigure(c, "CariBakiye", "1"), Money::fromCount(std::numeric_limits<qint64>::max() / 100 * 100));
     }
 
     void deleting()
@@ -531,7 +505,7 @@ private slots:
         postRow(c, "Cari Alacak", "2", 0, 5, QDate(2026, 1, 3));
         const qint64 last = postRow(c, "Cari Borç", "1", 100, 0, QDate(2026, 1, 4));
         LedgerService(c.db()).CariBakiyeYenile(QStringList { "1", "2" });
-        THesapIslem1* w = openList();
+        HesapIslemListesi* w = test::openLedgerList();
         DataGrid* grid = child<DataGrid>(w, "cxGrid1");
 
         // Card spending: refused with the reason, no question.
@@ -560,7 +534,7 @@ private slots:
         QCOMPARE(grid->rowCount(), 3);
         QCOMPARE(grid->currentRow(), 2);
         QCOMPARE(child<QLabel>(w, "RzStatusPane2")->text(), QString("[3/3]"));
-        QCOMPARE(stored(c, "CariBakiye", "1"), Money::fromInt(47)); // 40 and the card's 7
+        QCOMPARE(test::storedFigure(c, "CariBakiye", "1"), Money::fromInt(47)); // 40 and the card's 7
         QCOMPARE(grid->footerLabel("Borc")->text(), QString("47,00"));
 
         // A row in the middle: the list stays on the one after it.
@@ -569,7 +543,7 @@ private slots:
         click(w, "RzToolButton3");
         QCOMPARE(grid->currentRow(), 0);
         QCOMPARE(grid->currentKey().toLongLong(), card);
-        QCOMPARE(stored(c, "CariBakiye", "1"), Money::fromInt(7));
+        QCOMPARE(test::storedFigure(c, "CariBakiye", "1"), Money::fromInt(7));
     }
 
     void footerSumsCoverEveryRow()
@@ -587,7 +561,7 @@ private slots:
                         { "pAlacak", QVariant::fromValue(Money::fromCount(i)) } });
             tx.commit();
         }
-        THesapIslem1* w = openList();
+        HesapIslemListesi* w = test::openLedgerList();
         DataGrid* grid = child<DataGrid>(w, "cxGrid1");
         QCOMPARE(grid->rowCount(), n);
         // 1 + 2 + ... + n hundredths of a cent, summed by the database.

@@ -3,7 +3,7 @@
 // the grid's balances and totals, the spreadsheet read back, and the
 // program's date display left as it was.
 #include "reports/gui/HesapRaporModel.h"
-#include "reports/gui/THesapRap1.h"
+#include "reports/gui/HesapRaporPenceresi.h"
 #include "support/Keys.h"
 #include "support/ReportFixture.h"
 #include "support/TestCompany.h"
@@ -61,7 +61,7 @@ void TestHesapRapWindow::filtersAndReportByKeyboard()
     const QString dateBefore = DisplayFormat::date(QDateTime(QDate(2024, 5, 17), QTime()));
     const QString localeBefore = QLocale().dateFormat(QLocale::ShortFormat);
 
-    THesapRap1 w;
+    HesapRaporPenceresi w;
     w.fillLists();
     QVERIFY(showActive(&w));
     auto* islemTuru = child<QComboBox>(&w, "cxComboBox1");

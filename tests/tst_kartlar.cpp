@@ -1,6 +1,7 @@
 #include "accounts/gui/AccountsWindows.h"
-#include "accounts/gui/TAracKart1.h"
-#include "accounts/gui/TPersonelKart1.h"
+#include "accounts/gui/AracKartPenceresi.h"
+#include "accounts/gui/PersonelKartPenceresi.h"
+#include "reports/gui/ReportWindows.h"
 #include "support/TestCompany.h"
 #include "support/Widgets.h"
 #include "ui/DataGrid.h"
@@ -33,6 +34,7 @@ private slots:
     void init()
     {
         WindowRegistry::instance().clear();
+        installPrintActions();
         registerAccountsWindows();
         Messages::script();
     }
@@ -43,7 +45,7 @@ private slots:
         c.db().insert("TBLPersonel", { { "AdSoyad", "Ahmet Çağlar" } });
         c.db().insert("TBLPersonel", { { "AdSoyad", "Şükrü Işık" } });
         SharedLists::instance().refreshPersonnel();
-        auto* w = qobject_cast<TAracKart1*>(WindowRegistry::instance().show("AracKart1"));
+        auto* w = qobject_cast<AracKartPenceresi*>(WindowRegistry::instance().show("AracKart1"));
         QVERIFY(w);
         QCOMPARE(w->windowTitle(), QString("Araç Kartı"));
         QVERIFY(QTest::qWaitForWindowActive(w));
@@ -169,7 +171,7 @@ private slots:
         const QString photo = dir.filePath("foto.png");
         QVERIFY(img.save(photo));
         SharedLists::instance().refreshPersonnel();
-        auto* w = qobject_cast<TPersonelKart1*>(WindowRegistry::instance().show("PersonelKart1"));
+        auto* w = qobject_cast<PersonelKartPenceresi*>(WindowRegistry::instance().show("PersonelKart1"));
         QCOMPARE(w->windowTitle(), QString("Personel Kart"));
         QVERIFY(QTest::qWaitForWindowActive(w));
 
@@ -247,7 +249,7 @@ private slots:
     void emptyListPlatesAndKeys()
     {
         TestCompany c(true);
-        auto* w = qobject_cast<TAracKart1*>(WindowRegistry::instance().show("AracKart1"));
+        auto* w = qobject_cast<AracKartPenceresi*>(WindowRegistry::instance().show("AracKart1"));
         QVERIFY(QTest::qWaitForWindowActive(w));
         QCOMPARE(child<QToolButton>(w, "RzToolButton1")->toolTip(), QString("Yeni Ekle (Ins)"));
         QCOMPARE(child<QToolButton>(w, "RzToolButton4")->toolTip(), QString("Sil (Ctrl+Del)"));
@@ -287,7 +289,7 @@ private slots:
 
         // The staff window: a card typed into the empty list is saved and the
         // window closes; "Kaydet" with nothing typed says so and stays.
-        auto* p = qobject_cast<TPersonelKart1*>(WindowRegistry::instance().show("PersonelKart1"));
+        auto* p = qobject_cast<PersonelKartPenceresi*>(WindowRegistry::instance().show("PersonelKart1"));
         QVERIFY(QTest::qWaitForWindowActive(p));
         Messages::clearShown();
         click(p, "RzToolButton2");
@@ -309,7 +311,7 @@ private slots:
         // A driver who is no longer on the staff list is shown and kept.
         c.db().insert("TBLArac", { { "ArcPlaka", "28 FUV 4110" }, { "ArcSurucu", "Eski Şoför" } });
         SharedLists::instance().refreshPersonnel();
-        auto* w = qobject_cast<TAracKart1*>(WindowRegistry::instance().show("AracKart1"));
+        auto* w = qobject_cast<AracKartPenceresi*>(WindowRegistry::instance().show("AracKart1"));
         QVERIFY(QTest::qWaitForWindowActive(w));
         auto* surucu = child<LookupBox>(w, "cxDBLookupComboBox1");
         QCOMPARE(surucu->key(), QVariant("Eski Şoför"));

@@ -4,10 +4,11 @@
 #include "accounts/gui/AccountsWindows.h"
 #include "cards/KrediKartService.h"
 #include "cards/gui/CardsWindows.h"
-#include "cards/gui/TKartHar1.h"
-#include "cards/gui/TKartOdeme1.h"
-#include "cards/gui/TKrediKartForm1.h"
+#include "cards/gui/KartHarcamaPenceresi.h"
+#include "cards/gui/KartOdemePenceresi.h"
+#include "cards/gui/KrediKartPenceresi.h"
 #include "reports/gui/ReportPreviewDialog.h"
+#include "reports/gui/ReportWindows.h"
 #include "support/MoneyText.h"
 #include "support/TestCompany.h"
 #include "support/Widgets.h"
@@ -30,17 +31,13 @@
 using namespace savu;
 using savu::test::child;
 using savu::test::click;
+using savu::test::focused;
 using savu::test::showActive;
 using savu::test::TestCompany;
 using savu::test::typeInto;
 
 using savu::test::tl;
 namespace {
-
-QWidget* focused()
-{
-    return QApplication::focusWidget();
-}
 
 void typeEnter(const QString& text)
 {
@@ -60,9 +57,9 @@ QString figure(QWidget* w, const char* name)
     return child<MoneyEdit>(w, name)->text();
 }
 
-TKrediKartForm1* openCards()
+KrediKartPenceresi* openCards()
 {
-    auto* w = qobject_cast<TKrediKartForm1*>(WindowRegistry::instance().show("KrediKartForm1"));
+    auto* w = qobject_cast<KrediKartPenceresi*>(WindowRegistry::instance().show("KrediKartForm1"));
     return w && QTest::qWaitForWindowExposed(w) ? w : nullptr;
 }
 
@@ -77,6 +74,7 @@ private slots:
         Messages::clearShown();
         WindowRegistry::instance().clear();
         SharedLists::instance().clearAll();
+        installPrintActions();
         registerAccountsWindows();
         registerCardsWindows();
     }
@@ -90,7 +88,7 @@ private slots:
         addCard(c, "Axess", 5);
         const qint64 card = addCard(c, "Bonus", 15);
 
-        TKrediKartForm1* cards = openCards();
+        KrediKartPenceresi* cards = openCards();
         QVERIFY(cards);
         QCOMPARE(cards->windowTitle(), QString("Kredi Kart Bilgileri"));
         QVERIFY(cards->grid()->moveToKey(card));
@@ -98,7 +96,7 @@ private slots:
         QCOMPARE(figure(cards, "cxCurrencyEdit2"), QString("0,00"));
 
         cards->findChild<QAction*>("Harcama1")->trigger();
-        auto* w = WindowRegistry::instance().window<TKartHar1>("KartHar1");
+        auto* w = WindowRegistry::instance().window<KartHarcamaPenceresi>("KartHar1");
         QVERIFY(w && w->isVisible());
         QVERIFY(QTest::qWaitForWindowActive(w));
         QCOMPARE(w->windowTitle(), QString("Kart Hareket"));
@@ -178,7 +176,7 @@ private slots:
         const qint64 group = s.harcamaKaydet(h);
         const qint64 payment = s.odemeKaydet({ 0, card, QDate::currentDate(), "Ödeme", tl("500") });
 
-        TKrediKartForm1* cards = openCards();
+        KrediKartPenceresi* cards = openCards();
         QVERIFY(cards);
         QCOMPARE(cards->hareketler()->rowCount(), 4);
         QCOMPARE(figure(cards, "cxCurrencyEdit2"), QString("400,00"));
@@ -192,7 +190,7 @@ private slots:
         // "Düzenle" on a spending does nothing; on the payment it opens it.
         QVERIFY(cards->hareketeGit(group));
         click(cards, "RzToolButton9");
-        auto* odeme = WindowRegistry::instance().window<TKartOdeme1>("KartOdeme1");
+        auto* odeme = WindowRegistry::instance().window<KartOdemePenceresi>("KartOdeme1");
         QVERIFY(!odeme->isVisible());
         QVERIFY(cards->hareketeGit(payment));
         click(cards, "RzToolButton9");
@@ -225,7 +223,7 @@ private slots:
         const qint64 second = c.db().scalar("SELECT Id FROM TBLKartHareket WHERE Taksit=2", {}).toLongLong();
         QVERIFY(cards->hareketeGit(second));
         click(cards, "RzToolButton12");
-        QCOMPARE(Messages::shownTexts(), QStringList { TKrediKartForm1::SilmeSorusu });
+        QCOMPARE(Messages::shownTexts(), QStringList { KrediKartPenceresi::SilmeSorusu });
         QCOMPARE(c.count("TBLKartHareket"), 1);
         QCOMPARE(c.count("TBLHesap"), 0);
         QCOMPARE(cards->hareketler()->rowCount(), 1);
@@ -243,7 +241,7 @@ private slots:
     void statementDayIsRefusedOnTheCard()
     {
         TestCompany c(true);
-        TKrediKartForm1* cards = openCards();
+        KrediKartPenceresi* cards = openCards();
         QVERIFY(cards);
         click(cards, "RzToolButton1");
         typeInto(cards, "cxDBTextEdit2", "World");

@@ -1,13 +1,12 @@
 // The login dialog on a first start and after: what it shows, what it writes,
 // the creation question, the after-connect steps and the server-name page.
 #include "accounts/gui/AccountsWindows.h"
-#include "accounts/gui/TCariKart.h"
+#include "accounts/gui/CariKartPenceresi.h"
 #include "app/gui/AppConfig.h"
 #include "support/PgServer.h"
 
-#include <QComboBox>
+#include "app/gui/GirisPenceresi.h"
 #include "app/gui/PasswordStore.h"
-#include "app/gui/TLogin1.h"
 #include "db/Database.h"
 #include "ui/DataGrid.h"
 #include "ui/Messages.h"
@@ -20,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPointer>
@@ -61,7 +61,7 @@ class TestLogin : public QObject {
         f.write(("[MSSQL]\n" + text).toUtf8());
     }
     static QLineEdit* edit(QWidget& w, int n) { return w.findChild<QLineEdit*>(QStringLiteral("cxTextEdit%1").arg(n)); }
-    static void connectPressed(TLogin1& login)
+    static void connectPressed(GirisPenceresi& login)
     {
         QTest::mouseClick(login.findChild<QPushButton*>(QStringLiteral("suiButton1")), Qt::LeftButton);
     }
@@ -97,7 +97,7 @@ private slots:
 
     void firstStartShowsDefaultsAndWritesEveryKey()
     {
-        TLogin1 login(config());
+        GirisPenceresi login(config());
         QCOMPARE(login.windowTitle(), QStringLiteral("Giriş"));
         QCOMPARE(edit(login, 1)->text(), QStringLiteral("localhost"));
         QCOMPARE(edit(login, 2)->text(), QStringLiteral("sa"));
@@ -143,7 +143,7 @@ private slots:
         writeConfig("Firma=Deneme Nakliyat\nVeriKlasoru=" + path("veri") + "\n");
         const QString company = config().connectionSettings().sqliteFile();
         QCOMPARE(company, path("veri/Deneme Nakliyat.sqlite"));
-        TLogin1 login(config());
+        GirisPenceresi login(config());
         login.show();
 
         Messages::script({ answer });
@@ -159,7 +159,7 @@ private slots:
             return;
 
         Messages::clearShown();
-        QSignalSpy connected(&login, &TLogin1::connected);
+        QSignalSpy connected(&login, &GirisPenceresi::connected);
         connectPressed(login);
         QCOMPARE(connected.size(), 1);
         QCOMPARE(login.result(), int(QDialog::Accepted));
@@ -195,7 +195,7 @@ private slots:
         f.write(QByteArray(pageSize, '\xA5'));
         f.close();
 
-        TLogin1 login(config());
+        GirisPenceresi login(config());
         Messages::script({ goOn });
         connectPressed(login);
         QCOMPARE(login.result(), int(QDialog::Accepted)); // the check does not hold the user up
@@ -224,7 +224,7 @@ private slots:
         blocker.close();
         writeConfig("VeriKlasoru=" + path("engel/veri") + "\n");
         const QString company = config().connectionSettings().sqliteFile();
-        TLogin1 login(config());
+        GirisPenceresi login(config());
         Messages::script({ true });
         connectPressed(login);
 
@@ -262,7 +262,7 @@ private slots:
         registry.addAfterConnect(failingLabel, [] { throw AppError(QStringLiteral("tablo yok")); });
         registry.addAfterConnect(QStringLiteral("TBLGunluk \r"), [&] { steps << "3"; });
 
-        TLogin1 login(config());
+        GirisPenceresi login(config());
         Messages::script({ false });
         connectPressed(login);
         QCOMPARE(steps, ran);
@@ -355,13 +355,14 @@ private slots:
         registerAccountsWindows();
         WindowRegistry& registry = WindowRegistry::instance();
         registry.registerWindow(
-            QStringLiteral("Login1"), [this] { return new TLogin1(config()); }, WindowRegistry::Lifetime::Program);
-        auto* login = registry.window<TLogin1>(QStringLiteral("Login1"));
+            QStringLiteral("Login1"), [this] { return new GirisPenceresi(config()); },
+            WindowRegistry::Lifetime::Program);
+        auto* login = registry.window<GirisPenceresi>(QStringLiteral("Login1"));
 
         writeConfig("Firma=Ankara Nakliyat\nVeriKlasoru=" + folder + "\n");
         connectPressed(*login);
         QCOMPARE(Database::shared().companyName(), QStringLiteral("Ankara Nakliyat"));
-        QPointer<TCariKart> first = qobject_cast<TCariKart*>(registry.show(QStringLiteral("CariKart")));
+        QPointer<CariKartPenceresi> first = qobject_cast<CariKartPenceresi*>(registry.show(QStringLiteral("CariKart")));
         QVERIFY(first);
         QCOMPARE(first->customers()->currentValue(QStringLiteral("CariUnv")).toString(),
             QStringLiteral("Ankara Nakliyat müşterisi"));
@@ -375,7 +376,7 @@ private slots:
         // The window that showed Ankara's customer is gone: nothing of it can
         // be saved by key into Bolu.
         QVERIFY(first.isNull());
-        auto* again = qobject_cast<TCariKart*>(registry.show(QStringLiteral("CariKart")));
+        auto* again = qobject_cast<CariKartPenceresi*>(registry.show(QStringLiteral("CariKart")));
         QCOMPARE(again->customers()->rowCount(), 1);
         QCOMPARE(again->customers()->currentValue(QStringLiteral("CariUnv")).toString(),
             QStringLiteral("Bolu Nakliyat müşterisi"));
@@ -390,7 +391,7 @@ private slots:
         Database::createCompany(config().connectionSettings());
         WindowRegistry& registry = WindowRegistry::instance();
         registry.registerWindow(QStringLiteral("Inatci"), [] { return new StubbornWindow; });
-        TLogin1 login(config());
+        GirisPenceresi login(config());
         connectPressed(login);
         QVERIFY(Database::shared().isOpen());
         QPointer<QWidget> stubborn = registry.show(QStringLiteral("Inatci"));
@@ -408,7 +409,7 @@ private slots:
     void enterWalksTheFieldsAndNeverConnects()
     {
         writeConfig("Motor=mssql\n");
-        TLogin1 login(config());
+        GirisPenceresi login(config());
         login.show();
         QVERIFY(QTest::qWaitForWindowActive(&login));
         edit(login, 1)->setFocus();
@@ -424,7 +425,7 @@ private slots:
     void otherEngineIsRefusedAndPasswordNotWritten()
     {
         writeConfig("Motor=mssql\nSunucu=sunucu1\n");
-        TLogin1 login(config());
+        GirisPenceresi login(config());
         QCOMPARE(login.engine(), QStringLiteral("mssql"));
         QVERIFY(edit(login, 3)->isEnabled());
         edit(login, 3)->setText(QStringLiteral("gizli-parola"));
@@ -440,6 +441,19 @@ private slots:
         QVERIFY(!text.contains(QStringLiteral("Parola")));
     }
 
+    // The scrolling hint names the engine the dialog will connect to.
+    void hintNamesTheEngineChosen()
+    {
+        writeConfig("Firma=X\n");
+        GirisPenceresi login(config());
+        auto* hint = login.findChild<QLabel*>(QStringLiteral("RzMarqueeStatus1"));
+        auto* engine = login.findChild<QComboBox*>(QStringLiteral("cbMotor"));
+        QVERIFY(hint->text().contains(QStringLiteral("[SQLite Veri Tabanı ile Bağlantı")));
+        QVERIFY(!hint->text().contains(QStringLiteral("MSSQL")));
+        engine->setCurrentIndex(engine->findData(QStringLiteral("postgresql")));
+        QVERIFY(hint->text().contains(QStringLiteral("[PostgreSQL Sunucu ile Bağlantı")));
+    }
+
     // The server engine: the question creates the company on the server,
     // the next "Bağlan" opens it; the password never reaches the file.
     void serverEngineCreatesAndOpensTheCompany()
@@ -448,7 +462,7 @@ private slots:
             QSKIP("PostgreSQL sunucu programları kurulu değil.");
         const auto& pg = savu::test::PgServer::instance();
         writeConfig("Firma=Sunucu Firma\n");
-        TLogin1 login(config());
+        GirisPenceresi login(config());
         login.show();
         auto* engine = login.findChild<QComboBox*>(QStringLiteral("cbMotor"));
         // The default instance name is no port: the box beside the server is
@@ -470,7 +484,7 @@ private slots:
         QVERIFY(!Database::shared().isOpen());
 
         Messages::clearShown();
-        QSignalSpy connected(&login, &TLogin1::connected);
+        QSignalSpy connected(&login, &GirisPenceresi::connected);
         connectPressed(login);
         QCOMPARE(connected.size(), 1);
         QVERIFY(Database::shared().isOpen());
@@ -548,10 +562,10 @@ private slots:
         writeConfig(QStringLiteral("Motor=mssql\nSunucu=eski\nSunucuAdresi=http://127.0.0.1:%1/fb/savu.html\n")
                         .arg(web.serverPort()));
 
-        TLogin1 login(config());
+        GirisPenceresi login(config());
         auto* button = login.findChild<QToolButton*>(QStringLiteral("SpeedButton1"));
         QVERIFY(!button->isHidden());
-        QSignalSpy done(&login, &TLogin1::serverNameFetched);
+        QSignalSpy done(&login, &GirisPenceresi::serverNameFetched);
         QTest::mouseClick(button, Qt::LeftButton);
         QVERIFY(done.wait(10000));
 

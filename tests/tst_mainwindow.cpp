@@ -1,13 +1,13 @@
 // The main window: its captions and hidden items, commands that reach their
 // windows by instance name (and stay disabled without one), errors in a
 // command, the fixed notices, the backup and remembered window positions.
+#include "app/gui/AnaPencere.h"
 #include "app/gui/AppConfig.h"
 #include "app/gui/Application.h"
+#include "app/gui/GirisPenceresi.h"
 #include "app/gui/IniFormat.h"
 #include "app/gui/MainCommands.h"
 #include "app/gui/SingleInstance.h"
-#include "app/gui/TLogin1.h"
-#include "app/gui/TMenuler1.h"
 #include "support/TestCompany.h"
 #include "ui/DateBox.h"
 #include "ui/Messages.h"
@@ -148,7 +148,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, caption);
         QFETCH(bool, visible);
-        TMenuler1 w(config());
+        AnaPencere w(config());
         QCOMPARE(w.objectName(), QStringLiteral("Menuler1"));
         QCOMPARE(w.windowTitle(), QStringLiteral("SavuNakliyat   V1.19  -  Orvek Yazılım"));
         QAction* a = action(w, name);
@@ -159,7 +159,7 @@ private slots:
 
     void menusInOrder()
     {
-        TMenuler1 w(config());
+        AnaPencere w(config());
         QStringList titles;
         for (QAction* a : w.menuBar()->actions())
             titles << shown(a->text());
@@ -175,7 +175,7 @@ private slots:
 
     void everyMenuLevelHasItsOwnMnemonics()
     {
-        TMenuler1 w(config());
+        AnaPencere w(config());
         QList<QWidget*> levels { w.menuBar() };
         while (!levels.isEmpty()) {
             QWidget* level = levels.takeFirst();
@@ -224,7 +224,7 @@ private slots:
     {
         QFETCH(QString, letter);
         QFETCH(QString, menu);
-        TMenuler1 w(config());
+        AnaPencere w(config());
         WindowRegistry::instance().registerWindow(QStringLiteral("Login1"), [] { return new QDialog; });
         w.show();
         QVERIFY(QTest::qWaitForWindowActive(&w));
@@ -262,7 +262,7 @@ private slots:
     {
         QFETCH(QString, name);
         QFETCH(QString, text);
-        TMenuler1 w(config());
+        AnaPencere w(config());
         action(w, name)->trigger();
         QCOMPARE(Messages::shownTexts(), text.isEmpty() ? QStringList() : QStringList { text });
         if (!text.isEmpty())
@@ -271,7 +271,7 @@ private slots:
 
     void commandReachesItsWindowOnceRegistered()
     {
-        TMenuler1 w(config());
+        AnaPencere w(config());
         w.show();
         QVERIFY(!action(w, "CariKart1")->isEnabled());
         QVERIFY(!action(w, "RzToolButton3")->isEnabled());
@@ -297,7 +297,7 @@ private slots:
 
     void modalCommandAndPresetDate()
     {
-        TMenuler1 w(config());
+        AnaPencere w(config());
         WindowRegistry& registry = WindowRegistry::instance();
         registry.registerWindow(QStringLiteral("CariIslemTan1"), [] { return new QDialog; });
         registry.registerWindow(QStringLiteral("AylikRap1"), [] {
@@ -324,7 +324,7 @@ private slots:
 
     void errorInACommandIsShownAndTheProgramGoesOn()
     {
-        TMenuler1 w(config());
+        AnaPencere w(config());
         WindowRegistry& registry = WindowRegistry::instance();
         registry.registerWindow(QStringLiteral("GuFisler1"), []() -> QWidget* {
             throw AppError(QStringLiteral("Fiş listesi açılamadı"), QStringLiteral("no such table: TBLGunluk"));
@@ -358,7 +358,7 @@ private slots:
 
     void exitCommands()
     {
-        TMenuler1 w(config());
+        AnaPencere w(config());
         w.show();
         WindowRegistry::instance().registerWindow(QStringLiteral("Login1"), [] { return new QDialog; });
         QString shownModal;
@@ -395,13 +395,14 @@ private slots:
         std::unique_ptr<test::TestCompany> company;
         if (connected)
             company = std::make_unique<test::TestCompany>(true);
-        TMenuler1 w(config());
+        AnaPencere w(config());
         w.show();
         WindowRegistry::instance().registerWindow(
-            QStringLiteral("Login1"), [&] { return new TLogin1(config(), &w); }, WindowRegistry::Lifetime::Program);
+            QStringLiteral("Login1"), [&] { return new GirisPenceresi(config(), &w); },
+            WindowRegistry::Lifetime::Program);
         bool mainWindowAfterLogin = false;
         // As main() does: the login runs inside the event loop.
-        QTimer::singleShot(0, &w, &TMenuler1::showLogin);
+        QTimer::singleShot(0, &w, &AnaPencere::showLogin);
         whenModal([&](QWidget* login) {
             QCOMPARE(login->objectName(), QStringLiteral("Login1"));
             if (how == "Kapat")
@@ -425,12 +426,12 @@ private slots:
 
     void secondStartBringsTheMainWindowBack()
     {
-        TMenuler1 w(config());
+        AnaPencere w(config());
         w.showMinimized();
         QVERIFY(w.isMinimized());
         SingleInstance running;
         QVERIFY(running.listen());
-        connect(&running, &SingleInstance::activateRequested, &w, &TMenuler1::bringToFront);
+        connect(&running, &SingleInstance::activateRequested, &w, &AnaPencere::bringToFront);
         QVERIFY(SingleInstance().activateRunning());
         QTRY_VERIFY(!w.isMinimized());
         QVERIFY(w.isVisible());
@@ -438,7 +439,7 @@ private slots:
 
     void designItemsCallTheDesigner()
     {
-        TMenuler1 w(config());
+        AnaPencere w(config());
         QVERIFY(!action(w, "GnlkFi2")->isEnabled());
         QStringList opened;
         MainCommands::setReportDesigner([&](QWidget*, const QString& name) { opened << name; });
@@ -453,7 +454,7 @@ private slots:
     {
         test::TestCompany company(true);
         company.addCustomer(QStringLiteral("C1"), QStringLiteral("Ilgaz Nakliyat"));
-        TMenuler1 w(config());
+        AnaPencere w(config());
         const QString target = m_home.filePath(QStringLiteral("yedek.BAK"));
         QString title, proposed;
         whenModal([&](QWidget* modal) {
@@ -500,7 +501,7 @@ private slots:
             return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
         }();
 
-        TMenuler1 w(config());
+        AnaPencere w(config());
         whenModal([&](QWidget* modal) {
             auto* dialog = qobject_cast<QFileDialog*>(modal);
             QVERIFY(dialog);

@@ -1,15 +1,15 @@
 // Stock cards: the save with its price row and movement names, the delete
 // rule, the price history window with its chart, the search, and the company
 // setting that offers the stock cards in the main window.
-#include "accounts/gui/TCariIslemTan1.h"
+#include "accounts/gui/IslemTanimlariPenceresi.h"
+#include "app/gui/AnaPencere.h"
 #include "app/gui/AppConfig.h"
-#include "app/gui/TMenuler1.h"
 #include "db/FirmaAyarlari.h"
 #include "stock/StokKartlari.h"
 #include "stock/gui/StockWindows.h"
-#include "stock/gui/TStkFiyat1.h"
-#include "stock/gui/TStokBul1.h"
-#include "stock/gui/TStokKart1.h"
+#include "stock/gui/StokArama.h"
+#include "stock/gui/StokFiyatPenceresi.h"
+#include "stock/gui/StokKartPenceresi.h"
 #include "support/TestCompany.h"
 #include "support/Widgets.h"
 #include "ui/DataGrid.h"
@@ -93,11 +93,11 @@ private slots:
         s.kaydet(kart("ANT", "Antifriz", "99", "80"), 0, QDate(2026, 5, 2)); // another card's row
         QCOMPARE(priceRows(c.db(), "YAG").size(), 3);
 
-        auto* card = qobject_cast<TStokKart1*>(WindowRegistry::instance().show("StokKart1"));
+        auto* card = qobject_cast<StokKartPenceresi*>(WindowRegistry::instance().show("StokKart1"));
         QVERIFY(card);
         QVERIFY(card->grid()->moveToKey(id));
         click(card, "SpeedButton1");
-        auto* prices = WindowRegistry::instance().window<TStkFiyat1>("StkFiyat1");
+        auto* prices = WindowRegistry::instance().window<StokFiyatPenceresi>("StkFiyat1");
         QVERIFY(prices && prices->isVisible());
         QCOMPARE(prices->windowTitle(), QString("Stok Fiyatları"));
         QCOMPARE(prices->barLabels(), (QStringList { "01.05.2026", "02.05.2026", "03.05.2026" }));
@@ -157,7 +157,7 @@ private slots:
             QCOMPARE(e.message(), QString("Hareket görmüş [Stok Kartı] silinemez!"));
         }
 
-        auto* w = qobject_cast<TStokKart1*>(WindowRegistry::instance().show("StokKart1"));
+        auto* w = qobject_cast<StokKartPenceresi*>(WindowRegistry::instance().show("StokKart1"));
         QVERIFY(w->grid()->moveToKey(moved));
         Messages::script({ true });
         click(w, "RzToolButton5"); // Sil
@@ -177,7 +177,7 @@ private slots:
     void cardTypedInTheWindow()
     {
         TestCompany c(true);
-        auto* w = qobject_cast<TStokKart1*>(WindowRegistry::instance().show("StokKart1"));
+        auto* w = qobject_cast<StokKartPenceresi*>(WindowRegistry::instance().show("StokKart1"));
         QVERIFY(test::showActive(w));
         QCOMPARE(w->windowTitle(), QString("Stok Kartı "));
         QVERIFY(!child<QLineEdit>(w, "cxDBTextEdit1")->isEnabled());
@@ -218,7 +218,7 @@ private slots:
             c.db().insert(
                 "TBLStok", { { "StkKodu", QString("K%1").arg(i, 3, 10, QChar('0')) }, { "StkAciklama", "x" } });
         tx.commit();
-        auto* w = qobject_cast<TStokKart1*>(WindowRegistry::instance().show("StokKart1"));
+        auto* w = qobject_cast<StokKartPenceresi*>(WindowRegistry::instance().show("StokKart1"));
         QMetaObject::invokeMethod(w, "requery");
         QCOMPARE(w->grid()->rowCount(), 100);
         QCOMPARE(w->grid()->model()->value(0, "StkKodu").toString(), QString("K001"));
@@ -235,7 +235,7 @@ private slots:
         s.kaydet(kart("IŞK-1", "ışık ampulü", "10", "8"), 0);
         s.kaydet(kart("İNC-2", "İnce Yağ", "20", "15"), 0);
         s.kaydet(kart("AB'C", "O'Neil parçası", "30", "25"), 0);
-        auto* w = qobject_cast<TStokBul1*>(WindowRegistry::instance().window("StokBul1"));
+        auto* w = qobject_cast<StokArama*>(WindowRegistry::instance().window("StokBul1"));
         QVERIFY(w);
         w->show();
         QCOMPARE(w->windowTitle(), QString("Stok Seç"));
@@ -274,13 +274,13 @@ private slots:
     {
         QTemporaryDir home;
         TestCompany c(true);
-        TMenuler1 menu(AppConfig(home.filePath("savu.ini")));
+        AnaPencere menu(AppConfig(home.filePath("savu.ini")));
         QAction* item = menu.findChild<QAction*>("StokKartMenu1");
         menu.refreshCommands();
         QVERIFY(!item->isVisible());
         {
             // The check box of the definitions window's "Firma Ayarları".
-            TCariIslemTan1 definitions;
+            IslemTanimlariPenceresi definitions;
             definitions.show();
             auto* box = child<QCheckBox>(&definitions, "cbStokModulu");
             QCOMPARE(box->text(), QString("Stok modülü"));

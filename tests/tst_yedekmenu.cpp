@@ -1,14 +1,14 @@
 // "Yedek" → "Yedekle" and "Geri Yükle" in the main window: a backup taken
 // while windows are open, a backup put back (windows closed, the company
 // reopened), and a bad file refused with everything left as it was.
+#include "app/gui/AnaPencere.h"
 #include "app/gui/AppConfig.h"
-#include "app/gui/TMenuler1.h"
 #include "db/CompanyBackup.h"
 #include "db/DemoCompany.h"
 #include "stock/gui/StockWindows.h"
 #include "support/TestCompany.h"
 #include "support/Widgets.h"
-#include "trips/gui/TGunlukForm1.h"
+#include "trips/gui/GunlukFisPenceresi.h"
 #include "trips/gui/TripWindows.h"
 #include "ui/Messages.h"
 #include "ui/WindowRegistry.h"
@@ -87,7 +87,7 @@ private slots:
 
     void restoreHasItsOwnMnemonic()
     {
-        TMenuler1 w(config());
+        AnaPencere w(config());
         QMenu* yedek = w.findChild<QMenu*>("Yedek1");
         QStringList captions;
         for (QAction* a : yedek->actions())
@@ -101,8 +101,8 @@ private slots:
         c.db().insert("TBLArac", { { "ArcPlaka", "34 ABC 123" } });
         c.addCustomer("C1", "ARAS LOJİSTİK");
         const QStringList before = fingerprint(c.db());
-        TMenuler1 w(config());
-        auto* form = WindowRegistry::instance().window<TGunlukForm1>("GunlukForm1");
+        AnaPencere w(config());
+        auto* form = WindowRegistry::instance().window<GunlukFisPenceresi>("GunlukForm1");
         QVERIFY(form);
         form->yeniFis();
         QVERIFY(test::showActive(form));
@@ -132,7 +132,7 @@ private slots:
         o.customers = 30;
         DemoCompany::fill(c.db(), o);
         const QStringList before = fingerprint(c.db());
-        TMenuler1 w(config());
+        AnaPencere w(config());
         const QString bak = m_home.filePath("geri.BAK");
         QString title;
         chooseInDialog(bak);
@@ -179,7 +179,7 @@ private slots:
         QFETCH(QByteArray, content);
         TestCompany c(true);
         c.addCustomer("C1", "ARAS");
-        TMenuler1 w(config());
+        AnaPencere w(config());
         QPointer<QWidget> stock = WindowRegistry::instance().show("StokKart1");
         const QString bad = m_home.filePath("bozuk.BAK");
         QFile f(bad);
@@ -202,7 +202,7 @@ private slots:
     {
         TestCompany c(true);
         c.addCustomer("C1", "ARAS");
-        TMenuler1 w(config());
+        AnaPencere w(config());
         const QString bak = m_home.filePath("hayir.BAK");
         CompanyBackup::backup(c.file(), bak);
         c.addCustomer("C2", "BORA");

@@ -2,7 +2,7 @@
 
 #include "db/AppError.h"
 #include "db/LedgerService.h"
-#include "trips/GunlukFis.h"
+#include "db/Schema.h"
 
 namespace savu {
 
@@ -32,21 +32,22 @@ bool CariKartlari::codeInUse(const QString& code, qint64 exceptId)
 }
 
 const QString CariKartlari::CodeLockedHint = QStringLiteral("Hareket görmüş carinin kodu değiştirilemez: "
-                                                              "hareketleri ve fişleri eski kodla kalır, ekstre ve "
-                                                              "bakiyeden düşer.");
+                                                            "hareketleri ve fişleri eski kodla kalır, ekstre ve "
+                                                            "bakiyeden düşer.");
 
 bool CariKartlari::isInUse(const QString& code)
 {
-    if (m_db.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM TBLHesap WHERE CariKod = :pKod)"),
-                { { "pKod", code } })
+    if (m_db.scalar(
+                QStringLiteral("SELECT EXISTS (SELECT 1 FROM TBLHesap WHERE CariKod = :pKod)"), { { "pKod", code } })
             .toBool())
         return true;
     // Legs of vouchers not yet approved carry codes that the ledger does not.
     QStringList legs { QStringLiteral("YakitCariKod = :pKod"), QStringLiteral("YakitCariKod2 = :pKod") };
-    for (int n = 1; n <= GunlukFis::BacakSayisi; ++n)
+    for (int n = 1; n <= Schema::GunlukBacakSayisi; ++n)
         legs << QStringLiteral("CariKod%1 = :pKod").arg(n);
     return m_db
-        .scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM TBLGunluk WHERE %1)").arg(legs.join(QStringLiteral(" OR "))),
+        .scalar(
+            QStringLiteral("SELECT EXISTS (SELECT 1 FROM TBLGunluk WHERE %1)").arg(legs.join(QStringLiteral(" OR "))),
             { { "pKod", code } })
         .toBool();
 }
@@ -58,7 +59,8 @@ qint64 CariKartlari::save(qint64 id, const QVariantMap& card)
     if (code.isEmpty())
         throw AppError(QStringLiteral("Cari Kod boş bırakılamaz."));
     // A card without a title cannot be picked anywhere: every look-up goes by title.
-    if (card.contains(QStringLiteral("CariUnv")) && card.value(QStringLiteral("CariUnv")).toString().trimmed().isEmpty())
+    if (card.contains(QStringLiteral("CariUnv"))
+        && card.value(QStringLiteral("CariUnv")).toString().trimmed().isEmpty())
         throw AppError(QStringLiteral("Ünvan boş bırakılamaz."));
     if (codeInUse(code, id))
         throw AppError(

@@ -2,20 +2,20 @@
 // running one forward and ends. Then the main window, the login dialog over
 // it, and the event loop.
 #include "accounts/gui/AccountsWindows.h"
+#include "app/gui/AnaPencere.h"
 #include "app/gui/AppConfig.h"
 #include "app/gui/Application.h"
+#include "app/gui/GirisPenceresi.h"
 #include "app/gui/IniFormat.h"
 #include "app/gui/MainCommands.h"
 #include "app/gui/SafetyCopies.h"
 #include "app/gui/SingleInstance.h"
-#include "app/gui/TLogin1.h"
-#include "app/gui/TMenuler1.h"
 #include "cards/gui/CardsWindows.h"
 #include "db/Database.h"
 #include "docnumbers/gui/DocNumberWindows.h"
 #include "reports/gui/AylikRaporlari.h"
-#include "reports/gui/HesapRaporuWindows.h"
 #include "reports/gui/GenelBakisPencereleri.h"
+#include "reports/gui/HesapRaporuWindows.h"
 #include "reports/gui/ReportWindows.h"
 #include "stock/gui/StockWindows.h"
 #include "trips/gui/TripWindows.h"
@@ -56,12 +56,12 @@ int main(int argc, char** argv)
         WindowRegistry& windows = WindowRegistry::instance();
         // Every window lives in the registry and goes with it at the end,
         // while the application object still exists.
-        auto* menu = new TMenuler1(config);
+        auto* menu = new AnaPencere(config);
         windows.registerWindow(
             QStringLiteral("Menuler1"), [menu] { return menu; }, WindowRegistry::Lifetime::Program);
         windows.window(QStringLiteral("Menuler1"));
         windows.registerWindow(
-            QStringLiteral("Login1"), [menu, config] { return new TLogin1(config, menu); },
+            QStringLiteral("Login1"), [menu, config] { return new GirisPenceresi(config, menu); },
             WindowRegistry::Lifetime::Program);
 
         // ---- windows of the other subsystems -------------------------------
@@ -69,6 +69,7 @@ int main(int argc, char** argv)
         // in the start-up order of the program:
         // Shared lists first: their after-connect steps come first.
         SharedLists::registerAfterConnectSteps();
+        installPrintActions(); // before the windows that print through it
         registerTripsWindows(); // GuFisler1, GunlukForm1
         registerAccountsWindows(); // CariKart, CariBul1, AracKart1, PersonelKart1, CariIslemTan1
         // registerReportsWindows();    // AylikForm1, HesapRap1, CariBARap1, AylikRap1
@@ -84,7 +85,7 @@ int main(int argc, char** argv)
         SafetyCopies::registerAfterConnectStep(menu);
         // ---------------------------------------------------------------------
 
-        QObject::connect(&single, &SingleInstance::activateRequested, menu, &TMenuler1::bringToFront);
+        QObject::connect(&single, &SingleInstance::activateRequested, menu, &AnaPencere::bringToFront);
         // Maximised unless the user left it otherwise last time.
         const bool restored = WindowGeometry::restore(menu);
         WindowGeometry::track(menu);
@@ -94,7 +95,7 @@ int main(int argc, char** argv)
             menu->showMaximized();
         // The login runs inside the event loop, so that "Kapat" can end it
         // like any other quit.
-        QTimer::singleShot(0, menu, &TMenuler1::showLogin);
+        QTimer::singleShot(0, menu, &AnaPencere::showLogin);
         const int rc = app.exec();
         windows.clear();
         SafetyCopies::instance().waitForFinished();

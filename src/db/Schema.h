@@ -13,23 +13,23 @@ namespace savu {
 enum class ColumnType {
     Identity, // int identity key, filled by the engine
     Int,
-    Text,     // varchar/char/nvarchar/nchar; `size` characters
-    Money,    // money: four decimals
-    Decimal,  // decimal(precision, scale)
-    Float,    // 8-byte floating point
+    Text, // varchar/char/nvarchar/nchar; `size` characters
+    Money, // money: four decimals
+    Decimal, // decimal(precision, scale)
+    Float, // 8-byte floating point
     Bit,
     DateTime,
-    Image,    // picture bytes
+    Image, // picture bytes
 };
 
 struct Column {
     QString name;
     ColumnType type = ColumnType::Text;
-    int size = 0;      // text: characters; decimal: precision
-    int scale = 0;     // decimal: digits after the point; money: 4
-    bool fixed = false;   // char/nchar in the original; kept without padding
+    int size = 0; // text: characters; decimal: precision
+    int scale = 0; // decimal: digits after the point; money: 4
+    bool fixed = false; // char/nchar in the original; kept without padding
     bool unicode = false; // nvarchar/nchar in the original
-    QString caption;   // the field's name as the user knows it, for messages
+    QString caption; // the field's name as the user knows it, for messages
 
     bool isMoneyLike() const { return type == ColumnType::Money || type == ColumnType::Decimal; }
     // How many decimals the stored integer carries (money: 4).
@@ -66,6 +66,9 @@ public:
     // 2: TBLAyar, the company's own settings.
     // 3: the ledger index IX_Hesap_Cari also covers Miktar (statement totals).
     static constexpr int Version = 3;
+    // A trip voucher (TBLGunluk) has this many legs: CariKod1..CariKod10,
+    // Tutar1..Tutar10 and so on.
+    static constexpr int GunlukBacakSayisi = 10;
 
     static const QList<Table>& tables();
     static const QList<Index>& indexes();

@@ -7,6 +7,7 @@
 
 #include "db/FirmaAyarlari.h"
 #include "db/Money.h"
+#include "db/Schema.h"
 
 #include <QDate>
 #include <QString>
@@ -17,7 +18,7 @@
 namespace savu {
 
 struct GunlukFis {
-    static constexpr int BacakSayisi = 10;
+    static constexpr int BacakSayisi = Schema::GunlukBacakSayisi;
 
     struct Bacak {
         QString cariKod;

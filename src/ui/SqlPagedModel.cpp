@@ -74,19 +74,28 @@ Database& SqlPagedModel::database() const
 
 void SqlPagedModel::setQuery(const QString& sql, const QVariantMap& params, const QString& orderBy)
 {
+    if (sql == m_sql && params == m_params && orderBy == m_orderBy)
+        return;
+    // Other rows, perhaps other columns: nothing the old query read is shown
+    // or looked up for the new one. Until select() the model is empty, so a
+    // view (and a grid keeping its current row) asks nothing of stale pages.
+    beginResetModel();
     if (sql != m_sql) {
-        // Another query may have other columns: nothing read by the old one
-        // is taken for its rows (a view asking before select() gets nothing).
         m_fields.clear();
         m_fieldIndex.clear();
         m_schemaColumns.clear();
-        m_pages.clear();
-        m_lru.clear();
     }
+    m_pages.clear();
+    m_lru.clear();
+    m_count = 0;
+    m_selected = false;
+    m_footer.clear();
     m_sql = sql;
     m_unordered = withoutOrder(sql);
     m_params = params;
     m_orderBy = orderBy;
+    endResetModel();
+    emit totalsChanged();
 }
 
 void SqlPagedModel::setTable(const QString& table)
@@ -417,8 +426,9 @@ int SqlPagedModel::findPrefix(const QString& column, const QString& text) const
     Where w = where();
     w.params.insert(QStringLiteral(":gprefix"), TurkishText::likePrefix(text));
     const QVariant rn = database().scalar(
-        QStringLiteral("SELECT MIN(rn) FROM (SELECT ROW_NUMBER() OVER (ORDER BY %1) AS rn, q.\"%2\" AS gv FROM %3) AS r "
-                       "WHERE gv LIKE :gprefix ESCAPE '\\'")
+        QStringLiteral(
+            "SELECT MIN(rn) FROM (SELECT ROW_NUMBER() OVER (ORDER BY %1) AS rn, q.\"%2\" AS gv FROM %3) AS r "
+            "WHERE gv LIKE :gprefix ESCAPE '\\'")
             .arg(m_orderBy, column, wrapped(w, false)),
         w.params);
     return rn.isValid() && !rn.isNull() && rn.toInt() <= m_count ? rn.toInt() - 1 : -1;

@@ -1,7 +1,9 @@
 // The program's long-lived windows, created once on first use and kept, so
 // they keep their state between showings and any window can reach another by
 // its instance name ("CariKart", "AracKart1", ...). main() registers a factory
-// per window; a command whose window is not registered stays disabled.
+// per window; a command whose window is not registered stays disabled. The
+// names are the program's old form names and stay, since window positions
+// are kept under them; README's Layout lists the class behind each name.
 //
 // A window shows one company's rows. Before the connection moves to another
 // company, releaseCompanyWindows() closes and destroys every such window; its

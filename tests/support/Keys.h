@@ -22,4 +22,16 @@ inline void key(QWidget* w, Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifi
     QTest::keyClick(w, k, mods);
 }
 
+inline QWidget* focused()
+{
+    return QApplication::focusWidget();
+}
+
+// `k` pressed `times` times, each going where the focus is then.
+inline void press(Qt::Key k, int times = 1)
+{
+    for (int i = 0; i < times; ++i)
+        key(focused(), k);
+}
+
 } // namespace savu::test

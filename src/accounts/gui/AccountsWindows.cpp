@@ -1,14 +1,14 @@
 #include "accounts/gui/AccountsWindows.h"
 
+#include "accounts/gui/AracGiderPenceresi.h"
+#include "accounts/gui/AracKartPenceresi.h"
+#include "accounts/gui/CariArama.h"
+#include "accounts/gui/CariKartPenceresi.h"
+#include "accounts/gui/CokluHesapPenceresi.h"
 #include "accounts/gui/HesapGirisFormlari.h"
-#include "accounts/gui/TAracGider1.h"
-#include "accounts/gui/TAracKart1.h"
-#include "accounts/gui/TCariBul1.h"
-#include "accounts/gui/TCariIslemTan1.h"
-#include "accounts/gui/TCariKart.h"
-#include "accounts/gui/TCokluHesap1.h"
-#include "accounts/gui/THesapIslem1.h"
-#include "accounts/gui/TPersonelKart1.h"
+#include "accounts/gui/HesapIslemListesi.h"
+#include "accounts/gui/IslemTanimlariPenceresi.h"
+#include "accounts/gui/PersonelKartPenceresi.h"
 #include "ui/SharedLists.h"
 #include "ui/WindowRegistry.h"
 
@@ -19,16 +19,16 @@ void registerAccountsWindows()
     // The shared lists these windows own are read when the connection is made.
     SharedLists::registerAfterConnectSteps();
     WindowRegistry& r = WindowRegistry::instance();
-    r.registerWindow(QStringLiteral("CariIslemTan1"), [] { return new TCariIslemTan1; });
-    r.registerWindow(QStringLiteral("CariKart"), [] { return new TCariKart; });
-    r.registerWindow(QStringLiteral("CariBul1"), [] { return new TCariBul1; });
-    r.registerWindow(QStringLiteral("PersonelKart1"), [] { return new TPersonelKart1; });
-    r.registerWindow(QStringLiteral("AracKart1"), [] { return new TAracKart1; });
-    r.registerWindow(QStringLiteral("HesapIslem1"), [] { return new THesapIslem1; });
+    r.registerWindow(QStringLiteral("CariIslemTan1"), [] { return new IslemTanimlariPenceresi; });
+    r.registerWindow(QStringLiteral("CariKart"), [] { return new CariKartPenceresi; });
+    r.registerWindow(QStringLiteral("CariBul1"), [] { return new CariArama; });
+    r.registerWindow(QStringLiteral("PersonelKart1"), [] { return new PersonelKartPenceresi; });
+    r.registerWindow(QStringLiteral("AracKart1"), [] { return new AracKartPenceresi; });
+    r.registerWindow(QStringLiteral("HesapIslem1"), [] { return new HesapIslemListesi; });
     for (const GirisTanimi& t : HesapGirisi::turler())
         r.registerWindow(t.formAdi, [tur = t.tur] { return yeniGirisFormu(tur); });
-    r.registerWindow(QStringLiteral("CokluHesap1"), [] { return new TCokluHesap1; });
-    r.registerWindow(QStringLiteral("AracGider1"), [] { return new TAracGider1; });
+    r.registerWindow(QStringLiteral("CokluHesap1"), [] { return new CokluHesapPenceresi; });
+    r.registerWindow(QStringLiteral("AracGider1"), [] { return new AracGiderPenceresi; });
 }
 
 } // namespace savu

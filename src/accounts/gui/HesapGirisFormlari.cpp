@@ -2,21 +2,21 @@
 
 namespace savu {
 
-THesapGirisForm* yeniGirisFormu(GirisTuru tur, QWidget* parent, Database* db)
+HesapGirisFormu* yeniGirisFormu(GirisTuru tur, QWidget* parent, Database* db)
 {
     switch (tur) {
     case GirisTuru::CariBorc:
-        return new TCariBorcForm1(parent, db);
+        return new CariBorcFormu(parent, db);
     case GirisTuru::CariAlacak:
-        return new TCariAlacakForm1(parent, db);
+        return new CariAlacakFormu(parent, db);
     case GirisTuru::PersBorc:
-        return new TPerBorcForm1(parent, db);
+        return new PersonelBorcFormu(parent, db);
     case GirisTuru::PersAlacak:
-        return new TPerAlacakForm1(parent, db);
+        return new PersonelAlacakFormu(parent, db);
     case GirisTuru::MuhTahsilat:
-        return new TMuhTahForm1(parent, db);
+        return new MuhTahsilatFormu(parent, db);
     case GirisTuru::MuhTediye:
-        return new TMuhTedForm1(parent, db);
+        return new MuhTediyeFormu(parent, db);
     }
     Q_UNREACHABLE();
 }

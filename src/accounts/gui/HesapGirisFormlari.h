@@ -1,73 +1,73 @@
 // The six entry dialogs of the account transactions window under the class
 // names the program has always used for them. They differ only in their
-// kind; everything else is THesapGirisForm.
+// kind; everything else is HesapGirisFormu.
 #pragma once
 
-#include "accounts/gui/THesapGirisForm.h"
+#include "accounts/gui/HesapGirisFormu.h"
 
 namespace savu {
 
 // "Cari Borç"
-class TCariBorcForm1 : public THesapGirisForm {
+class CariBorcFormu : public HesapGirisFormu {
     Q_OBJECT
 public:
-    explicit TCariBorcForm1(QWidget* parent = nullptr, Database* db = nullptr)
-        : THesapGirisForm(GirisTuru::CariBorc, parent, db)
+    explicit CariBorcFormu(QWidget* parent = nullptr, Database* db = nullptr)
+        : HesapGirisFormu(GirisTuru::CariBorc, parent, db)
     {
     }
 };
 
 // "Cari Tahsil"
-class TCariAlacakForm1 : public THesapGirisForm {
+class CariAlacakFormu : public HesapGirisFormu {
     Q_OBJECT
 public:
-    explicit TCariAlacakForm1(QWidget* parent = nullptr, Database* db = nullptr)
-        : THesapGirisForm(GirisTuru::CariAlacak, parent, db)
+    explicit CariAlacakFormu(QWidget* parent = nullptr, Database* db = nullptr)
+        : HesapGirisFormu(GirisTuru::CariAlacak, parent, db)
     {
     }
 };
 
 // "Personel Ödeme Fişi"
-class TPerBorcForm1 : public THesapGirisForm {
+class PersonelBorcFormu : public HesapGirisFormu {
     Q_OBJECT
 public:
-    explicit TPerBorcForm1(QWidget* parent = nullptr, Database* db = nullptr)
-        : THesapGirisForm(GirisTuru::PersBorc, parent, db)
+    explicit PersonelBorcFormu(QWidget* parent = nullptr, Database* db = nullptr)
+        : HesapGirisFormu(GirisTuru::PersBorc, parent, db)
     {
     }
 };
 
 // "Personel Alacak Fişi"
-class TPerAlacakForm1 : public THesapGirisForm {
+class PersonelAlacakFormu : public HesapGirisFormu {
     Q_OBJECT
 public:
-    explicit TPerAlacakForm1(QWidget* parent = nullptr, Database* db = nullptr)
-        : THesapGirisForm(GirisTuru::PersAlacak, parent, db)
+    explicit PersonelAlacakFormu(QWidget* parent = nullptr, Database* db = nullptr)
+        : HesapGirisFormu(GirisTuru::PersAlacak, parent, db)
     {
     }
 };
 
 // "Muh. Tahsilat"
-class TMuhTahForm1 : public THesapGirisForm {
+class MuhTahsilatFormu : public HesapGirisFormu {
     Q_OBJECT
 public:
-    explicit TMuhTahForm1(QWidget* parent = nullptr, Database* db = nullptr)
-        : THesapGirisForm(GirisTuru::MuhTahsilat, parent, db)
+    explicit MuhTahsilatFormu(QWidget* parent = nullptr, Database* db = nullptr)
+        : HesapGirisFormu(GirisTuru::MuhTahsilat, parent, db)
     {
     }
 };
 
 // "Muh. Tediye(Ödeme)"
-class TMuhTedForm1 : public THesapGirisForm {
+class MuhTediyeFormu : public HesapGirisFormu {
     Q_OBJECT
 public:
-    explicit TMuhTedForm1(QWidget* parent = nullptr, Database* db = nullptr)
-        : THesapGirisForm(GirisTuru::MuhTediye, parent, db)
+    explicit MuhTediyeFormu(QWidget* parent = nullptr, Database* db = nullptr)
+        : HesapGirisFormu(GirisTuru::MuhTediye, parent, db)
     {
     }
 };
 
 // The dialog of a kind, new.
-THesapGirisForm* yeniGirisFormu(GirisTuru tur, QWidget* parent = nullptr, Database* db = nullptr);
+HesapGirisFormu* yeniGirisFormu(GirisTuru tur, QWidget* parent = nullptr, Database* db = nullptr);
 
 } // namespace savu

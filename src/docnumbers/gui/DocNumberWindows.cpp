@@ -1,13 +1,13 @@
 #include "docnumbers/gui/DocNumberWindows.h"
 
-#include "docnumbers/gui/TFaturaNo1.h"
+#include "docnumbers/gui/BelgeNoPenceresi.h"
 #include "ui/WindowRegistry.h"
 
 namespace savu {
 
 void registerDocNumberWindows()
 {
-    WindowRegistry::instance().registerWindow(QStringLiteral("FaturaNo1"), [] { return new TFaturaNo1; });
+    WindowRegistry::instance().registerWindow(QStringLiteral("FaturaNo1"), [] { return new BelgeNoPenceresi; });
 }
 
 } // namespace savu

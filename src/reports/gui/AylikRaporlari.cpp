@@ -1,7 +1,7 @@
 #include "reports/gui/AylikRaporlari.h"
 
-#include "reports/gui/TAylikRap1.h"
-#include "reports/gui/TCariBARap1.h"
+#include "reports/gui/AylikRaporPenceresi.h"
+#include "reports/gui/CariBARaporPenceresi.h"
 #include "ui/WindowRegistry.h"
 
 namespace savu {
@@ -9,8 +9,8 @@ namespace savu {
 void registerAylikRaporlari()
 {
     WindowRegistry& r = WindowRegistry::instance();
-    r.registerWindow(QStringLiteral("AylikRap1"), [] { return new TAylikRap1; });
-    r.registerWindow(QStringLiteral("CariBARap1"), [] { return new TCariBARap1; });
+    r.registerWindow(QStringLiteral("AylikRap1"), [] { return new AylikRaporPenceresi; });
+    r.registerWindow(QStringLiteral("CariBARap1"), [] { return new CariBARaporPenceresi; });
 }
 
 } // namespace savu

@@ -2,7 +2,7 @@
 
 #include "db/Database.h"
 #include "reports/Yukumlulukler.h"
-#include "reports/gui/TGenelBakis1.h"
+#include "reports/gui/GenelBakisPenceresi.h"
 #include "ui/WindowRegistry.h"
 
 #include <QDate>
@@ -13,7 +13,7 @@ namespace savu {
 void registerGenelBakis()
 {
     WindowRegistry& r = WindowRegistry::instance();
-    r.registerWindow(QStringLiteral("GenelBakis1"), [] { return new TGenelBakis1; });
+    r.registerWindow(QStringLiteral("GenelBakis1"), [] { return new GenelBakisPenceresi; });
     // Labelled: a failure to read is told, and the connection goes on.
     r.addAfterConnect(QStringLiteral("Yükümlülükler okunamadı: "), [] {
         if (!Yukumlulukler::uyariGerekli(Database::shared(), QDate::currentDate()))
@@ -21,7 +21,7 @@ void registerGenelBakis()
         // After the login dialog has closed, over the main window.
         QTimer::singleShot(0, [] {
             WindowRegistry& w = WindowRegistry::instance();
-            if (auto* pencere = w.window<TGenelBakis1>(QStringLiteral("GenelBakis1"))) {
+            if (auto* pencere = w.window<GenelBakisPenceresi>(QStringLiteral("GenelBakis1"))) {
                 pencere->yukumlulukleriGoster();
                 w.show(QStringLiteral("GenelBakis1"));
             }

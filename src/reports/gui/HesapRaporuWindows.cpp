@@ -1,13 +1,13 @@
 #include "reports/gui/HesapRaporuWindows.h"
 
-#include "reports/gui/THesapRap1.h"
+#include "reports/gui/HesapRaporPenceresi.h"
 #include "ui/WindowRegistry.h"
 
 namespace savu {
 
 void registerHesapRaporu()
 {
-    WindowRegistry::instance().registerWindow(QStringLiteral("HesapRap1"), [] { return new THesapRap1; });
+    WindowRegistry::instance().registerWindow(QStringLiteral("HesapRap1"), [] { return new HesapRaporPenceresi; });
 }
 
 } // namespace savu

@@ -6,6 +6,7 @@
 #include "reports/gui/ReportDesignerWindow.h"
 #include "reports/gui/ReportPreviewDialog.h"
 #include "ui/Messages.h"
+#include "ui/PrintActions.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -188,6 +189,21 @@ void openTemplateDesigner(const QString& reportName, ReportDataset data, QWidget
 {
     if (auto window = createTemplateDesigner(Database::shared(), reportName, std::move(data), parent))
         window->exec();
+}
+
+void installPrintActions()
+{
+    PrintActions& a = PrintActions::instance();
+    a.voucher = [](Database& db, qint64 id, QWidget* parent) { previewVoucher(db, id, parent); };
+    a.personnelList = [](Database& db, QWidget* parent) { previewPersonnelList(db, parent); };
+    a.cardStatement = [](Database& db, qint64 cardId, QDate periodDue, QWidget* parent) {
+        previewReport(db, QStringLiteral("KartEkstre"), RaporVerileri::kartEkstresi(db, cardId, periodDue), parent);
+    };
+    a.designCardStatement = [](Database& db, qint64 cardId, QWidget* parent) {
+        // The designer shows every movement of the card, so the layout is
+        // tried on real rows.
+        openTemplateDesigner(QStringLiteral("KartEkstre"), RaporVerileri::kartEkstresi(db, cardId), parent);
+    };
 }
 
 } // namespace savu

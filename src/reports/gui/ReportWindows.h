@@ -52,4 +52,8 @@ std::unique_ptr<ReportDesignerWindow> createTemplateDesigner(
 void openTemplateDesigner(const QString& reportName, QWidget* parent);
 void openTemplateDesigner(const QString& reportName, ReportDataset data, QWidget* parent);
 
+// Fills PrintActions: what the voucher list, the personnel card and the card
+// window print.
+void installPrintActions();
+
 } // namespace savu

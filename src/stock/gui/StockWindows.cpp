@@ -1,8 +1,8 @@
 #include "stock/gui/StockWindows.h"
 
-#include "stock/gui/TStkFiyat1.h"
-#include "stock/gui/TStokBul1.h"
-#include "stock/gui/TStokKart1.h"
+#include "stock/gui/StokArama.h"
+#include "stock/gui/StokFiyatPenceresi.h"
+#include "stock/gui/StokKartPenceresi.h"
 #include "ui/WindowRegistry.h"
 
 namespace savu {
@@ -10,9 +10,9 @@ namespace savu {
 void registerStockWindows()
 {
     WindowRegistry& r = WindowRegistry::instance();
-    r.registerWindow(QStringLiteral("StokKart1"), [] { return new TStokKart1; });
-    r.registerWindow(QStringLiteral("StokBul1"), [] { return new TStokBul1; });
-    r.registerWindow(QStringLiteral("StkFiyat1"), [] { return new TStkFiyat1; });
+    r.registerWindow(QStringLiteral("StokKart1"), [] { return new StokKartPenceresi; });
+    r.registerWindow(QStringLiteral("StokBul1"), [] { return new StokArama; });
+    r.registerWindow(QStringLiteral("StkFiyat1"), [] { return new StokFiyatPenceresi; });
 }
 
 } // namespace savu

@@ -1,9 +1,9 @@
 #include "trips/gui/TripWindows.h"
 
 #include "db/Database.h"
-#include "reports/gui/ReportWindows.h"
-#include "trips/gui/TGuFisler1.h"
-#include "trips/gui/TGunlukForm1.h"
+#include "trips/gui/GunlukFisListesi.h"
+#include "trips/gui/GunlukFisPenceresi.h"
+#include "ui/PrintActions.h"
 #include "ui/WindowRegistry.h"
 
 namespace savu {
@@ -12,11 +12,12 @@ void registerTripsWindows()
 {
     WindowRegistry& r = WindowRegistry::instance();
     r.registerWindow(QStringLiteral("GuFisler1"), [] {
-        auto* list = new TGuFisler1;
-        list->setYazdir([list](qint64 id) { previewVoucher(Database::shared(), id, list); });
+        auto* list = new GunlukFisListesi;
+        if (const auto& print = PrintActions::instance().voucher)
+            list->setYazdir([list, print](qint64 id) { print(Database::shared(), id, list); });
         return list;
     });
-    r.registerWindow(QStringLiteral("GunlukForm1"), [] { return new TGunlukForm1; });
+    r.registerWindow(QStringLiteral("GunlukForm1"), [] { return new GunlukFisPenceresi; });
 }
 
 } // namespace savu

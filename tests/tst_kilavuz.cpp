@@ -17,6 +17,7 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -208,6 +209,8 @@ private slots:
         KilavuzPenceresi* k = viewer();
         QVERIFY(k->isVisible());
         QCOMPARE(QFileInfo(k->browser()->source().toLocalFile()).fileName(), Manual::IndexPage);
+        // The manual's style sheet, which Qt's browser does not fetch by itself.
+        QVERIFY(k->browser()->document()->defaultStyleSheet().contains(QStringLiteral("h1")));
         test::key(k->browser(), Qt::Key_Escape);
         QVERIFY(!k->isVisible());
     }

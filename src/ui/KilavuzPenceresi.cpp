@@ -3,10 +3,12 @@
 #include "ui/Manual.h"
 
 #include <QDir>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -48,18 +50,29 @@ KilavuzPenceresi::KilavuzPenceresi(QWidget* parent)
     connect(close, &QPushButton::clicked, this, &QWidget::close);
     connect(m_browser, &QTextBrowser::sourceChanged, this, [this] {
         const QString title = m_browser->documentTitle();
-        setWindowTitle(
-            title.isEmpty() ? QStringLiteral("Kullanım Kılavuzu") : QStringLiteral("Kullanım Kılavuzu — ") + title);
+        const QString manual = QStringLiteral("Kullanım Kılavuzu");
+        if (title.isEmpty() || title.contains(manual))
+            setWindowTitle(title.isEmpty() ? manual : title);
+        else
+            setWindowTitle(manual + QStringLiteral(" — ") + title);
     });
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(buttons);
     layout->addWidget(m_browser);
-    resize(900, 720);
+    // Wide enough for the pictures of the widest windows.
+    resize(1100, 760);
 }
 
 void KilavuzPenceresi::showPage(const QString& folder, const QString& page)
 {
+    if (folder != m_folder) {
+        // The pages link their style sheet for a web browser; Qt's browser
+        // does not follow such a link, so it gets the sheet as the default.
+        QFile css(QDir(folder).filePath(QStringLiteral("kilavuz.css")));
+        if (css.open(QIODevice::ReadOnly))
+            m_browser->document()->setDefaultStyleSheet(QString::fromUtf8(css.readAll()));
+    }
     m_folder = folder;
     const qsizetype hash = page.indexOf(QLatin1Char('#'));
     QUrl url = QUrl::fromLocalFile(QDir(folder).filePath(hash < 0 ? page : page.left(hash)));

@@ -42,7 +42,7 @@ dpkg-deb -x "$deb" "$work/root"
 desktop-file-validate "$work/root/usr/share/applications/savu.desktop" || fail "menü girişi geçersiz"
 grep -q '^Categories=.*Office;.*Finance;' "$work/root/usr/share/applications/savu.desktop" || fail "kategori"
 zcat "$work/root/usr/share/man/man1/savu-cli.1.gz" | grep -q "$version" || fail "kılavuz sayfasında sürüm yok"
-zcat "$work/root/usr/share/man/man1/savu.1.gz" | grep -q -- '--config' || fail "savu(1) --config'u anlatmıyor"
+zcat "$work/root/usr/share/man/man1/savu.1.gz" | grep -qF -- '\-\-config' || fail "savu(1) --config'u anlatmıyor"
 zcat "$work/root/usr/share/doc/savu/changelog.gz" | head -n 1 | grep -q "^savu ($version)" || fail "değişiklik günlüğünde sürüm yok"
 if command -v appstreamcli >/dev/null; then
   appstreamcli validate --no-net "$work/root/usr/share/metainfo/invalid.orvek.savu.metainfo.xml" >"$work/as.log" 2>&1 \

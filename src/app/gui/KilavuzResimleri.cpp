@@ -7,6 +7,7 @@
 #include "db/Database.h"
 #include "trips/gui/GunlukFisPenceresi.h"
 #include "ui/DateBox.h"
+#include "ui/Manual.h"
 #include "ui/Messages.h"
 #include "ui/WindowRegistry.h"
 
@@ -61,11 +62,18 @@ namespace {
         }
     }
 
+    constexpr int MaxWidth = 1040;
+
     bool save(QWidget* w, const QString& file)
     {
         // Windows are mostly flat colour: a palette of 256 keeps the text
         // sharp at a fraction of the size.
-        const QImage image = w->grab().toImage().convertToFormat(QImage::Format_Indexed8, Qt::AvoidDither);
+        // The widest windows are narrowed to what the manual's window shows
+        // without scrolling sideways.
+        QImage image = w->grab().toImage();
+        if (image.width() > MaxWidth)
+            image = image.scaledToWidth(MaxWidth, Qt::SmoothTransformation);
+        image = image.convertToFormat(QImage::Format_Indexed8, Qt::AvoidDither);
         return image.save(file, "PNG", 0);
     }
 
@@ -95,6 +103,9 @@ int KilavuzResimleri::take(AnaPencere* menu, const AppConfig& config, const QStr
     menu->refreshCommands();
     int failures = 0;
     for (const QString& name : registry.names()) {
+        // The manual's own window would show an empty page.
+        if (name == Manual::WindowName)
+            continue;
         QWidget* w = registry.window(name);
         if (!w)
             continue;

@@ -3,7 +3,7 @@
 # headless.
 BUILD ?= build
 
-.PHONY: run test build deps clean package bench
+.PHONY: run test build deps clean package bench manual
 
 run: build
 	$(BUILD)/savu
@@ -21,6 +21,12 @@ build: deps
 # bench/RESULTS.md.
 bench: deps
 	BUILD=$(BUILD) bash bench/run.sh
+
+# The user's manual with its pictures taken anew from the program on a demo
+# company under a private X server (xvfb-run); the pictures land in
+# doc/kilavuz/resimler (commit them), the manual in $(BUILD)/kilavuz.
+manual: build
+	bash doc/kilavuz/resimler.sh $(BUILD)
 
 # A Debian package in build/ (savu_<version>_<arch>.deb).
 package: build

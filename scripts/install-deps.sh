@@ -13,7 +13,7 @@ PACKAGES=(
   fonts-dejavu-core poppler-utils xlsx2csv unzip xvfb xauth
   xdotool
   dbus gnome-keyring
-  dpkg-dev desktop-file-utils
+  dpkg-dev desktop-file-utils lintian appstream
 )
 
 missing=()

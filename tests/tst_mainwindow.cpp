@@ -122,6 +122,7 @@ private slots:
             { "CariList1", "Cari List", true },
             { "BorRaporu1", "Borç/Alacak Raporu", true },
             { "PersonelKartListele1", "Personel Kart Listele", true },
+            { "KullanimKilavuzu1", "Kullanım Kılavuzu\tF1", true },
             { "GenelYardm1", "Genel Yardım", true },
             { "UzakdanYardm1", "Uzakdan Yardım", true },
             { "Hakknda1", "Hakkında", true },

@@ -7,6 +7,7 @@
 #include "app/gui/Application.h"
 #include "app/gui/GirisPenceresi.h"
 #include "app/gui/IniFormat.h"
+#include "app/gui/KilavuzResimleri.h"
 #include "app/gui/MainCommands.h"
 #include "app/gui/SafetyCopies.h"
 #include "app/gui/SingleInstance.h"
@@ -19,12 +20,14 @@
 #include "reports/gui/ReportWindows.h"
 #include "stock/gui/StockWindows.h"
 #include "trips/gui/TripWindows.h"
+#include "ui/Manual.h"
 #include "ui/Messages.h"
 #include "ui/SharedLists.h"
 #include "ui/WindowGeometry.h"
 #include "ui/WindowRegistry.h"
 
 #include <QCommandLineParser>
+#include <QTextStream>
 #include <QTimer>
 
 using namespace savu;
@@ -40,12 +43,24 @@ int main(int argc, char** argv)
     parser.addHelpOption();
     parser.addOption(
         { QStringLiteral("config"), QStringLiteral("Kullanılacak ayar dosyası."), QStringLiteral("DOSYA") });
+    // For `make manual` and its test, not for the user: the pictures of the
+    // manual, and the names of the windows that need a page in it.
+    QCommandLineOption pictures(
+        QStringLiteral("kilavuz-resimleri"), QStringLiteral("Kılavuzun resimlerini çeker."), QStringLiteral("KLASOR"));
+    pictures.setFlags(QCommandLineOption::HiddenFromHelp);
+    QCommandLineOption windowNames(QStringLiteral("pencere-adlari"), QStringLiteral("Pencerelerin adlarını yazar."));
+    windowNames.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOption(pictures);
+    parser.addOption(windowNames);
     parser.process(app);
+    const bool tool = parser.isSet(pictures) || parser.isSet(windowNames);
 
     SingleInstance single;
-    if (single.activateRunning())
-        return 0;
-    single.listen();
+    if (!tool) {
+        if (single.activateRunning())
+            return 0;
+        single.listen();
+    }
 
     try {
         AppConfig::setCurrentFile(
@@ -84,6 +99,20 @@ int main(int argc, char** argv)
         // Last: the day's safety copy starts once everything else is open.
         SafetyCopies::registerAfterConnectStep(menu);
         // ---------------------------------------------------------------------
+        Manual::install(); // F1 in every window
+
+        if (parser.isSet(windowNames)) {
+            QTextStream(stdout) << windows.names().join(QLatin1Char('\n')) << Qt::endl;
+            windows.clear();
+            return 0;
+        }
+        if (parser.isSet(pictures)) {
+            const int rc = KilavuzResimleri::take(menu, config, parser.value(pictures));
+            windows.clear();
+            SafetyCopies::instance().waitForFinished();
+            Database::shared().close();
+            return rc;
+        }
 
         QObject::connect(&single, &SingleInstance::activateRequested, menu, &AnaPencere::bringToFront);
         // Maximised unless the user left it otherwise last time.

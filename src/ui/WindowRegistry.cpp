@@ -26,6 +26,13 @@ bool WindowRegistry::has(const QString& name) const
     return m_factories.contains(name);
 }
 
+QStringList WindowRegistry::names() const
+{
+    QStringList list = m_factories.keys();
+    list.sort();
+    return list;
+}
+
 QWidget* WindowRegistry::window(const QString& name)
 {
     if (QWidget* w = m_windows.value(name))
@@ -62,10 +69,7 @@ namespace {
             setObjectName(Name);
             modal->installEventFilter(this);
         }
-        void lend(QWidget* w)
-        {
-            m_lent.append(Loan { w, w->parentWidget() });
-        }
+        void lend(QWidget* w) { m_lent.append(Loan { w, w->parentWidget() }); }
         bool eventFilter(QObject*, QEvent* event) override
         {
             if (event->type() == QEvent::Hide) {
@@ -97,7 +101,8 @@ void WindowRegistry::lendToModal(QWidget* w)
     if (!modal || isUnder(w, modal) || isUnder(modal, w))
         return;
     // A plain QObject subclass: found by name, not by type.
-    auto* watch = static_cast<LendingWatch*>(modal->findChild<QObject*>(LendingWatch::Name, Qt::FindDirectChildrenOnly));
+    auto* watch
+        = static_cast<LendingWatch*>(modal->findChild<QObject*>(LendingWatch::Name, Qt::FindDirectChildrenOnly));
     if (!watch)
         watch = new LendingWatch(modal);
     const QRect geometry = w->geometry();

@@ -7,6 +7,7 @@
 #include "db/Database.h"
 #include "db/FirmaAyarlari.h"
 #include "ui/BackgroundWork.h"
+#include "ui/Manual.h"
 #include "ui/Messages.h"
 #include "ui/SharedLists.h"
 #include "ui/WaitCursor.h"
@@ -188,8 +189,10 @@ void AnaPencere::buildMenus()
     }
 
     QMenu* yardim = menu("Yardm1", QStringLiteral("&Yardım"));
-    handler(yardim, "GenelYardm1", QStringLiteral("&Genel Yardım"),
-        [this] { Messages::notice(this, QStringLiteral("Yardım dosyası bulunamadı")); });
+    // F1 is not bound to the item: pressed here it opens this window's own
+    // page, as in every window; the text after the tab only shows the key.
+    handler(yardim, "KullanimKilavuzu1", QStringLiteral("&Kullanım Kılavuzu\tF1"), [this] { Manual::open(this); });
+    handler(yardim, "GenelYardm1", QStringLiteral("&Genel Yardım"), [this] { Manual::open(this); });
     handler(yardim, "UzakdanYardm1", QStringLiteral("&Uzakdan Yardım"), [] {
         // The remote-support program is not ours: started when present,
         // silently skipped when not.

@@ -206,6 +206,7 @@ AktarimPenceresi::AktarimPenceresi(QWidget* parent)
         m_devirTarihi->setValue(QDate::currentDate().addDays(-1));
     }
     kutulariKur();
+    onizle();
 }
 
 AktarimService AktarimPenceresi::service() const
@@ -309,7 +310,12 @@ void AktarimPenceresi::kutulariKur()
         connect(kutu, &QComboBox::currentIndexChanged, this,
             [this, ad = a.ad, kutu](int) { kutuDegisti(ad, kutu->currentData().toInt()); });
         const QString metin = a.baslik + (zorunlu.contains(a.ad) ? QStringLiteral(" *:") : QStringLiteral(":"));
-        m_eslesmeFormu->addRow(etiket(metin, kutu, m_eslesmeAlani), kutu);
+        QLabel* adi = etiket(metin, kutu, m_eslesmeAlani);
+        m_eslesmeFormu->addRow(adi, kutu);
+        // Shown now, not at the next turn of the event loop, so that the
+        // focus can go to them at once.
+        adi->show();
+        kutu->show();
         m_kutular.insert(a.ad, kutu);
         setTabOrder(onceki, kutu);
         onceki = kutu;
@@ -325,22 +331,11 @@ void AktarimPenceresi::kutuDegisti(const QString& alan, int sutun)
 {
     if (m_kuruluyor)
         return;
+    // Another field keeps its column: walking the choices with the arrow
+    // keys must not take columns away from the fields passed on the way.
     m_eslesme.remove(alan);
-    if (sutun >= 0) {
-        // A column feeds one field: the one chosen last.
-        m_kuruluyor = true;
-        for (auto it = m_eslesme.begin(); it != m_eslesme.end();) {
-            if (it.value() == sutun) {
-                if (QComboBox* diger = m_kutular.value(it.key()))
-                    diger->setCurrentIndex(0);
-                it = m_eslesme.erase(it);
-            } else {
-                ++it;
-            }
-        }
-        m_kuruluyor = false;
+    if (sutun >= 0)
         m_eslesme.insert(alan, sutun);
-    }
     onizle();
 }
 

@@ -85,7 +85,7 @@ AktarimPenceresi::AktarimPenceresi(QWidget* parent)
     , m_grid(new GridView(this))
     , m_model(new AktarimOnizlemeModel(this))
     , m_ozet(new QLabel(this))
-    , m_onizle(new QPushButton(QStringLiteral("Ö&nizle"), this))
+    , m_onizle(new QPushButton(QStringLiteral("Önizle (F5)"), this))
     , m_aktar(new QPushButton(QStringLiteral("Aktar (F2)"), this))
     , m_kapat(new QPushButton(QStringLiteral("Kapat"), this))
 {
@@ -192,11 +192,14 @@ AktarimPenceresi::AktarimPenceresi(QWidget* parent)
         tabloyuKur();
     });
     connect(m_devirTarihi, &DateBox::dateChanged, this, [this] { onizle(); });
-    connect(m_onizle, &QPushButton::clicked, this, &AktarimPenceresi::onizle);
+    connect(m_onizle, &QPushButton::clicked, this, &AktarimPenceresi::sayfaOku);
     connect(m_aktar, &QPushButton::clicked, this, &AktarimPenceresi::aktar);
     connect(m_kapat, &QPushButton::clicked, this, &QDialog::close);
     auto* f2 = new QShortcut(QKeySequence(Qt::Key_F2), this);
     connect(f2, &QShortcut::activated, this, &AktarimPenceresi::aktar);
+    // The file read again, as after changing it in the spreadsheet program.
+    auto* f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);
+    connect(f5, &QShortcut::activated, this, &AktarimPenceresi::sayfaOku);
 
     m_devirEtiketi->hide();
     m_devirTarihi->hide();
@@ -277,9 +280,15 @@ void AktarimPenceresi::sayfaOku()
 
 void AktarimPenceresi::tabloyuKur()
 {
+    const AktarimTablosu onceki = m_tablo;
     m_tablo = AktarimService::tablo(m_sayfaVerisi, tur());
+    // The file read again after a correction keeps the match the user chose.
+    const bool ayniDuzen = tur() == m_eslesmeTuru && m_tablo.basliklar == onceki.basliklar;
+    m_eslesmeTuru = tur();
     try {
-        m_eslesme = m_tablo.basliklar.isEmpty() ? AktarimEslesmesi() : service().eslesme(tur(), m_tablo.basliklar);
+        if (!ayniDuzen)
+            m_eslesme = m_tablo.basliklar.isEmpty() ? AktarimEslesmesi()
+                                                    : service().eslesme(tur(), m_tablo.basliklar);
     } catch (const AppError& e) {
         m_eslesme = AktarimService::otomatikEslesme(tur(), m_tablo.basliklar);
         Messages::error(this, e);

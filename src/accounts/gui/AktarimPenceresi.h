@@ -67,6 +67,7 @@ private:
     SheetData m_sayfaVerisi;
     AktarimTablosu m_tablo;
     AktarimEslesmesi m_eslesme;
+    AktarimTuru m_eslesmeTuru = AktarimTuru::Cariler; // the kind `m_eslesme` is for
     QHash<QString, QComboBox*> m_kutular;
     bool m_kuruluyor = false;
 };

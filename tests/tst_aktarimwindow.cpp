@@ -70,6 +70,10 @@ private slots:
         press(Qt::Key_Down, 4);
         QCOMPARE(adres->currentText(), QStringLiteral("D: Açık adresi"));
         QCOMPARE(w->eslesme().value("CariAdres"), 3);
+        // The file read again (F5) keeps the choice, and the focus stays on the field.
+        press(Qt::Key_F5);
+        QCOMPARE(w->eslesmeKutusu("CariAdres")->currentText(), QStringLiteral("D: Açık adresi"));
+        QCOMPARE(focused(), w->eslesmeKutusu("CariAdres"));
 
         // F2: the refused row is named; "Hayır" writes nothing.
         Messages::script({ false });

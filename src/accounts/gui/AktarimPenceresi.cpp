@@ -192,14 +192,14 @@ AktarimPenceresi::AktarimPenceresi(QWidget* parent)
         tabloyuKur();
     });
     connect(m_devirTarihi, &DateBox::dateChanged, this, [this] { onizle(); });
-    connect(m_onizle, &QPushButton::clicked, this, &AktarimPenceresi::sayfaOku);
+    connect(m_onizle, &QPushButton::clicked, this, [this] { sayfaOku(); });
     connect(m_aktar, &QPushButton::clicked, this, &AktarimPenceresi::aktar);
     connect(m_kapat, &QPushButton::clicked, this, &QDialog::close);
     auto* f2 = new QShortcut(QKeySequence(Qt::Key_F2), this);
     connect(f2, &QShortcut::activated, this, &AktarimPenceresi::aktar);
     // The file read again, as after changing it in the spreadsheet program.
     auto* f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);
-    connect(f5, &QShortcut::activated, this, &AktarimPenceresi::sayfaOku);
+    connect(f5, &QShortcut::activated, this, [this] { sayfaOku(); });
 
     m_devirEtiketi->hide();
     m_devirTarihi->hide();
@@ -258,14 +258,13 @@ bool AktarimPenceresi::dosyaAc(const QString& yol)
     m_sayfa->addItems(sayfalar);
     m_sayfa->setEnabled(sayfalar.size() > 1);
     m_kuruluyor = false;
-    sayfaOku();
-    return !m_sayfaVerisi.rows.isEmpty() || m_tablo.basliklar.isEmpty();
+    return sayfaOku();
 }
 
-void AktarimPenceresi::sayfaOku()
+bool AktarimPenceresi::sayfaOku()
 {
     if (m_yol.isEmpty())
-        return;
+        return false;
     try {
         Ilerlemeli ilerleme(this, QStringLiteral("Dosya okunuyor..."));
         m_sayfaVerisi = SpreadsheetReader::read(m_yol, m_sayfa->currentText(), ilerleme.baytlar());
@@ -273,9 +272,10 @@ void AktarimPenceresi::sayfaOku()
         m_sayfaVerisi = {};
         tabloyuKur();
         Messages::error(this, e);
-        return;
+        return false;
     }
     tabloyuKur();
+    return true;
 }
 
 void AktarimPenceresi::tabloyuKur()
@@ -287,8 +287,7 @@ void AktarimPenceresi::tabloyuKur()
     m_eslesmeTuru = tur();
     try {
         if (!ayniDuzen)
-            m_eslesme = m_tablo.basliklar.isEmpty() ? AktarimEslesmesi()
-                                                    : service().eslesme(tur(), m_tablo.basliklar);
+            m_eslesme = m_tablo.basliklar.isEmpty() ? AktarimEslesmesi() : service().eslesme(tur(), m_tablo.basliklar);
     } catch (const AppError& e) {
         m_eslesme = AktarimService::otomatikEslesme(tur(), m_tablo.basliklar);
         Messages::error(this, e);
@@ -300,6 +299,11 @@ void AktarimPenceresi::tabloyuKur()
 void AktarimPenceresi::kutulariKur()
 {
     m_kuruluyor = true;
+    // The boxes are made anew: the focus stays with its field.
+    QString odaktaki;
+    for (auto it = m_kutular.cbegin(); it != m_kutular.cend(); ++it)
+        if (it.value()->hasFocus())
+            odaktaki = it.key();
     while (m_eslesmeFormu->rowCount() > 0)
         m_eslesmeFormu->removeRow(0);
     m_kutular.clear();
@@ -329,6 +333,8 @@ void AktarimPenceresi::kutulariKur()
         setTabOrder(onceki, kutu);
         onceki = kutu;
     }
+    if (QComboBox* kutu = m_kutular.value(odaktaki))
+        kutu->setFocus();
     setTabOrder(onceki, m_grid);
     setTabOrder(m_grid, m_onizle);
     setTabOrder(m_onizle, m_aktar);

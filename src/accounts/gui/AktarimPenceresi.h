@@ -42,7 +42,8 @@ public:
 private:
     AktarimService service() const;
     void dosyaSec();
-    void sayfaOku();
+    // Reads the chosen sheet again; false (the user told) when it cannot.
+    bool sayfaOku();
     void tabloyuKur();
     void kutulariKur();
     void kutuDegisti(const QString& alan, int secim);

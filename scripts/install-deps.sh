@@ -9,7 +9,7 @@ PACKAGES=(
   qt6-translations-l10n
   libqt6sql6-sqlite libqt6sql6-psql libsqlite3-dev
   postgresql postgresql-client
-  libxlsxwriter-dev libkainjow-mustache-dev qtkeychain-qt6-dev
+  libxlsxwriter-dev libkainjow-mustache-dev qtkeychain-qt6-dev libminizip-dev
   fonts-dejavu-core poppler-utils xlsx2csv unzip xvfb xauth
   xdotool
   dbus gnome-keyring

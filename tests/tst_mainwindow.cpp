@@ -114,6 +114,7 @@ private slots:
             { "KrediKartBilgileri1", "Kredi Kart Bilgileri", true },
             { "StokKartMenu1", "Stok Kartı", false },
             { "CarilemTanmlar1", "İşlem Tanımları", true },
+            { "DisaridanAktar1", "Dışarıdan Aktar…", true },
             { "GnlkFi2", "Günlük Fiş", true },
             { "GnlkRapor2", "Günlük Rapor", true },
             { "HesapRaporu1", "Hesap Raporu", true },

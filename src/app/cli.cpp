@@ -1,5 +1,6 @@
 // savu-cli: company maintenance without a display, for scripts, scheduled
 // jobs and the benchmarks.
+#include "app/ImportCommand.h"
 #include "app/Version.h"
 #include "db/CompanyBackup.h"
 #include "db/CompanyCopy.h"
@@ -141,7 +142,13 @@ int usage(const QCommandLineParser& p)
           << "                                          carinin ekstresi: devir, yürüyen bakiye, yaşlandırma\n"
           << "                                          (--to yoksa bugün, --from yoksa en baştan)\n"
           << "  obligations [--days N]                  N gün içinde (varsayılan 60) vadesi gelen ve geçmiş\n"
-          << "                                          muayene, sigorta ve kart taksitleri; CSV standart çıkışa\n";
+          << "                                          muayene, sigorta ve kart taksitleri; CSV standart çıkışa\n"
+          << "  import TÜR --from DOSYA [--sheet SAYFA] [--map EŞLEŞME] [--dry-run] [--update] [--date YYYY-AA-GG]\n"
+          << "                                          tablodan (.xlsx, .ods, .csv) aktarır; TÜR: customers,\n"
+          << "                                          vehicles, personnel, opening-balances. Önce her satırın\n"
+          << "                                          sonucunu yazar; reddedilen satır varsa hiçbir şey yazmaz.\n"
+          << "                                          --update: var olan kartları değiştirir; --date: tarihsiz\n"
+          << "                                          devirlerin tarihi (yoksa ilk hareketten bir gün önce)\n";
     return 2;
 }
 
@@ -358,7 +365,7 @@ int main(int argc, char** argv)
     p.addHelpOption();
     p.addVersionOption();
     p.addPositionalArgument(QStringLiteral("komut"),
-        QStringLiteral("init | demo | schema | report | backup | restore | copy | statement | obligations"));
+        QStringLiteral("init | demo | schema | report | backup | restore | copy | statement | obligations | import"));
     p.addOption({ QStringLiteral("db"), QStringLiteral("Firma veri tabanı dosyası."), QStringLiteral("DOSYA") });
     p.addOption({ QStringLiteral("ledger-rows"), QStringLiteral("Örnek firmadaki hesap hareketi sayısı."),
         QStringLiteral("N"), QStringLiteral("10000") });
@@ -383,7 +390,7 @@ int main(int argc, char** argv)
     // move to the server, or the first day of a report or a statement.
     p.addOption({ QStringLiteral("from"),
         QStringLiteral("restore: geri yüklenecek yedek dosyası; copy: aktarılacak gömülü firma dosyası; "
-                       "report, statement: ilk gün (YYYY-AA-GG, boş: en baştan)."),
+                       "report, statement: ilk gün (YYYY-AA-GG, boş: en baştan); import: aktarılacak tablo."),
         QStringLiteral("YEDEK|GÜN") });
     p.addOption(
         { QStringLiteral("to"), QStringLiteral("Raporun ya da ekstrenin son günü."), QStringLiteral("YYYY-AA-GG") });
@@ -398,6 +405,14 @@ int main(int argc, char** argv)
     p.addOption({ QStringLiteral("kind"), QStringLiteral("HesapRap: işlem (Tipi) başı: Cari, Muh, Pers..."),
         QStringLiteral("TÜR") });
     p.addOption({ QStringLiteral("type"), QStringLiteral("HesapRap: işlem türü."), QStringLiteral("İŞLEMTÜRÜ") });
+    p.addOption({ QStringLiteral("sheet"), QStringLiteral("import: okunacak sayfa (yoksa ilki)."),
+        QStringLiteral("SAYFA") });
+    p.addOption({ QStringLiteral("map"), QStringLiteral("import: sütun eşleşmesi, satır başına \"Alan = Sütun başlığı\"."),
+        QStringLiteral("DOSYA") });
+    p.addOption({ QStringLiteral("dry-run"), QStringLiteral("import: yalnız önizler, hiçbir şey yazmaz.") });
+    p.addOption({ QStringLiteral("update"), QStringLiteral("import: kodu tutan var olan kartları değiştirir.") });
+    p.addOption({ QStringLiteral("date"), QStringLiteral("import opening-balances: tarihsiz devirlerin tarihi."),
+        QStringLiteral("YYYY-AA-GG") });
     p.process(app);
 
     const QStringList args = p.positionalArguments();
@@ -463,6 +478,8 @@ int main(int argc, char** argv)
             return statement(p);
         if (command == QLatin1String("obligations"))
             return obligations(p);
+        if (command == QLatin1String("import"))
+            return importCommand(p, args, [&](Database& db) { openCompany(p, db); }, out(), err());
         if (command == QLatin1String("init")) {
             createCompany(p);
             out() << "Firma veri tabanı oluşturuldu: " << companyText(p) << "\n";

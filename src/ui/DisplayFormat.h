@@ -5,6 +5,7 @@
 #pragma once
 
 #include "db/Money.h"
+#include "db/TypedDate.h"
 #include "ui/GridColumn.h"
 
 #include <QDateTime>
@@ -20,18 +21,12 @@ QString recordNo(qint64 n); // "000000"
 QString date(const QDateTime& dt); // "dd.MM.yyyy"; empty for an invalid date
 QString text(ColumnKind kind, const QVariant& value);
 
-// A date as the user typed it: "28.11.2026", "7.3.2026", "28112026", and with
-// a two-digit year ("28.11.26", "281126") one of this century. Years outside
-// 1900-2100 are typing slips, not dates anyone records.
-struct TypedDate {
-    enum Status { Empty, Valid, Unreadable, NoSuchDay, YearOutOfRange };
-    Status status = Empty;
-    QDate date; // when Valid
-    QString problem; // the Turkish sentence telling what is wrong; empty when Valid or Empty
-};
-TypedDate readTypedDate(const QString& text);
-inline constexpr int FirstYear = 1900;
-inline constexpr int LastYear = 2100;
+// A date as the user typed it (db/TypedDate.h): the same reading for a date
+// box and for a date in a file brought in.
+using savu::FirstYear;
+using savu::LastYear;
+using savu::readTypedDate;
+using savu::TypedDate;
 
 // A typed date (as readTypedDate) or "yyyy-MM-dd"; invalid otherwise.
 QDate parseDate(const QString& text);

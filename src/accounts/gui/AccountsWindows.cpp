@@ -1,5 +1,6 @@
 #include "accounts/gui/AccountsWindows.h"
 
+#include "accounts/gui/AktarimPenceresi.h"
 #include "accounts/gui/AracGiderPenceresi.h"
 #include "accounts/gui/AracKartPenceresi.h"
 #include "accounts/gui/CariArama.h"
@@ -29,6 +30,7 @@ void registerAccountsWindows()
         r.registerWindow(t.formAdi, [tur = t.tur] { return yeniGirisFormu(tur); });
     r.registerWindow(QStringLiteral("CokluHesap1"), [] { return new CokluHesapPenceresi; });
     r.registerWindow(QStringLiteral("AracGider1"), [] { return new AracGiderPenceresi; });
+    r.registerWindow(QStringLiteral("Aktarim1"), [] { return new AktarimPenceresi; });
 }
 
 } // namespace savu

@@ -164,6 +164,7 @@ void AnaPencere::buildMenus()
 
     QMenu* tanimlar = menu("Aralar1", QStringLiteral("&Tanımlar"));
     command(tanimlar, "CarilemTanmlar1", QStringLiteral("İşlem &Tanımları"));
+    command(tanimlar, "DisaridanAktar1", QStringLiteral("Dışarıdan &Aktar…"));
     separator(tanimlar, "N2");
     QMenu* dizaynlar = tanimlar->addMenu(QStringLiteral("&Dizaynlar"));
     dizaynlar->setObjectName(QStringLiteral("Dizaynlar1"));

@@ -43,6 +43,7 @@ const QList<MainCommand>& MainCommands::all()
         { "StokKartMenu1", "StokKart1", M::Show, {}, slot("requery"), false },
         // Tanımlar
         { "CarilemTanmlar1", "CariIslemTan1", M::ShowModal, {}, {}, false },
+        { "DisaridanAktar1", "Aktarim1", M::Show, {}, {}, false },
     };
     return table;
 }

@@ -192,9 +192,17 @@ private slots:
                 [f, d](Database& db) {
                     GunlukFisService s(db);
                     for (int i = 0; i < 15; ++i) {
-                        GunlukFis g = f;
-                        g.bacaklar[0].fiyat = 200 + d * 100 + i;
-                        s.kaydet(g);
+                        // Read, change, save, as a desk does; a save the
+                        // other desk got in first is refused and done again.
+                        for (;;) {
+                            GunlukFis g = s.oku(f.id);
+                            g.bacaklar[0].fiyat = 200 + d * 100 + i;
+                            try {
+                                s.kaydet(g);
+                                break;
+                            } catch (const ChangedElsewhere&) {
+                            }
+                        }
                     }
                 },
                 failures));
@@ -307,7 +315,7 @@ private slots:
             c.addCustomer("K1", "Bir");
             QFAIL("a statement on a lost connection");
         } catch (const AppError& e) {
-            QVERIFY2(e.message().contains("bağlantı kesildi"), qPrintable(e.message()));
+            QVERIFY2(e.message().contains("bağlantı kesildi"), qPrintable(e.fullText()));
         }
         c.addCustomer("K1", "Bir");
         QCOMPARE(c.count("TBLCari"), qint64(1));

@@ -755,8 +755,15 @@ QSqlQuery Database::prepare(const QString& sql)
     QSqlQuery q(connection());
     q.setForwardOnly(forwardOnly());
     const QString text = m_dialect->translate(sql);
-    if (!q.prepare(text))
+    if (!q.prepare(text)) {
+        // The server's driver prepares on the server: a dropped connection
+        // shows here first.
+        if (m_server && connectionLost(q.lastError())) {
+            m_connectionLost = true;
+            throw AppError(LostMessage, engineError(q.lastError(), text).detail());
+        }
         throw engineError(q.lastError(), text);
+    }
     return q;
 }
 

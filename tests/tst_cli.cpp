@@ -144,8 +144,8 @@ private slots:
             db.openFile(file);
             db.insert("TBLCari", { { "CariKod", "C1" }, { "CariUnv", "Bir" } });
         }
-        QVERIFY(::link(QFile::encodeName(file).constData(), QFile::encodeName(dir.filePath("bag.csv")).constData())
-            == 0);
+        QVERIFY(
+            ::link(QFile::encodeName(file).constData(), QFile::encodeName(dir.filePath("bag.csv")).constData()) == 0);
         target.replace("$DB", file).replace("$DIR", dir.path());
         QFile before(file);
         QVERIFY(before.open(QIODevice::ReadOnly));

@@ -94,7 +94,8 @@ private slots:
         QVERIFY(QFileInfo(r.keptCopy).fileName().startsWith("Test_Firma_GeriYuklemeOncesi_"));
         QCOMPARE(fingerprintOf(r.keptCopy), later);
         // A copy of its own, not a second name of the company file.
-        struct stat kept { }, live { };
+        struct stat kept {
+        }, live {};
         QCOMPARE(::stat(QFile::encodeName(r.keptCopy).constData(), &kept), 0);
         QCOMPARE(::stat(QFile::encodeName(c.file()).constData(), &live), 0);
         QVERIFY(kept.st_ino != live.st_ino);
@@ -281,7 +282,8 @@ private slots:
         const QString folder = QFileInfo(bak).absolutePath();
         const QString stale = QString("%1/.x.BAK.%2-00ab.part").arg(folder).arg(gone);
         const QString live = QString("%1/.x.BAK.%2-00cd.part").arg(folder).arg(::getpid());
-        const QString staleRestore = QString("%1/.%2.%3-00ef.restore").arg(c.folder(), QFileInfo(c.file()).fileName()).arg(gone);
+        const QString staleRestore
+            = QString("%1/.%2.%3-00ef.restore").arg(c.folder(), QFileInfo(c.file()).fileName()).arg(gone);
         for (const QString& f : { stale, live, staleRestore, stale + "-journal" }) {
             QFile file(f);
             QVERIFY(file.open(QIODevice::WriteOnly));

@@ -103,8 +103,8 @@ void TestReportWindows::personnelListPrintsEveryCard()
     const QByteArray books = bytesOf(company.file());
     Messages::clearShown();
     QVERIFY(!dialog->exportCsv(company.file()));
-    QVERIFY(!dialog->exportPdf(company.folder() + "/../" + QDir(company.folder()).dirName() + "/"
-        + QFileInfo(company.file()).fileName()));
+    QVERIFY(!dialog->exportPdf(
+        company.folder() + "/../" + QDir(company.folder()).dirName() + "/" + QFileInfo(company.file()).fileName()));
     QVERIFY(!dialog->exportXlsx(company.file() + "-journal"));
     QVERIFY(!QFileInfo::exists(company.file() + "-journal"));
     QCOMPARE(Messages::shown().size(), 3);

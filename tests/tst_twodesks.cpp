@@ -210,8 +210,7 @@ private slots:
         ilk.join();
         ikinciMasa.join();
         QCOMPARE(birinciHata, QString());
-        QVERIFY2(ikinciHata.contains(ikinciyeMesaj) && ikinciHata.contains("başka bir masada"),
-            qPrintable(ikinciHata));
+        QVERIFY2(ikinciHata.contains(ikinciyeMesaj) && ikinciHata.contains("başka bir masada"), qPrintable(ikinciHata));
 
         // Every stored figure is its customer's ledger sum.
         QSqlQuery q = db.exec("SELECT C.CariKod, C.CariBorc, C.CariAlacak, C.CariBakiye, "

@@ -52,7 +52,6 @@ public:
     void sil(qint64 id, const QByteArray& surum = {});
 
 private:
-
     Database& m_db;
 };
 

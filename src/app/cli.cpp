@@ -55,10 +55,11 @@ void openSoundCompany(const QCommandLineParser& p, Database& db)
         return;
     const QString problems = Database::quickCheckOnce(db.filePath());
     if (!problems.isEmpty())
-        throw AppError(QStringLiteral("Firma veri tabanı dosyası bozuk; içindeki verilere güvenilemez, rapor yazılmadı:\n"
-                                      "%1\nFirma klasöründeki \"Yedekler\" klasöründe bulunan en son güvenlik "
-                                      "kopyasını geri yükleyin.")
-                           .arg(QDir::toNativeSeparators(db.filePath())),
+        throw AppError(
+            QStringLiteral("Firma veri tabanı dosyası bozuk; içindeki verilere güvenilemez, rapor yazılmadı:\n"
+                           "%1\nFirma klasöründeki \"Yedekler\" klasöründe bulunan en son güvenlik "
+                           "kopyasını geri yükleyin.")
+                .arg(QDir::toNativeSeparators(db.filePath())),
             problems);
 }
 
@@ -367,9 +368,7 @@ int report(const QCommandLineParser& p, const QStringList& args)
     return 0;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+int runCommand(int argc, char** argv)
 {
     // Laying out report pages needs fonts, hence a GUI application, but
     // without a display: only the report command gets one, offscreen.
@@ -435,7 +434,6 @@ int main(int argc, char** argv)
         return usage(p);
     const QString command = args.first();
 
-    const int code = [&]() -> int {
     try {
         if (command == QLatin1String("schema")) {
             if (onServer(p)) {
@@ -550,6 +548,11 @@ int main(int argc, char** argv)
         }
         return 1;
     }
-    }();
-    return finishOutput(code);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return finishOutput(runCommand(argc, argv));
 }

@@ -8,9 +8,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QSqlError>
 #include <QSqlField>
-#include <QPointer>
 #include <QStandardPaths>
 #include <QThread>
 #include <QUuid>
@@ -276,11 +276,10 @@ bool Database::holdsOurTables(Database& db)
         names << QStringLiteral(":t%1").arg(names.size());
         params.insert(names.last(), t.name);
     }
-    return db
-               .scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.tables "
-                                      "WHERE table_schema = current_schema() AND table_name IN (%1)")
-                           .arg(names.join(QLatin1Char(','))),
-                   params)
+    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.tables "
+                                    "WHERE table_schema = current_schema() AND table_name IN (%1)")
+                         .arg(names.join(QLatin1Char(','))),
+                 params)
                .toLongLong()
         > 0;
 }
@@ -531,7 +530,7 @@ namespace {
     // What identifies one state of the file: written by a save, any of these moves.
     QByteArray fileState(const QString& file)
     {
-        struct stat st {};
+        struct stat st { };
         if (::stat(QFile::encodeName(file).constData(), &st) != 0)
             return {};
         return QByteArray::number(qulonglong(st.st_dev)) + ' ' + QByteArray::number(qulonglong(st.st_ino)) + ' '
@@ -660,9 +659,9 @@ namespace {
         return error.nativeErrorCode().size() == 5 && (cls == QLatin1String("08") || cls == QLatin1String("57"));
     }
 
-    const QString LostMessage = QStringLiteral(
-        "Veri tabanı sunucusuyla bağlantı kesildi; bu işlem yazılamadı, yarım da kalmadı. "
-        "Bir sonraki işlemde sunucuya yeniden bağlanılır.");
+    const QString LostMessage
+        = QStringLiteral("Veri tabanı sunucusuyla bağlantı kesildi; bu işlem yazılamadı, yarım da kalmadı. "
+                         "Bir sonraki işlemde sunucuya yeniden bağlanılır.");
 
 } // namespace
 
@@ -1062,9 +1061,9 @@ QVariantMap Database::lockRow(const QString& tableName, qint64 id, const QByteAr
     const Column* key = t.identity();
     if (!key)
         throw AppError(QStringLiteral("%1 tablosunun anahtarı yok.").arg(t.name));
-    QSqlQuery q = exec(QStringLiteral("SELECT * FROM \"%1\" WHERE \"%2\"=:id").arg(t.name, key->name)
-            + m_dialect->forUpdate(),
-        { { "id", id } });
+    QSqlQuery q
+        = exec(QStringLiteral("SELECT * FROM \"%1\" WHERE \"%2\"=:id").arg(t.name, key->name) + m_dialect->forUpdate(),
+            { { "id", id } });
     const QString shown = what.isEmpty() ? QStringLiteral("%1 numaralı kayıt").arg(id) : what;
     if (!nextRow(q))
         throw ChangedElsewhere(shown, true);

@@ -3,8 +3,8 @@
 #include "db/TurkishText.h"
 
 #include <QMetaObject>
-#include <array>
 #include <QSet>
+#include <array>
 
 namespace savu {
 
@@ -80,10 +80,8 @@ void LedgerService::CariBakiyeYenile(const QStringList& cariKodlar)
         }
         m_db.exec(QStringLiteral(
                       "UPDATE TBLCari SET CariBorc=:pBorc,CariAlacak=:pAlacak,CariBakiye=:pBakiye WHERE CariKod=:pKod"),
-                  {{"pKod", key},
-                   {"pBorc", QVariant::fromValue(borc)},
-                   {"pAlacak", QVariant::fromValue(alacak)},
-                   {"pBakiye", QVariant::fromValue(bakiye)}});
+            { { "pKod", key }, { "pBorc", QVariant::fromValue(borc) }, { "pAlacak", QVariant::fromValue(alacak) },
+                { "pBakiye", QVariant::fromValue(bakiye) } });
     }
     tx.commit();
     CustomerChanges::instance().touch();
@@ -184,7 +182,8 @@ void LedgerService::writeFigures(qint64 cardId, const QString& cariKod, Money bo
     } catch (const AppError& e) {
         throw AppError(tooLarge(cariKod), e.detail());
     }
-    m_db.exec(QStringLiteral("UPDATE TBLCari SET CariBorc=:pBorc,CariAlacak=:pAlacak,CariBakiye=:pBakiye WHERE Id=:pId"),
+    m_db.exec(
+        QStringLiteral("UPDATE TBLCari SET CariBorc=:pBorc,CariAlacak=:pAlacak,CariBakiye=:pBakiye WHERE Id=:pId"),
         { { "pId", cardId }, { "pBorc", QVariant::fromValue(borc) }, { "pAlacak", QVariant::fromValue(alacak) },
             { "pBakiye", QVariant::fromValue(bakiye) } });
 }

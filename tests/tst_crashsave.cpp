@@ -272,6 +272,26 @@ int runAndKill(const ConnectionSettings& company, const Save& save, const Fixtur
     return status;
 }
 
+// A clean run of the save: the state before, the state after, the statements.
+struct CleanRun {
+    QString before;
+    QString after;
+    qint64 statements = 0;
+};
+
+CleanRun cleanRun(const ConnectionSettings& company, const Save& save, const Fixture& fixture)
+{
+    CleanRun r;
+    Database db(QStringLiteral("reference"));
+    db.open(company);
+    r.before = dump(db);
+    db.setStatementHook([&](const QString&) { ++r.statements; });
+    save.run(db, fixture);
+    db.setStatementHook({});
+    r.after = dump(db);
+    return r;
+}
+
 ConnectionSettings fileCompany(const QString& file)
 {
     ConnectionSettings s;
@@ -341,17 +361,7 @@ private slots:
 
         // A clean run: the state before, the state after, the statements.
         QVERIFY(copy(m_base, reference));
-        QString before, after;
-        qint64 statements = 0;
-        {
-            Database db(QStringLiteral("reference"));
-            db.openFile(reference);
-            before = dump(db);
-            db.setStatementHook([&](const QString&) { ++statements; });
-            save.run(db, m_fixture);
-            db.setStatementHook({});
-            after = dump(db);
-        }
+        const auto [before, after, statements] = cleanRun(fileCompany(reference), save, m_fixture);
         QVERIFY2(before != after, "the save changed nothing");
         QVERIFY(statements >= 2);
 
@@ -408,18 +418,8 @@ private slots:
             serverAdmin(QStringLiteral("DROP DATABASE IF EXISTS \"CrashWork\" WITH (FORCE)"));
             serverAdmin(QStringLiteral("CREATE DATABASE \"CrashWork\" TEMPLATE \"CrashBase\""));
         };
-        QString before, after;
-        qint64 statements = 0;
         fresh();
-        {
-            Database db(QStringLiteral("server-reference"));
-            db.open(work);
-            before = dump(db);
-            db.setStatementHook([&](const QString&) { ++statements; });
-            save.run(db, m_fixture);
-            db.setStatementHook({});
-            after = dump(db);
-        }
+        const auto [before, after, statements] = cleanRun(work, save, m_fixture);
         QVERIFY2(before != after, "the save changed nothing");
         for (qint64 k = 0; k <= statements; ++k) {
             fresh();

@@ -2,10 +2,14 @@
 #include "db/LedgerTerms.h"
 #include "db/Schema.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTest>
+#include <unistd.h>
 
 using namespace savu;
 
@@ -109,6 +113,79 @@ private slots:
         QVERIFY(!QFile::exists(csv));
         QCOMPARE(run({"report", "KartEkstre", "--db", file, "--csv", csv, "--id", QString::number(card)}), 0);
         QVERIFY(QFile::exists(csv));
+    }
+
+    // An export, report or statement never lands on a company, a backup or a
+    // journal, by whatever name it is reached; the company stays readable.
+    void exportsNeverOverwriteACompany_data()
+    {
+        QTest::addColumn<QStringList>("command");
+        QTest::addColumn<QString>("target"); // $DB: the company, $DIR: its folder
+        QTest::newRow("csv") << QStringList { "report", "HesapRap", "--csv" } << "$DB";
+        QTest::newRow("pdf") << QStringList { "report", "HesapRap", "--pdf" } << "$DB";
+        QTest::newRow("xlsx") << QStringList { "report", "BARap", "--xlsx" } << "$DB";
+        QTest::newRow("../ yolu") << QStringList { "report", "HesapRap", "--csv" } << "$DIR/alt/../Firma.sqlite";
+        QTest::newRow("sabit bağ") << QStringList { "report", "HesapRap", "--csv" } << "$DIR/bag.csv";
+        QTest::newRow("günlük dosyası") << QStringList { "report", "HesapRap", "--csv" } << "$DB-journal";
+        QTest::newRow("ekstre") << QStringList { "statement", "--customer", "C1", "--csv" } << "$DB";
+        QTest::newRow("başka firma") << QStringList { "report", "HesapRap", "--pdf" } << "$DIR/Diger.sqlite";
+    }
+    void exportsNeverOverwriteACompany()
+    {
+        QFETCH(QStringList, command);
+        QFETCH(QString, target);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir("alt"));
+        const QString file = dir.filePath("Firma.sqlite");
+        QCOMPARE(run({ "init", "--db", file }), 0);
+        QCOMPARE(run({ "init", "--db", dir.filePath("Diger.sqlite") }), 0);
+        {
+            Database db("cli-target");
+            db.openFile(file);
+            db.insert("TBLCari", { { "CariKod", "C1" }, { "CariUnv", "Bir" } });
+        }
+        QVERIFY(
+            ::link(QFile::encodeName(file).constData(), QFile::encodeName(dir.filePath("bag.csv")).constData()) == 0);
+        target.replace("$DB", file).replace("$DIR", dir.path());
+        QFile before(file);
+        QVERIFY(before.open(QIODevice::ReadOnly));
+        const QByteArray bytes = before.readAll();
+        before.close();
+        QString out;
+        QCOMPARE(run(QStringList { command.first() } + command.mid(1) + QStringList { target, "--db", file }, &out), 1);
+        QVERIFY2(out.contains("firma veri tabanı ya da yedeği"), qPrintable(out));
+        QVERIFY2(!out.contains("yazıldı"), qPrintable(out));
+        QFile after(file);
+        QVERIFY(after.open(QIODevice::ReadOnly));
+        QCOMPARE(after.readAll(), bytes);
+        QVERIFY(Database::quickCheck(file).isEmpty());
+        QVERIFY(!QFileInfo::exists(file + "-journal"));
+    }
+
+    // A list that cannot reach standard output is a failure, not a success
+    // with nothing in it.
+    void outputThatCannotBeWrittenFails_data()
+    {
+        QTest::addColumn<QStringList>("command");
+        QTest::newRow("obligations") << QStringList { "obligations", "--db", "$DB" };
+        QTest::newRow("schema") << QStringList { "schema" };
+    }
+    void outputThatCannotBeWrittenFails()
+    {
+        if (!QFileInfo::exists("/dev/full"))
+            QSKIP("no /dev/full");
+        QFETCH(QStringList, command);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("Firma.sqlite");
+        QCOMPARE(run({ "init", "--db", file }), 0);
+        command.replaceInStrings("$DB", file);
+        QProcess p;
+        p.setStandardOutputFile("/dev/full");
+        p.start(cli(), command);
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 1);
+        QVERIFY(QString::fromUtf8(p.readAllStandardError()).contains("Standart çıkışa yazılamadı"));
     }
 };
 

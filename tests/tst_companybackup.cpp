@@ -11,6 +11,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace savu;
 using savu::test::TestCompany;
@@ -90,6 +93,13 @@ private slots:
         QCOMPARE(QFileInfo(r.keptCopy).absolutePath(), QFileInfo(c.file()).absolutePath());
         QVERIFY(QFileInfo(r.keptCopy).fileName().startsWith("Test_Firma_GeriYuklemeOncesi_"));
         QCOMPARE(fingerprintOf(r.keptCopy), later);
+        // A copy of its own, not a second name of the company file.
+        struct stat kept {
+        }, live {};
+        QCOMPARE(::stat(QFile::encodeName(r.keptCopy).constData(), &kept), 0);
+        QCOMPARE(::stat(QFile::encodeName(c.file()).constData(), &live), 0);
+        QVERIFY(kept.st_ino != live.st_ino);
+        QCOMPARE(int(kept.st_nlink), 1);
         // The backup itself is not touched.
         QCOMPARE(fingerprintOf(bak), before);
         // Nothing temporary is left beside the company.
@@ -229,6 +239,81 @@ private slots:
         } catch (const AppError&) {
         }
         QCOMPARE(c.db().schemaVersion(), Schema::Version);
+        // Another company of the folder is no backup target either; an
+        // earlier backup of the day's name is.
+        QTemporaryDir dir;
+        const QString other = dir.filePath("Diger.sqlite");
+        Database::createFile(other);
+        const QByteArray hash = hashOf(other);
+        try {
+            CompanyBackup::backup(c.file(), other);
+            QFAIL("backup onto another company");
+        } catch (const AppError& e) {
+            QVERIFY2(e.message().contains("firma veri tabanı ya da yedeği"), qPrintable(e.message()));
+        }
+        QCOMPARE(hashOf(other), hash);
+        const QString bak = dir.filePath("Gun.BAK");
+        CompanyBackup::backup(c.file(), bak);
+        CompanyBackup::backup(c.file(), bak);
+    }
+
+    // What a killed backup or restore left (a hidden copy of the books) is
+    // removed by the next one, unless its process still runs; folders made
+    // for backups are the owner's only; a refused backup file is named as
+    // the user chose it.
+    void leftoversAreRemovedAndMessagesNameTheUsersFile()
+    {
+        TestCompany c;
+        c.addCustomer("A", "Bir");
+        QTemporaryDir dir;
+        const QString bak = dir.filePath("Yedekler/alt/x.BAK");
+        CompanyBackup::backup(c.file(), bak);
+        struct stat st { };
+        QCOMPARE(::stat(QFile::encodeName(dir.filePath("Yedekler")).constData(), &st), 0);
+        QCOMPARE(int(st.st_mode & 0777), 0700);
+        QCOMPARE(::stat(QFile::encodeName(dir.filePath("Yedekler/alt")).constData(), &st), 0);
+        QCOMPARE(int(st.st_mode & 0777), 0700);
+
+        // A process that has ended: a child that exits at once.
+        const pid_t gone = ::fork();
+        if (gone == 0)
+            ::_exit(0);
+        ::waitpid(gone, nullptr, 0);
+        const QString folder = QFileInfo(bak).absolutePath();
+        const QString stale = QString("%1/.x.BAK.%2-00ab.part").arg(folder).arg(gone);
+        const QString live = QString("%1/.x.BAK.%2-00cd.part").arg(folder).arg(::getpid());
+        const QString staleRestore
+            = QString("%1/.%2.%3-00ef.restore").arg(c.folder(), QFileInfo(c.file()).fileName()).arg(gone);
+        for (const QString& f : { stale, live, staleRestore, stale + "-journal" }) {
+            QFile file(f);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        CompanyBackup::backup(c.file(), bak);
+        QVERIFY(!QFileInfo::exists(stale));
+        QVERIFY(!QFileInfo::exists(stale + "-journal"));
+        QVERIFY(QFileInfo::exists(live));
+        QFile::remove(live);
+
+        const QString empty = dir.filePath("bos.BAK");
+        {
+            QFile f(empty);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        try {
+            CompanyBackup::prepareRestore(c.file(), empty);
+            QFAIL("an empty backup");
+        } catch (const AppError& e) {
+            QVERIFY2(e.message().contains(QDir::toNativeSeparators(empty)), qPrintable(e.message()));
+            QVERIFY2(!e.message().contains(".restore"), qPrintable(e.message()));
+        }
+        CompanyBackup::discardRestore(CompanyBackup::prepareRestore(c.file(), bak));
+        QVERIFY(!QFileInfo::exists(staleRestore));
+        try {
+            CompanyBackup::prepareRestore(dir.path(), bak);
+            QFAIL("a folder as the company");
+        } catch (const AppError& e) {
+            QVERIFY2(e.message().contains("klasör"), qPrintable(e.message()));
+        }
     }
 
     void failedBackupLeavesAnEarlierOneOfThatName()

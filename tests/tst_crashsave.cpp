@@ -6,6 +6,10 @@
 // either the whole save or none of it: every row of every table equal to the
 // state before or to the state after a clean run of the same save.
 //
+// On the server engine the same saves run against a fresh copy of the base
+// company each time (a database made from it as a template): a desk killed
+// mid-save must leave the whole save or none of it there too.
+//
 // A new save is covered by one more line in saves().
 #include "accounts/AracGiderService.h"
 #include "accounts/CariKartlari.h"
@@ -15,10 +19,13 @@
 #include "db/Database.h"
 #include "db/Schema.h"
 #include "support/MoneyText.h"
+#include "support/PgServer.h"
 #include "trips/GunlukFisService.h"
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QFileInfo>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
@@ -196,16 +203,22 @@ const QList<Save>& saves()
     return all;
 }
 
-// Every row of every table (the engine's own sequence table too), as text.
+// Every row of every table (the embedded engine's own sequence table too;
+// the server's sequences are not rolled back by design and not compared),
+// as text.
 QString dump(Database& db)
 {
     QString out;
-    QSqlQuery tables = db.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' ORDER BY name"));
+    QSqlQuery tables = db.exec(db.dialect().isServer()
+            ? QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_schema = current_schema() "
+                             "AND table_type = 'BASE TABLE' ORDER BY table_name")
+            : QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' ORDER BY name"));
     QStringList names;
     while (Database::nextRow(tables))
         names << tables.value(0).toString();
     for (const QString& table : names) {
-        QSqlQuery q = db.exec(QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(table));
+        QSqlQuery q = db.exec(QStringLiteral("SELECT * FROM \"%1\" ORDER BY %2")
+                                  .arg(table, db.dialect().isServer() ? QStringLiteral("1") : QStringLiteral("rowid")));
         while (Database::nextRow(q)) {
             QStringList values;
             for (int i = 0; i < q.record().count(); ++i)
@@ -232,14 +245,14 @@ bool copy(const QString& from, const QString& to)
 
 // Runs the save in a child that kills itself before statement `killAt`
 // (0: right after the save returned). Returns the child's wait status.
-int runAndKill(const QString& file, const Save& save, const Fixture& fixture, qint64 killAt)
+int runAndKill(const ConnectionSettings& company, const Save& save, const Fixture& fixture, qint64 killAt)
 {
     const pid_t pid = fork();
     if (pid == 0) {
         int code = 0;
         try {
             Database db(QStringLiteral("child"));
-            db.openFile(file);
+            db.open(company);
             qint64 seen = 0;
             db.setStatementHook([&](const QString&) {
                 if (++seen == killAt)
@@ -259,6 +272,55 @@ int runAndKill(const QString& file, const Save& save, const Fixture& fixture, qi
     return status;
 }
 
+// A clean run of the save: the state before, the state after, the statements.
+struct CleanRun {
+    QString before;
+    QString after;
+    qint64 statements = 0;
+};
+
+CleanRun cleanRun(const ConnectionSettings& company, const Save& save, const Fixture& fixture)
+{
+    CleanRun r;
+    Database db(QStringLiteral("reference"));
+    db.open(company);
+    r.before = dump(db);
+    db.setStatementHook([&](const QString&) { ++r.statements; });
+    save.run(db, fixture);
+    db.setStatementHook({});
+    r.after = dump(db);
+    return r;
+}
+
+ConnectionSettings fileCompany(const QString& file)
+{
+    ConnectionSettings s;
+    s.companyName = QFileInfo(file).completeBaseName();
+    s.dataFolder = QFileInfo(file).absolutePath();
+    return s;
+}
+
+// A statement on the server's maintenance database (making and dropping the
+// copies), outside any transaction.
+void serverAdmin(const QString& sql)
+{
+    const ConnectionSettings s = savu::test::PgServer::instance().settings(QStringLiteral("postgres"));
+    {
+        QSqlDatabase admin = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("crash-admin"));
+        admin.setHostName(s.server);
+        admin.setPort(s.port);
+        admin.setUserName(s.user);
+        admin.setDatabaseName(s.companyName);
+        if (!admin.open())
+            throw AppError(QStringLiteral("admin"), admin.lastError().text());
+        QSqlQuery q(admin);
+        if (!q.exec(sql))
+            throw AppError(QStringLiteral("admin"), q.lastError().text() + QLatin1Char('\n') + sql);
+        admin.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("crash-admin"));
+}
+
 } // namespace
 
 class TestCrashSave : public QObject {
@@ -269,6 +331,8 @@ class TestCrashSave : public QObject {
     Fixture m_fixture;
     int m_killPoints = 0;
     int m_partial = 0;
+    bool m_serverBase = false;
+    int m_serverKillPoints = 0;
 
 private slots:
     void initTestCase()
@@ -297,23 +361,13 @@ private slots:
 
         // A clean run: the state before, the state after, the statements.
         QVERIFY(copy(m_base, reference));
-        QString before, after;
-        qint64 statements = 0;
-        {
-            Database db(QStringLiteral("reference"));
-            db.openFile(reference);
-            before = dump(db);
-            db.setStatementHook([&](const QString&) { ++statements; });
-            save.run(db, m_fixture);
-            db.setStatementHook({});
-            after = dump(db);
-        }
+        const auto [before, after, statements] = cleanRun(fileCompany(reference), save, m_fixture);
         QVERIFY2(before != after, "the save changed nothing");
         QVERIFY(statements >= 2);
 
         for (qint64 k = 0; k <= statements; ++k) {
             QVERIFY(copy(m_base, work));
-            const int status = runAndKill(work, save, m_fixture, k);
+            const int status = runAndKill(fileCompany(work), save, m_fixture, k);
             QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL,
                 qPrintable(QStringLiteral("the child was not killed at statement %1 (status %2)").arg(k).arg(status)));
             ++m_killPoints;
@@ -338,8 +392,61 @@ private slots:
         }
     }
 
+    void everyKillOnTheServerLeavesAllOrNothing_data() { everyKillLeavesAllOrNothing_data(); }
+
+    void everyKillOnTheServerLeavesAllOrNothing()
+    {
+        if (!savu::test::PgServer::installed())
+            QSKIP("PostgreSQL sunucu programları kurulu değil.");
+        QFETCH(int, index);
+        const Save& save = saves()[index];
+        auto& server = savu::test::PgServer::instance();
+        if (!m_serverBase) {
+            serverAdmin(QStringLiteral("DROP DATABASE IF EXISTS \"CrashBase\" WITH (FORCE)"));
+            Database::createCompany(server.settings(QStringLiteral("CrashBase")));
+            Database db(QStringLiteral("server-base"));
+            db.open(server.settings(QStringLiteral("CrashBase")));
+            // The same keys as on the embedded engine: the saves name them.
+            const Fixture f = build(db);
+            QCOMPARE(QList<qint64>({ f.cari1, f.fis, f.hesapSatiri, f.kart, f.harcama, f.odeme }),
+                QList<qint64>({ m_fixture.cari1, m_fixture.fis, m_fixture.hesapSatiri, m_fixture.kart,
+                    m_fixture.harcama, m_fixture.odeme }));
+            m_serverBase = true;
+        }
+        const ConnectionSettings work = server.settings(QStringLiteral("CrashWork"));
+        auto fresh = [&] {
+            serverAdmin(QStringLiteral("DROP DATABASE IF EXISTS \"CrashWork\" WITH (FORCE)"));
+            serverAdmin(QStringLiteral("CREATE DATABASE \"CrashWork\" TEMPLATE \"CrashBase\""));
+        };
+        fresh();
+        const auto [before, after, statements] = cleanRun(work, save, m_fixture);
+        QVERIFY2(before != after, "the save changed nothing");
+        for (qint64 k = 0; k <= statements; ++k) {
+            fresh();
+            const int status = runAndKill(work, save, m_fixture, k);
+            QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL,
+                qPrintable(QStringLiteral("the child was not killed at statement %1 (status %2)").arg(k).arg(status)));
+            ++m_serverKillPoints;
+            QString state;
+            {
+                // The server ends the killed desk's session and rolls back
+                // what it had not committed; a new session sees the result.
+                Database db(QStringLiteral("server-state"));
+                db.open(work);
+                state = dump(db);
+            }
+            const bool whole = state == after;
+            QVERIFY2(whole || state == before,
+                qPrintable(QStringLiteral("kill at statement %1 of %2 left a partial save").arg(k).arg(statements)));
+            if (k == 0)
+                QVERIFY2(whole, "a save that returned is not on the server");
+        }
+    }
+
     void cleanupTestCase()
     {
+        if (m_serverKillPoints > 0)
+            qInfo("server: %d kill points", m_serverKillPoints);
         qInfo("%d saves, %d kill points, %d partial states", int(saves().size()), m_killPoints, m_partial);
     }
 };

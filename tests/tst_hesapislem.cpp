@@ -212,7 +212,7 @@ private slots:
         QCOMPARE(stored(c, "CariBakiye", "1"), Money::fromInt(10));
     }
 
-    void largestAmountThatFitsTheTotals()
+    void largestAmountThatFitsTheCustomersFigures()
     {
         TestCompany c;
         c.addCustomer("1", "Bir");
@@ -223,13 +223,15 @@ private slots:
         const qint64 id = s.kaydet(g);
         QCOMPARE(c.db().fetch("TBLHesap", id)["Borc"].value<Money>(), EnBuyuk);
         QCOMPARE(stored(c, "CariBakiye", "1"), EnBuyuk);
-        // Any further debit, of any customer, would take the ledger's debit
-        // total out of range: refused with nothing written.
-        HesapGirisi more = cariBorc("2", 0.0001);
+        // Any further debit of this customer would take its figures out of
+        // range: refused with nothing written, without summing the whole
+        // ledger (a sum of all customers past the range fails the report
+        // that takes it, with a message, instead).
+        HesapGirisi more = cariBorc("1", 0.0001);
         const QString refused = refusal([&] { s.kaydet(more); });
-        QVERIFY2(refused.contains("borç toplamı"), qPrintable(refused));
+        QVERIFY2(refused.contains("en büyük tutarı"), qPrintable(refused));
         QCOMPARE(c.count("TBLHesap"), qint64(1));
-        QCOMPARE(stored(c, "CariBorc", "2"), Money());
+        QCOMPARE(stored(c, "CariBorc", "1"), EnBuyuk);
         // The other side has room; and the row itself may be lowered.
         HesapGirisi collection = HesapIslemService::yeni(GirisTuru::CariAlacak, QDate(2026, 3, 8));
         collection.cariKod = "1";
@@ -329,7 +331,7 @@ private slots:
         s.sil(id);
         QCOMPARE(c.count("TBLHesap"), qint64(2));
         QCOMPARE(stored(c, "CariBakiye", "1"), Money::fromInt(47));
-        QVERIFY(refusal([&] { s.sil(id); }).contains("bulunamadı"));
+        QVERIFY(refusal([&] { s.sil(id); }).contains("silinmiş"));
     }
 };
 

@@ -94,6 +94,52 @@ private slots:
             QCOMPARE(v[QString("CariUnv%1").arg(n)].toString(), QString());
     }
 
+    // Figures that would leave the money range are refused before anything
+    // is written, and no money column ever holds an inexact value: the
+    // engine's own "+" is never trusted with a stored figure.
+    void storedFiguresNeverLeaveTheRange()
+    {
+        TestCompany c;
+        c.addCustomer("1", "Bir");
+        LedgerService l(c.db());
+        const Money big = Money::fromCount(std::numeric_limits<qint64>::max() - 10'000'000);
+        l.post(row("1", QVariant::fromValue(big), QVariant()));
+        l.CariBakiyeYenile("1");
+        QCOMPARE(stored(c, "CariBorc", "1"), big);
+        const QString sql = "SELECT COUNT(*) FROM TBLHesap";
+        const qint64 rows = c.db().scalar(sql).toLongLong();
+        // A voucher's change of 922 billion TL more: refused with a message naming the customer.
+        try {
+            Transaction tx(c.db());
+            l.post(row("1", QVariant::fromValue(Money::fromInt(922'000'000'000LL)), QVariant()));
+            l.CariBakiyeKaydir({}, { { "1", { Money::fromInt(922'000'000'000LL), Money() } } });
+            tx.commit();
+            QFAIL("a stored figure past the range");
+        } catch (const AppError& e) {
+            QVERIFY2(e.message().contains("1 kodlu carinin"), qPrintable(e.message()));
+        }
+        QCOMPARE(c.db().scalar(sql).toLongLong(), rows);
+        QCOMPARE(stored(c, "CariBorc", "1"), big);
+        // The same through a full refresh, and through a statement of the
+        // engine's own arithmetic.
+        try {
+            Transaction tx(c.db());
+            l.post(row("1", QVariant::fromValue(Money::fromInt(922'000'000'000LL)), QVariant()));
+            l.CariBakiyeYenile("1");
+            tx.commit();
+            QFAIL("a refreshed figure past the range");
+        } catch (const AppError& e) {
+            QVERIFY2(e.message().contains("en büyük"), qPrintable(e.message()));
+        }
+        QVERIFY_THROWS_EXCEPTION(AppError, c.db().exec("UPDATE TBLCari SET CariBorc=CariBorc+9000000000000000000"));
+        QVERIFY_THROWS_EXCEPTION(AppError, c.db().exec("UPDATE TBLHesap SET Borc=Borc+9000000000000000000"));
+        QCOMPARE(c.db().scalar(sql).toLongLong(), rows);
+        if (!c.db().dialect().isServer())
+            QCOMPARE(c.db().scalar("SELECT COUNT(*) FROM TBLCari WHERE typeof(CariBorc)<>'integer'").toLongLong(),
+                qint64(0));
+        QCOMPARE(stored(c, "CariBorc", "1"), big);
+    }
+
     void repostingAndRemovalBySource()
     {
         TestCompany c;

@@ -192,9 +192,17 @@ private slots:
                 [f, d](Database& db) {
                     GunlukFisService s(db);
                     for (int i = 0; i < 15; ++i) {
-                        GunlukFis g = f;
-                        g.bacaklar[0].fiyat = 200 + d * 100 + i;
-                        s.kaydet(g);
+                        // Read, change, save, as a desk does; a save the
+                        // other desk got in first is refused and done again.
+                        for (;;) {
+                            GunlukFis g = s.oku(f.id);
+                            g.bacaklar[0].fiyat = 200 + d * 100 + i;
+                            try {
+                                s.kaydet(g);
+                                break;
+                            } catch (const ChangedElsewhere&) {
+                            }
+                        }
                     }
                 },
                 failures));
@@ -235,6 +243,83 @@ private slots:
         QCOMPARE(failures.load(), 0);
         QCOMPARE(
             Money::fromVariant(c.db().scalar("SELECT CariBakiye FROM TBLCari WHERE CariKod='C1'")), Money::fromInt(50));
+    }
+
+    // A creation stopped before its tables were committed leaves a database
+    // without any table of ours: it counts as no company, and a new init
+    // fills it instead of refusing it for good.
+    void databaseWithoutOurTablesIsNoCompany()
+    {
+        const ConnectionSettings s = PgServer::instance().settings("Yarim_Firma");
+        {
+            QSqlDatabase raw = QSqlDatabase::addDatabase("QPSQL", "raw-empty");
+            raw.setHostName(s.server);
+            raw.setPort(s.port);
+            raw.setUserName(s.user);
+            raw.setDatabaseName("postgres");
+            QVERIFY(raw.open());
+            QSqlQuery create(raw);
+            QVERIFY(create.exec("CREATE DATABASE \"Yarim_Firma\" TEMPLATE template0 ENCODING 'UTF8'"));
+            raw.close();
+        }
+        QSqlDatabase::removeDatabase("raw-empty");
+        Database db("yarim");
+        QVERIFY_THROWS_EXCEPTION(Database::NotFound, db.open(s));
+        Database::createCompany(s);
+        db.open(s);
+        QCOMPARE(db.schemaVersion(), Schema::Version);
+        db.close();
+        try {
+            Database::createCompany(s);
+            QFAIL("a second init over a company");
+        } catch (const AppError& e) {
+            QVERIFY(e.message().contains("zaten var"));
+        }
+    }
+
+    // A copy whose sums cannot be taken (they leave the money range) leaves
+    // the server company empty: a retry after mending the file works.
+    void failedCopyLeavesTheServerCompanyEmpty()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("Tasan.sqlite");
+        Database::createFile(file);
+        Database from("tasan");
+        from.openFile(file);
+        for (int i = 0; i < 2; ++i)
+            from.exec("INSERT INTO TBLHesap (CariKod, Borc) VALUES ('X', 5000000000000000000)");
+        const ConnectionSettings s = PgServer::instance().settings("Tasan_Firma");
+        Database::createCompany(s);
+        Database to("tasan-to");
+        to.open(s);
+        QVERIFY_THROWS_EXCEPTION(AppError, CompanyCopy::copy(from, to));
+        QCOMPARE(to.scalar("SELECT COUNT(*) FROM TBLHesap").toLongLong(), qint64(0));
+        from.exec("UPDATE TBLHesap SET Borc = 1");
+        for (const TableComparison& t : CompanyCopy::copy(from, to))
+            QVERIFY2(t.matches(), qPrintable(t.table));
+        QCOMPARE(to.scalar("SELECT COUNT(*) FROM TBLHesap").toLongLong(), qint64(2));
+    }
+
+    // The server restarted or the connection dropped: the action that meets
+    // it is told so (nothing written), the next one reconnects.
+    void lostConnectionIsToldThenMended()
+    {
+        TestCompany c(Engine::Postgres);
+        const qint64 pid = c.db().scalar("SELECT pg_backend_pid()").toLongLong();
+        {
+            Database other("terminator");
+            other.open(c.settings());
+            other.scalar("SELECT pg_terminate_backend(:p)", { { "p", pid } });
+        }
+        try {
+            c.addCustomer("K1", "Bir");
+            QFAIL("a statement on a lost connection");
+        } catch (const AppError& e) {
+            QVERIFY2(e.message().contains("bağlantı kesildi"), qPrintable(e.fullText()));
+        }
+        c.addCustomer("K1", "Bir");
+        QCOMPARE(c.count("TBLCari"), qint64(1));
+        QVERIFY(c.db().scalar("SELECT pg_backend_pid()").toLongLong() != pid);
     }
 
     void backupAndRestoreThroughTheClientPrograms()

@@ -7,6 +7,7 @@
 #include "app/gui/AppConfig.h"
 #include "db/Database.h"
 #include "db/ErrorLog.h"
+#include "db/LedgerService.h"
 #include "reports/RaporVerileri.h"
 #include "reports/Report.h"
 #include "reports/ReportExport.h"
@@ -78,15 +79,17 @@ void addLedgerRows(Database& db, int n)
     tx.commit();
 }
 
-// Overwrites one page of the file in the middle of the ledger's leaves.
-void damageLedgerPage(const QString& file)
+// Overwrites one page of the file in the middle of the leaves of `btree`
+// (the ledger's rows unless told).
+void damageLedgerPage(const QString& file, const QString& btree = QStringLiteral("TBLHesap"))
 {
     int page = 0, pageSize = 0;
     {
         Database db(QStringLiteral("damage"));
         db.openFile(file);
-        QSqlQuery q = db.exec(QStringLiteral("SELECT pageno FROM dbstat WHERE name='TBLHesap' AND pagetype='leaf' "
-                                             "ORDER BY pageno"));
+        QSqlQuery q = db.exec(QStringLiteral("SELECT pageno FROM dbstat WHERE name=:n AND pagetype='leaf' "
+                                             "ORDER BY pageno"),
+            { { "n", btree } });
         QList<int> pages;
         while (Database::nextRow(q))
             pages << q.value(0).toInt();
@@ -159,6 +162,41 @@ private slots:
         QVERIFY(!out.contains(QStringLiteral("SELECT")));
         QVERIFY(!QFileInfo::exists(csv));
         QVERIFY(!QFileInfo::exists(pdf));
+    }
+
+    // A damaged page the report itself never reads (an index of the ledger
+    // under the debt/receivable report) gave a report that looked whole.
+    // The quick check runs first, once per change of the file: a sound
+    // file's result is remembered beside it.
+    void damageTheReportDoesNotReadStillFailsIt()
+    {
+        if (cli().isEmpty())
+            QSKIP("SAVU_CLI is set by ctest");
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("Hasarli.sqlite"));
+        Database::createFile(file);
+        {
+            Database db(QStringLiteral("fill"));
+            db.openFile(file);
+            db.insert("TBLCari", { { "CariKod", "C1" }, { "CariUnv", "ÇELİK" } });
+            addLedgerRows(db, 3000);
+            LedgerService(db).CariBakiyeYenile("C1");
+        }
+        const QString csv = dir.filePath(QStringLiteral("ba.csv"));
+        QString out;
+        QCOMPARE(runCli({ "report", "BARap", "--db", file, "--csv", csv }, &out), 0);
+        const QString memo = dir.filePath(QStringLiteral(".Hasarli.sqlite.denetim"));
+        QVERIFY(QFileInfo::exists(memo));
+        QCOMPARE(mode(memo), 0600);
+        QFile::remove(csv);
+        damageLedgerPage(file, QStringLiteral("IX_Hesap_PlakaTarih"));
+        QVERIFY(!Database::quickCheck(file).isEmpty());
+        for (int i = 0; i < 2; ++i) {
+            QCOMPARE(runCli({ "report", "BARap", "--db", file, "--csv", csv }, &out), 1);
+            QVERIFY2(out.contains(QStringLiteral("bozuk")), qPrintable(out));
+            QVERIFY(!QFileInfo::exists(csv));
+        }
+        QCOMPARE(runCli({ "obligations", "--db", file }, &out), 1);
     }
 
     // ---- creating a company ----------------------------------------------------

@@ -93,6 +93,25 @@ void TestReportWindows::personnelListPrintsEveryCard()
     QVERIFY(text.contains("55.000,50"));
     QVERIFY(unzipEntry(xlsx, "xl/worksheets/sheet1.xml").contains("<v>25000.5</v>"));
     QVERIFY(readFile(csv).contains("Ahmet Yılmaz"));
+
+    // The save dialog's answer may name the open company or its journal: the
+    // export is refused with a message and the books stay as they were.
+    auto bytesOf = [](const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray books = bytesOf(company.file());
+    Messages::clearShown();
+    QVERIFY(!dialog->exportCsv(company.file()));
+    QVERIFY(!dialog->exportPdf(
+        company.folder() + "/../" + QDir(company.folder()).dirName() + "/" + QFileInfo(company.file()).fileName()));
+    QVERIFY(!dialog->exportXlsx(company.file() + "-journal"));
+    QVERIFY(!QFileInfo::exists(company.file() + "-journal"));
+    QCOMPARE(Messages::shown().size(), 3);
+    for (const Messages::Shown& m : Messages::shown())
+        QVERIFY2(m.text.contains("firma veri tabanı ya da yedeği"), qPrintable(m.text));
+    QCOMPARE(bytesOf(company.file()), books);
+    QVERIFY(Database::quickCheck(company.file()).isEmpty());
 }
 
 void TestReportWindows::previewPagesAndZooms()

@@ -31,14 +31,15 @@ qint64 AracGiderService::kaydet(const AracGiderFisi& f)
 {
     dogrula(f);
     Transaction tx(m_db);
-    // The list, the reports and the balances sum the credit side over the
-    // whole ledger; the expenses must not push that total out of range.
-    Money toplam = Money::fromVariant(m_db.scalar(QStringLiteral("SELECT COALESCE(SUM(Alacak),0) FROM TBLHesap")));
+    // The expenses' own total stays in the money range. The whole ledger
+    // is not summed on a save: that took most of a save's time in a large
+    // company.
+    Money toplam;
     try {
         for (const AracGiderSatiri& s : f.satirlar)
             toplam += s.tutar;
     } catch (const AppError&) {
-        throw AppError(QStringLiteral("Tutar çok büyük: defterin alacak toplamı izin verilen sınırı aşar. "
+        throw AppError(QStringLiteral("Tutar çok büyük: giderlerin toplamı izin verilen sınırı aşar. "
                                       "Kayıt yapılmadı."));
     }
     LedgerService ledger(m_db);

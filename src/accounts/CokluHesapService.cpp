@@ -37,19 +37,18 @@ void CokluHesapService::dogrula(const CokluHesapFisi& f)
 
 void CokluHesapService::toplamSigarMi(const CokluHesapFisi& f)
 {
-    // The list, the balances and the reports sum each side over the whole
-    // ledger; the sheet must not push such a total out of the money range.
-    QSqlQuery q = m_db.exec(QStringLiteral("SELECT COALESCE(SUM(Borc),0), COALESCE(SUM(Alacak),0) FROM TBLHesap"));
-    q.next();
-    Money borc = Money::fromVariant(q.value(0));
-    Money alacak = Money::fromVariant(q.value(1));
+    // The sheet's own totals stay in the money range; the customers'
+    // figures are checked as they are refreshed. The whole ledger is not
+    // summed on a save: that took most of a save's time in a large company.
+    Money borc;
+    Money alacak;
     for (int i = 0; i < f.satirlar.size(); ++i) {
         try {
             borc += f.satirlar.at(i).borc;
             alacak += f.satirlar.at(i).alacak;
         } catch (const AppError&) {
             throw CokluHesapHatasi(
-                QStringLiteral("%1. satırdaki tutar çok büyük: defterin toplamı izin verilen sınırı aşar. "
+                QStringLiteral("%1. satırdaki tutar çok büyük: fişin toplamı izin verilen sınırı aşar. "
                                "Kayıt yapılmadı.")
                     .arg(i + 1),
                 i);

@@ -36,6 +36,7 @@ struct GirisTanimi {
 
 struct HesapGirisi {
     qint64 id = 0; // 0: a new row
+    QByteArray surum; // the stored row's fingerprint when it was read (Database::rowVersion)
     GirisTuru tur = GirisTuru::CariBorc;
     QDate tarih;
     QString cariKod;

@@ -49,16 +49,32 @@ HesapGirisi HesapIslemService::yeni(GirisTuru tur, const QDate& bugun)
     return g;
 }
 
+namespace {
+
+    HesapGirisi duzenlenen(const QVariantMap& row)
+    {
+        const QString tipi = row.value(QStringLiteral("Tipi")).toString();
+        const auto tur = HesapGirisi::turOf(tipi);
+        if (!tur)
+            throw AppError(QStringLiteral("\"%1\" türündeki hareketler bu pencereden düzenlenemez.").arg(tipi));
+        HesapGirisi g = satirdan(row, *tur);
+        g.surum = Database::rowVersion(row);
+        return g;
+    }
+
+    QString hareketAdi(qint64 id)
+    {
+        return QStringLiteral("%1 numaralı hesap hareketi").arg(id);
+    }
+
+} // namespace
+
 HesapGirisi HesapIslemService::oku(qint64 id)
 {
     const QVariantMap row = m_db.fetch(Tablo, id);
     if (row.isEmpty())
         throw AppError(QStringLiteral("%1 numaralı hesap hareketi bulunamadı; silinmiş olabilir.").arg(id));
-    const QString tipi = row.value(QStringLiteral("Tipi")).toString();
-    const auto tur = HesapGirisi::turOf(tipi);
-    if (!tur)
-        throw AppError(QStringLiteral("\"%1\" türündeki hareketler bu pencereden düzenlenemez.").arg(tipi));
-    return satirdan(row, *tur);
+    return duzenlenen(row);
 }
 
 QVariantMap HesapIslemService::kolonlar(const HesapGirisi& g, bool yeniSatir)
@@ -102,35 +118,20 @@ void HesapIslemService::dogrula(const HesapGirisi& g, const HesapGirisi* onceki)
                                       "(borç yerine tahsilat ya da alacak)."));
 }
 
-void HesapIslemService::toplamSigarMi(const HesapGirisi& g)
-{
-    // The list, the balances and the reports sum a side over many rows; an
-    // amount that fits its column could still push such a total out of the
-    // range every sum is taken in.
-    const QString kolon = tutarKolonu(g);
-    const Money digerleri = Money::fromVariant(
-        m_db.scalar(QStringLiteral("SELECT COALESCE(SUM(%1),0) FROM TBLHesap WHERE Id<>:pId").arg(kolon),
-            { { QStringLiteral("pId"), g.id } }));
-    try {
-        (void)(digerleri + *g.tutar);
-    } catch (const AppError&) {
-        throw AppError(QStringLiteral("Tutar çok büyük: defterin %1 toplamı izin verilen sınırı aşar. Kayıt yapılmadı.")
-                           .arg(g.tanim().borcTarafi ? QStringLiteral("borç") : QStringLiteral("alacak")));
-    }
-}
-
 qint64 HesapIslemService::kaydet(const HesapGirisi& g)
 {
     Transaction tx(m_db);
     std::optional<HesapGirisi> onceki;
     if (g.id > 0) {
-        onceki = oku(g.id);
+        // Locked before it is read: a move or a deletion of the row at
+        // another desk finishes first, and the customers refreshed below are
+        // those of the row as it really was.
+        onceki = duzenlenen(m_db.lockRow(Tablo, g.id, g.surum, hareketAdi(g.id)));
         if (onceki->tur != g.tur)
             throw AppError(
                 QStringLiteral("%1 numaralı hareketin türü değişmiş; listeyi yenileyip yeniden açın.").arg(g.id));
     }
     dogrula(g, onceki ? &*onceki : nullptr);
-    toplamSigarMi(g);
     HesapGirisi yazilan = g;
     if (g.tanim().taraf == Taraf::Cari && !g.cariKod.trimmed().isEmpty()) {
         // The row carries the customer's title as the card has it now.
@@ -163,12 +164,10 @@ QString HesapIslemService::silmeEngeli(const QString& tipi)
     return {};
 }
 
-void HesapIslemService::sil(qint64 id)
+void HesapIslemService::sil(qint64 id, const QByteArray& surum)
 {
     Transaction tx(m_db);
-    const QVariantMap row = m_db.fetch(Tablo, id);
-    if (row.isEmpty())
-        throw AppError(QStringLiteral("%1 numaralı hesap hareketi bulunamadı; silinmiş olabilir.").arg(id));
+    const QVariantMap row = m_db.lockRow(Tablo, id, surum, hareketAdi(id));
     const QString engel = silmeEngeli(row.value(QStringLiteral("Tipi")).toString());
     if (!engel.isEmpty())
         throw AppError(engel);

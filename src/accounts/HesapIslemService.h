@@ -39,19 +39,19 @@ public:
     // then refreshes the stored figures of the row's customer and, when the
     // row moved to another customer, of the former one too. Refuses, with
     // nothing written, an entry dogrula() refuses and an amount that would
-    // make the ledger's total of its side leave the money range. Returns the
-    // row's Id.
+    // make the customer's figures leave the money range. A row changed or
+    // deleted at another desk since `g` was read is refused
+    // (ChangedElsewhere). Returns the row's Id.
     qint64 kaydet(const HesapGirisi& g);
 
     // Why a row of this kind may not be deleted here; empty when it may.
     static QString silmeEngeli(const QString& tipi);
     // Deletes the row and refreshes its customer's stored figures. Throws
-    // AppError with silmeEngeli()'s message for a protected row.
-    void sil(qint64 id);
+    // AppError with silmeEngeli()'s message for a protected row. With
+    // `surum`, a row changed since then is refused, as one already deleted is.
+    void sil(qint64 id, const QByteArray& surum = {});
 
 private:
-    void toplamSigarMi(const HesapGirisi& g);
-
     Database& m_db;
 };
 

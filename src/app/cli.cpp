@@ -22,6 +22,7 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QTextStream>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -44,6 +45,23 @@ void openCompany(const QCommandLineParser& p, Database& db)
         db.open(ConnectionSettings::fromConnInfo(p.value(QStringLiteral("pg"))));
     else
         db.openFile(p.value(QStringLiteral("db")));
+}
+
+// A report of a damaged file could lack whole customers and still look
+// complete: the engine's quick check runs first, once per change of the file.
+void openSoundCompany(const QCommandLineParser& p, Database& db)
+{
+    openCompany(p, db);
+    if (onServer(p))
+        return;
+    const QString problems = Database::quickCheckOnce(db.filePath());
+    if (!problems.isEmpty())
+        throw AppError(
+            QStringLiteral("Firma veri tabanı dosyası bozuk; içindeki verilere güvenilemez, rapor yazılmadı:\n"
+                           "%1\nFirma klasöründeki \"Yedekler\" klasöründe bulunan en son güvenlik "
+                           "kopyasını geri yükleyin.")
+                .arg(QDir::toNativeSeparators(db.filePath())),
+            problems);
 }
 
 QString companyText(const QCommandLineParser& p)
@@ -93,7 +111,7 @@ int copy(const QCommandLineParser& p)
         ok = ok && t.matches();
     }
     if (!ok) {
-        err() << "Aktarılan firma kaynakla aynı değil.\n";
+        err() << "Aktarılan firma kaynakla aynı değil; sunucuya hiçbir şey yazılmadı.\n";
         return 1;
     }
     out() << "Firma sunucuya aktarıldı ve doğrulandı: " << settings.companyName << "\n";
@@ -110,6 +128,19 @@ QTextStream& err()
 {
     static QTextStream s(stderr);
     return s;
+}
+
+// A list or a script that did not reach standard output (a full disk, a
+// closed pipe) is a failure, not an empty success.
+int finishOutput(int code)
+{
+    out().flush();
+    const bool lost = out().status() != QTextStream::Ok || std::fflush(stdout) != 0 || std::ferror(stdout);
+    if (lost) {
+        err() << "Standart çıkışa yazılamadı (disk dolu ya da çıkış kapalı); çıktı eksik.\n" << Qt::flush;
+        return code == 0 ? 1 : code;
+    }
+    return code;
 }
 
 int usage(const QCommandLineParser& p)
@@ -225,7 +256,7 @@ int statement(const QCommandLineParser& p)
         to = QDate::currentDate();
     outputs.check();
     Database db(QStringLiteral("cli"));
-    openCompany(p, db);
+    openSoundCompany(p, db);
     CariEkstre::sablonuHazirla(db);
     const Report r
         = Report::make(db, CariEkstre::RaporAdi, CariEkstre::veriler(CariEkstre::hesapla(db, code, from, to)));
@@ -243,7 +274,7 @@ int obligations(const QCommandLineParser& p)
         return 2;
     }
     Database db(QStringLiteral("cli"));
-    openCompany(p, db);
+    openSoundCompany(p, db);
     const QDate today = QDate::currentDate();
     out() << ReportExport::csv(Yukumlulukler::veriler(Yukumlulukler::liste(db, today, days), today)) << Qt::flush;
     return 0;
@@ -304,7 +335,7 @@ int report(const QCommandLineParser& p, const QStringList& args)
 
     outputs.check();
     Database db(QStringLiteral("cli"));
-    openCompany(p, db);
+    openSoundCompany(p, db);
     if (!filtre.cariKod.isEmpty()
         && !db.scalar(QStringLiteral("SELECT COUNT(*) FROM TBLCari WHERE CariKod=:k"), { { "k", filtre.cariKod } })
                 .toLongLong()) {
@@ -344,9 +375,7 @@ int report(const QCommandLineParser& p, const QStringList& args)
     return 0;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+int runCommand(int argc, char** argv)
 {
     // Laying out report pages needs fonts, hence a GUI application, but
     // without a display: only the report command gets one, offscreen.
@@ -536,4 +565,11 @@ int main(int argc, char** argv)
         }
         return 1;
     }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return finishOutput(runCommand(argc, argv));
 }

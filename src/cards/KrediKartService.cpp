@@ -201,7 +201,9 @@ qint64 KrediKartService::odemeKaydet(const KartOdemesi& o)
     if (id == 0) {
         id = m_db.insert(HareketTablosu, row);
     } else {
-        odemeOku(id); // still there, and still a payment
+        // Locked, then read: still there, and still a payment.
+        m_db.lockRow(HareketTablosu, id, {}, QStringLiteral("%1 numaralı kart hareketi").arg(id));
+        odemeOku(id);
         m_db.update(HareketTablosu, id, row);
     }
     tx.commit();
@@ -222,9 +224,10 @@ KartOdemesi KrediKartService::odemeOku(qint64 hareketId)
 int KrediKartService::hareketSil(qint64 hareketId)
 {
     Transaction tx(m_db);
-    const QVariantMap h = m_db.fetch(HareketTablosu, hareketId);
-    if (h.isEmpty())
-        throw AppError(QStringLiteral("%1 numaralı hareket bulunamadı; silinmiş olabilir.").arg(hareketId));
+    // Locked before anything is read: a second deletion of the same
+    // spending at another desk waits, then finds it gone.
+    const QVariantMap h
+        = m_db.lockRow(HareketTablosu, hareketId, {}, QStringLiteral("%1 numaralı kart hareketi").arg(hareketId));
     const qint64 refId = h.value(QStringLiteral("RefId")).toLongLong();
     const bool grupta = refId != 0;
     // The ledger row of a spending carries its group key, or, without
@@ -243,8 +246,9 @@ int KrediKartService::hareketSil(qint64 hareketId)
     }
     if (kaynakId != 0) {
         QStringList cariler;
-        QSqlQuery q = m_db.exec(QStringLiteral("SELECT DISTINCT CariKod FROM TBLHesap "
-                                               "WHERE KaynakAdi=:pAdi AND KaynakId=:pId"),
+        QSqlQuery q = m_db.exec(QStringLiteral("SELECT CariKod FROM TBLHesap "
+                                               "WHERE KaynakAdi=:pAdi AND KaynakId=:pId")
+                + m_db.dialect().forUpdate(),
             { { QStringLiteral("pAdi"), Ledger::Kaynak::KrediKart }, { QStringLiteral("pId"), kaynakId } });
         while (Database::nextRow(q))
             cariler << q.value(0).toString();

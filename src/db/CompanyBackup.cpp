@@ -2,6 +2,7 @@
 
 #include "db/Database.h"
 #include "db/Dialect.h"
+#include "db/PrivateFiles.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -27,13 +28,20 @@ namespace {
     }
 
     // A file name beside `near` that nobody else uses, on the same file
-    // system, so the final rename is one step.
+    // system, so the final rename is one step; what a killed run left there
+    // is removed first.
     QString besideTemporary(const QString& near, const QString& what)
     {
-        const QFileInfo info(near);
-        return info.absoluteDir().filePath(
-            QStringLiteral(".%1.%2.%3")
-                .arg(info.fileName(), QUuid::createUuid().toString(QUuid::Id128).left(12), what));
+        PrivateFiles::removeStaleBeside(near, what);
+        return PrivateFiles::besideTemporary(near, what);
+    }
+
+    // Folders made for backups hold the firm's accounts: the owner's only.
+    void makeFolderFor(const QString& file)
+    {
+        const QString folder = QFileInfo(file).absolutePath();
+        if (!PrivateFiles::makeFolder(folder))
+            throw AppError(QStringLiteral("Klasör oluşturulamadı: %1").arg(native(folder)));
     }
 
     void removeWithCompanions(const QString& file)
@@ -184,6 +192,19 @@ bool CompanyBackup::isCompanyFile(const QString& target, const QString& company)
     return false;
 }
 
+void CompanyBackup::refuseAsBackupTarget(const QString& target, const QString& companyFile)
+{
+    if (isCompanyFile(target, companyFile))
+        throw AppError(QStringLiteral("Yedek, açık olan firma veri tabanı dosyasının üzerine yazılamaz.\n"
+                                      "Lütfen başka bir dosya adı seçin."));
+    // An earlier backup of the same name gives way to the new one (the
+    // proposed name is the day's); a company of another name, a kept copy or
+    // a journal does not.
+    const bool backupName = QFileInfo(target).suffix().compare(Extension, Qt::CaseInsensitive) == 0;
+    if (PrivateFiles::isDatabaseCompanion(target) || (!backupName && PrivateFiles::holdsDatabase(target)))
+        PrivateFiles::refuseDatabaseTarget(target);
+}
+
 void CompanyBackup::verify(const QString& file, Check check)
 {
     lookInto(file);
@@ -216,12 +237,10 @@ namespace {
 
 void CompanyBackup::backup(const QString& companyFile, const QString& target, Check check)
 {
-    if (isCompanyFile(target, companyFile))
-        throw AppError(QStringLiteral("Yedek, açık olan firma veri tabanı dosyasının üzerine yazılamaz.\n"
-                                      "Lütfen başka bir dosya adı seçin."));
+    refuseAsBackupTarget(target, companyFile);
     if (!QFileInfo(companyFile).isFile())
         throw AppError(QStringLiteral("Firma veri tabanı bulunamadı: %1").arg(native(companyFile)));
-    QDir().mkpath(QFileInfo(target).absolutePath());
+    makeFolderFor(target);
     const QString partial = besideTemporary(target, QStringLiteral("part"));
     try {
         {
@@ -229,7 +248,12 @@ void CompanyBackup::backup(const QString& companyFile, const QString& target, Ch
             Database source(name);
             source.openFile(companyFile);
             QSqlDatabase connection = source.connection();
-            source.dialect().backup(connection, partial);
+            try {
+                source.dialect().backup(connection, partial);
+            } catch (const AppError& e) {
+                // The user chose the backup's name; the hidden copy is ours.
+                throw AppError(QStringLiteral("Yedek yazılamadı: %1\n%2").arg(native(target), e.message()), e.detail());
+            }
         }
         try {
             verify(partial, check);
@@ -245,7 +269,8 @@ void CompanyBackup::backup(const QString& companyFile, const QString& target, Ch
 
 void CompanyBackup::backupServer(const Dialect& dialect, QSqlDatabase connection, const QString& target)
 {
-    QDir().mkpath(QFileInfo(target).absolutePath());
+    refuseAsBackupTarget(target, {});
+    makeFolderFor(target);
     const QString partial = besideTemporary(target, QStringLiteral("part"));
     try {
         dialect.backup(connection, partial);
@@ -275,7 +300,13 @@ QString CompanyBackup::prepareRestore(const QString& companyFile, const QString&
         throw AppError(QStringLiteral("Yedek dosyası bulunamadı:\n%1").arg(native(from)));
     if (isCompanyFile(from, companyFile))
         throw AppError(QStringLiteral("Seçilen dosya firma veri tabanının kendisi; geri yüklenecek bir yedek seçin."));
-    QDir().mkpath(QFileInfo(companyFile).absolutePath());
+    if (QFileInfo(companyFile).isDir())
+        throw AppError(QStringLiteral("Geri yüklenecek yer bir klasör, firma veri tabanı dosyası değil:\n%1")
+                           .arg(native(companyFile)));
+    // What can be seen without the copy is told about the user's file, by
+    // its name; the hidden copy below is the program's own business.
+    lookInto(from);
+    makeFolderFor(companyFile);
     // The backup is checked (and brought up to date) as a copy beside the
     // company file: the user's backup stays as it was, and the copy goes into
     // place by a rename on the same file system.
@@ -284,7 +315,11 @@ QString CompanyBackup::prepareRestore(const QString& companyFile, const QString&
         if (!QFile::copy(from, incoming))
             throw AppError(QStringLiteral("Yedek dosyası kopyalanamadı:\n%1").arg(native(from)));
         QFile::setPermissions(incoming, QFile::permissions(incoming) | QFile::WriteOwner);
-        verify(incoming, Check::Full);
+        try {
+            verify(incoming, Check::Full);
+        } catch (const AppError& e) {
+            throw AppError(QString(e.message()).replace(native(incoming), native(from)), e.detail());
+        }
     } catch (...) {
         removeWithCompanions(incoming);
         throw;
@@ -325,14 +360,21 @@ CompanyBackup::Restored CompanyBackup::finishRestore(const QString& companyFile,
             QString kept = company.absoluteDir().filePath(base + QStringLiteral(".sqlite"));
             for (int n = 2; QFileInfo::exists(kept); ++n)
                 kept = company.absoluteDir().filePath(QStringLiteral("%1_%2.sqlite").arg(base).arg(n));
-            // A second name for the same file: at no moment is the company
-            // file missing, and nothing has to be copied.
+            // A copy of its own, not a second name of the company file: the
+            // restore could stop before its rename, and every later save
+            // would then change the "kept" data too. Written under a hidden
+            // name first, so a stopped copy never passes for the kept data.
+            const QString copying = besideTemporary(companyFile, QStringLiteral("kept"));
             std::error_code error;
-            std::filesystem::create_hard_link(fsPath(companyFile), fsPath(kept), error);
-            if (error && !QFile::copy(companyFile, kept))
+            std::filesystem::copy_file(fsPath(companyFile), fsPath(copying), error);
+            if (!error)
+                std::filesystem::rename(fsPath(copying), fsPath(kept), error);
+            if (error) {
+                QFile::remove(copying);
                 throw AppError(QStringLiteral("Firmanın şimdiki verileri saklanamadı; geri yükleme yapılmadı:\n%1")
                                    .arg(native(kept)),
                     QString::fromStdString(error.message()));
+            }
             result.keptCopy = kept;
         }
         std::error_code error;

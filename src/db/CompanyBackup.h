@@ -48,6 +48,10 @@ public:
     // True when `target` is `companyFile` itself, or one of the files the
     // engine keeps beside it, by whatever path (a link, a linked folder).
     static bool isCompanyFile(const QString& target, const QString& companyFile);
+    // Throws unless `target` may receive a backup: not the open company
+    // (by device and inode), not a file the engine keeps beside a database,
+    // and not a database other than an earlier backup (.BAK).
+    static void refuseAsBackupTarget(const QString& target, const QString& companyFile);
 
     // A verified copy of the company file into `target`. Throws AppError.
     static void backup(const QString& companyFile, const QString& target, Check check = Check::Full);

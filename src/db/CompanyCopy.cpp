@@ -71,11 +71,18 @@ QList<TableComparison> CompanyCopy::copy(Database& from, Database& to)
         if (to.scalar(QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(t.name)).toLongLong() > 0)
             throw AppError(
                 QStringLiteral("Hedef firma boş değil (%1 tablosunda kayıt var); aktarım yapılmadı.").arg(t.name));
+    // Compared before the commit: a copy whose figures differ, or whose sums
+    // cannot even be taken, leaves the server company empty, ready for
+    // another try.
     Transaction tx(to);
     for (const Table& t : Schema::tables())
         copyTable(from, to, t);
+    const QList<TableComparison> figures = compare(from, to);
+    for (const TableComparison& t : figures)
+        if (!t.matches())
+            return figures;
     tx.commit();
-    return compare(from, to);
+    return figures;
 }
 
 } // namespace savu

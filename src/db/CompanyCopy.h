@@ -23,8 +23,11 @@ struct TableComparison {
 
 class CompanyCopy {
 public:
-    // Copies and verifies; throws AppError when the target is not empty or a
-    // row cannot be written (the target is then left as it was).
+    // Copies and verifies in one transaction of the target: the copy is
+    // committed only when every table's count and sums match. Throws
+    // AppError when the target is not empty, a row cannot be written or a
+    // sum cannot be taken; the target is then left as it was, as it is when
+    // the returned figures differ.
     static QList<TableComparison> copy(Database& from, Database& to);
     // The counts and sums of both companies, table by table.
     static QList<TableComparison> compare(Database& from, Database& to);

@@ -3,18 +3,21 @@
 #include "db/PrivateFiles.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QSqlError>
 #include <QSqlField>
-#include <QPointer>
 #include <QStandardPaths>
 #include <QThread>
 #include <QUuid>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <sys/stat.h>
 
 namespace savu {
 
@@ -82,6 +85,10 @@ AppError engineError(const QSqlError& error, const QString& sql)
     }
     bool numeric = false;
     const int code = native.toInt(&numeric) & 0xff;
+    // A money figure leaving the range: the engine's own sum, or the guard
+    // that keeps every money column an exact integer.
+    if (engineText.contains(QLatin1String("integer overflow")))
+        return AppError(QStringLiteral("Bir toplam, tutulabilecek en büyük tutarı aştı; işlem yapılamadı."), detail);
     QString message;
     switch (numeric ? code : -1) {
     case 5:  // SQLITE_BUSY
@@ -251,7 +258,30 @@ void Database::openServer(const ConnectionSettings& settings)
             throw NotFound(QStringLiteral("Firma veri tabanı sunucuda bulunamadı: %1").arg(settings.companyName));
         throw;
     }
+    // A database without a table of ours was left by a creation that was
+    // stopped (or made by the administrator for the program): no company yet.
+    if (!holdsOurTables(*this)) {
+        close();
+        throw NotFound(QStringLiteral("Firma veri tabanı sunucuda bulunamadı: %1").arg(settings.companyName));
+    }
     checkVersion();
+    m_server = settings;
+}
+
+bool Database::holdsOurTables(Database& db)
+{
+    QStringList names;
+    QVariantMap params;
+    for (const Table& t : Schema::tables()) {
+        names << QStringLiteral(":t%1").arg(names.size());
+        params.insert(names.last(), t.name);
+    }
+    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.tables "
+                                    "WHERE table_schema = current_schema() AND table_name IN (%1)")
+                         .arg(names.join(QLatin1Char(','))),
+                 params)
+               .toLongLong()
+        > 0;
 }
 
 void Database::openServerConnection(const ConnectionSettings& settings, const QString& database)
@@ -353,17 +383,24 @@ void Database::createServerCompany(const ConnectionSettings& settings, std::func
     bool icu = true;
     try {
         admin([&](Database& a) {
-            if (a.scalar(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = :pAd"), {{"pAd", settings.companyName}})
-                    .isValid())
-                throw AppError(QStringLiteral("Firma veri tabanı sunucuda zaten var: %1").arg(settings.companyName));
-            // A second creator at the same moment fails here, on the name.
-            a.exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8'").arg(quotedName));
-            created = true;
+            const bool exists = a.scalar(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = :pAd"),
+                                     { { "pAd", settings.companyName } })
+                                    .isValid();
+            if (!exists) {
+                // A second creator at the same moment fails here, on the name.
+                a.exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8'").arg(quotedName));
+                created = true;
+            }
             icu = a.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_collation WHERE collprovider = 'i'")).toLongLong() > 0;
         });
         Database db(name);
         db.m_dialect = Dialect::forEngine(settings.engine);
         db.openServerConnection(settings, settings.companyName);
+        // A database that holds no table of ours (a creation stopped before
+        // its tables were committed, or one the administrator made for the
+        // program) is filled; one with our tables is a company.
+        if (!created && holdsOurTables(db))
+            throw AppError(QStringLiteral("Firma veri tabanı sunucuda zaten var: %1").arg(settings.companyName));
         if (auto* pg = dynamic_cast<PostgresDialect*>(db.m_dialect.get()))
             pg->setTextMode(icu ? PostgresDialect::TextMode::Icu : PostgresDialect::TextMode::Citext);
         db.setStatementHook(std::move(hook));
@@ -488,6 +525,46 @@ QString Database::integrityCheck(const QString& file)
     return runCheck(file, QStringLiteral("PRAGMA integrity_check"));
 }
 
+namespace {
+
+    // What identifies one state of the file: written by a save, any of these moves.
+    QByteArray fileState(const QString& file)
+    {
+        struct stat st { };
+        if (::stat(QFile::encodeName(file).constData(), &st) != 0)
+            return {};
+        return QByteArray::number(qulonglong(st.st_dev)) + ' ' + QByteArray::number(qulonglong(st.st_ino)) + ' '
+            + QByteArray::number(qlonglong(st.st_size)) + ' ' + QByteArray::number(qlonglong(st.st_mtim.tv_sec)) + '.'
+            + QByteArray::number(qlonglong(st.st_mtim.tv_nsec)) + '\n';
+    }
+
+    QString checkMemoFor(const QString& file)
+    {
+        const QFileInfo info(file);
+        return info.absoluteDir().filePath(QStringLiteral(".%1.denetim").arg(info.fileName()));
+    }
+
+} // namespace
+
+QString Database::quickCheckOnce(const QString& file)
+{
+    // A save cut off half-way (a journal beside the file) is checked as it is.
+    const bool midSave = QFileInfo::exists(file + QStringLiteral("-journal"));
+    const QByteArray before = fileState(file);
+    const QString memo = checkMemoFor(file);
+    if (!midSave && !before.isEmpty()) {
+        QFile f(memo);
+        if (f.open(QIODevice::ReadOnly) && f.readAll() == before)
+            return {};
+    }
+    const QString problems = quickCheck(file);
+    if (problems.isEmpty() && !midSave && !before.isEmpty() && fileState(file) == before)
+        PrivateFiles::writeWhole(memo, before, true); // not remembered: checked again next time
+    else if (!problems.isEmpty())
+        QFile::remove(memo);
+    return problems;
+}
+
 void Database::quickCheckInBackground(const QString& file, QObject* receiver,
                                       std::function<void(const QString&)> done)
 {
@@ -525,6 +602,8 @@ void Database::close()
     QSqlDatabase::removeDatabase(m_name);
     m_depth = 0;
     m_readOnly = false;
+    m_server.reset();
+    m_connectionLost = false;
 }
 
 bool Database::isOpen() const
@@ -565,12 +644,58 @@ int Database::schemaVersion()
 
 // ---- statements -------------------------------------------------------------
 
+namespace {
+
+    // The server's driver reports a dropped connection without a SQLSTATE.
+    bool connectionLost(const QSqlError& error)
+    {
+        const QString text = error.databaseText() + QLatin1Char(' ') + error.driverText();
+        for (const char* sign : { "server closed the connection", "no connection to the server",
+                 "terminating connection", "could not receive data from server", "could not send data to server",
+                 "connection to server", "SSL connection has been closed" })
+            if (text.contains(QLatin1String(sign), Qt::CaseInsensitive))
+                return true;
+        const QString cls = error.nativeErrorCode().left(2);
+        return error.nativeErrorCode().size() == 5 && (cls == QLatin1String("08") || cls == QLatin1String("57"));
+    }
+
+    const QString LostMessage
+        = QStringLiteral("Veri tabanı sunucusuyla bağlantı kesildi; bu işlem yazılamadı, yarım da kalmadı. "
+                         "Bir sonraki işlemde sunucuya yeniden bağlanılır.");
+
+} // namespace
+
+void Database::ensureConnected()
+{
+    if (!m_server || !(m_connectionLost || !isOpen()))
+        return;
+    if (m_depth > 0)
+        throw AppError(LostMessage);
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_name, false);
+        if (db.isOpen())
+            db.close();
+    }
+    try {
+        openServerConnection(*m_server, m_server->companyName);
+    } catch (const AppError& e) {
+        throw AppError(QStringLiteral("Veri tabanı sunucusuyla bağlantı kesildi ve yeniden kurulamadı; "
+                                      "sunucunun çalıştığını ve ağ bağlantısını denetleyin."),
+            e.fullText());
+    }
+    m_connectionLost = false;
+}
+
 void Database::run(QSqlQuery& q, const QString& sql, const QString& direct)
 {
     if (m_hook)
         m_hook(sql);
     ++m_statements;
     if (!(direct.isEmpty() ? q.exec() : q.exec(direct))) {
+        if (m_server && connectionLost(q.lastError())) {
+            m_connectionLost = true;
+            throw AppError(LostMessage, engineError(q.lastError(), direct.isEmpty() ? sql : direct).detail());
+        }
         AppError e = engineError(q.lastError(), direct.isEmpty() ? sql : direct);
         if (m_readOnly && q.lastError().nativeErrorCode().toInt() == 8) // the engine's query_only
             throw AppError(m_readOnlyReason, e.detail());
@@ -623,13 +748,21 @@ bool Database::forwardOnly() const
 
 QSqlQuery Database::prepare(const QString& sql)
 {
+    ensureConnected();
     if (!isOpen())
         throw AppError(QStringLiteral("Veri tabanı bağlantısı açık değil."));
     QSqlQuery q(connection());
     q.setForwardOnly(forwardOnly());
     const QString text = m_dialect->translate(sql);
-    if (!q.prepare(text))
+    if (!q.prepare(text)) {
+        // The server's driver prepares on the server: a dropped connection
+        // shows here first.
+        if (m_server && connectionLost(q.lastError())) {
+            m_connectionLost = true;
+            throw AppError(LostMessage, engineError(q.lastError(), text).detail());
+        }
         throw engineError(q.lastError(), text);
+    }
     return q;
 }
 
@@ -644,6 +777,7 @@ QSqlQuery Database::exec(const QString& sql, const QVariantMap& params)
     if (params.isEmpty() && m_dialect->isServer()) {
         // The server prepares only queries and row changes; a statement
         // without values (BEGIN, SAVEPOINT, CREATE ...) runs as it is.
+        ensureConnected();
         if (!isOpen())
             throw AppError(QStringLiteral("Veri tabanı bağlantısı açık değil."));
         QSqlQuery q(connection());
@@ -909,6 +1043,49 @@ QVariantMap Database::fetch(const QString& tableName, qint64 id)
     if (!nextRow(q))
         return {};
     return decodeRecord(t, q.record());
+}
+
+// ---- two desks -------------------------------------------------------------------
+
+ChangedElsewhere::ChangedElsewhere(const QString& what, bool deleted)
+    : AppError(deleted ? QStringLiteral("%1 başka bir masada silinmiş; bu işlemden hiçbir şey yazılmadı.").arg(what)
+                       : QStringLiteral("%1 siz açtıktan sonra başka bir masada değiştirilmiş; bu işlemden hiçbir "
+                                        "şey yazılmadı. Kaydı kapatıp yeniden açın.")
+                             .arg(what))
+{
+}
+
+QVariantMap Database::lockRow(const QString& tableName, qint64 id, const QByteArray& version, const QString& what)
+{
+    const Table& t = Schema::table(tableName);
+    const Column* key = t.identity();
+    if (!key)
+        throw AppError(QStringLiteral("%1 tablosunun anahtarı yok.").arg(t.name));
+    QSqlQuery q
+        = exec(QStringLiteral("SELECT * FROM \"%1\" WHERE \"%2\"=:id").arg(t.name, key->name) + m_dialect->forUpdate(),
+            { { "id", id } });
+    const QString shown = what.isEmpty() ? QStringLiteral("%1 numaralı kayıt").arg(id) : what;
+    if (!nextRow(q))
+        throw ChangedElsewhere(shown, true);
+    QVariantMap row = decodeRecord(t, q.record());
+    if (!version.isEmpty() && rowVersion(row) != version)
+        throw ChangedElsewhere(shown, false);
+    return row;
+}
+
+QByteArray Database::rowVersion(const QVariantMap& row)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    for (auto it = row.cbegin(); it != row.cend(); ++it) {
+        out << it.key();
+        const QVariant& v = it.value();
+        if (v.metaType() == QMetaType::fromType<Money>())
+            out << qint64(v.value<Money>().count());
+        else
+            out << v;
+    }
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha1);
 }
 
 // ---- transactions ---------------------------------------------------------------

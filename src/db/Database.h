@@ -29,6 +29,7 @@
 #include <QVariantMap>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace savu {
 
@@ -86,6 +87,11 @@ public:
     // one also checks each index against its table.
     static QString quickCheck(const QString& sqliteFile);
     static QString integrityCheck(const QString& sqliteFile);
+    // quickCheck(), run only when the file changed since its last clean
+    // check: a sound result is remembered in a hidden file beside the
+    // company (its device, inode, size and modification time), so a run of
+    // reports on an unchanged company pays for one check, not one each.
+    static QString quickCheckOnce(const QString& sqliteFile);
     // quickCheck() on a worker thread, so that a large company opens at
     // once; `done` gets the problems (empty: sound) on the thread of
     // `receiver`, unless the receiver is gone by then.
@@ -123,6 +129,17 @@ public:
     // One row by key, every column decoded (Money, QDateTime, bool, ...);
     // empty when there is no such row.
     QVariantMap fetch(const QString& table, qint64 id);
+
+    // ---- two desks -----------------------------------------------------------
+    // A save or a delete reads the row it works on through lockRow(): on the
+    // server the row stays locked until the transaction ends (another desk's
+    // save of it waits), and what is read is what was last committed. When
+    // the row is gone, or `version` (rowVersion() of the row as the window
+    // read it; empty: not compared) no longer matches, it throws
+    // ChangedElsewhere naming the record as `what`, and nothing is written.
+    QVariantMap lockRow(const QString& table, qint64 id, const QByteArray& version = {}, const QString& what = {});
+    // A fingerprint of a stored row, every column as fetch() decodes it.
+    static QByteArray rowVersion(const QVariantMap& row);
 
     // Checks a value against its column and converts it to the stored form;
     // throws AppError naming the field.
@@ -167,12 +184,17 @@ private:
     void openServerConnection(const ConnectionSettings& settings, const QString& database);
     void checkVersion();
     static void createServerCompany(const ConnectionSettings& settings, std::function<void(const QString&)> hook);
+    static bool holdsOurTables(Database& db);
     void upgrade(int fromVersion);
     // Runs `q` (prepared, or `direct` as it is when given); the hook and the
     // count see the program's `sql`.
     void run(QSqlQuery& q, const QString& sql, const QString& direct = {});
     void refuseWhenReadOnly() const;
     bool forwardOnly() const;
+    // On the server: a connection lost (the server restarted, the network
+    // dropped) is opened again before the next statement outside a
+    // transaction, so the user's next action works without a restart.
+    void ensureConnected();
 
     QString m_name;
     QString m_companyName;
@@ -183,6 +205,14 @@ private:
     QString m_readOnlyReason;
     qint64 m_statements = 0;
     std::function<void(const QString&)> m_hook;
+    std::optional<ConnectionSettings> m_server; // how to reconnect; set while a server company is open
+    bool m_connectionLost = false;
+};
+
+// A record changed or deleted at another desk since the window read it.
+class ChangedElsewhere : public AppError {
+public:
+    ChangedElsewhere(const QString& what, bool deleted);
 };
 
 // One unit of work: commits when told to, rolls back when it goes out of

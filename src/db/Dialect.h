@@ -13,6 +13,8 @@
 #include <QVariant>
 #include <memory>
 
+struct sqlite3;
+
 namespace savu {
 
 class Dialect {
@@ -95,6 +97,9 @@ public:
 protected:
     QString createTable(const Table& t, bool ifNotExists) const override;
     QString createIndex(const Index& i, bool ifNotExists) const override;
+
+private:
+    static void guardExactMoney(sqlite3* h);
 };
 
 // The server engine. Tables and columns keep the names the program uses

@@ -4,6 +4,7 @@
 
 #include <QMetaObject>
 #include <QSet>
+#include <array>
 
 namespace savu {
 
@@ -71,12 +72,16 @@ void LedgerService::CariBakiyeYenile(const QStringList& cariKodlar)
         Database::nextRow(sums);
         const Money borc = Money::fromVariant(sums.value(0));
         const Money alacak = Money::fromVariant(sums.value(1));
+        Money bakiye;
+        try {
+            bakiye = borc - alacak;
+        } catch (const AppError& e) {
+            throw AppError(tooLarge(key), e.detail());
+        }
         m_db.exec(QStringLiteral(
                       "UPDATE TBLCari SET CariBorc=:pBorc,CariAlacak=:pAlacak,CariBakiye=:pBakiye WHERE CariKod=:pKod"),
-                  {{"pKod", key},
-                   {"pBorc", QVariant::fromValue(borc)},
-                   {"pAlacak", QVariant::fromValue(alacak)},
-                   {"pBakiye", QVariant::fromValue(borc - alacak)}});
+            { { "pKod", key }, { "pBorc", QVariant::fromValue(borc) }, { "pAlacak", QVariant::fromValue(alacak) },
+                { "pBakiye", QVariant::fromValue(bakiye) } });
     }
     tx.commit();
     CustomerChanges::instance().touch();
@@ -84,12 +89,15 @@ void LedgerService::CariBakiyeYenile(const QStringList& cariKodlar)
 
 CariToplamlari LedgerService::sourceSums(const QString& kaynakAdi, qint64 kaynakId)
 {
+    // Row by row and locked on the server: the sums are of the rows the
+    // removal that follows takes away, not of rows another desk is changing
+    // meanwhile (an aggregate cannot lock).
     CariToplamlari out;
-    QSqlQuery q = m_db.exec(QStringLiteral("SELECT CariKod, COALESCE(SUM(Borc),0), COALESCE(SUM(Alacak),0) "
-                                           "FROM TBLHesap WHERE KaynakAdi=:pAdi AND KaynakId=:pId "
-                                           "AND CariKod IS NOT NULL GROUP BY CariKod"),
+    QSqlQuery q = m_db.exec(QStringLiteral("SELECT CariKod, Borc, Alacak FROM TBLHesap "
+                                           "WHERE KaynakAdi=:pAdi AND KaynakId=:pId AND CariKod IS NOT NULL")
+            + m_db.dialect().forUpdate(),
         { { "pAdi", kaynakAdi }, { "pId", kaynakId } });
-    while (q.next()) {
+    while (Database::nextRow(q)) {
         CariToplam& t = out[q.value(0).toString()];
         t.borc += Money::fromVariant(q.value(1));
         t.alacak += Money::fromVariant(q.value(2));
@@ -119,26 +127,65 @@ void LedgerService::CariBakiyeKaydir(const CariToplamlari& silinen, const CariTo
     ekle(eklenen, +1);
     if (fark.isEmpty())
         return;
-    // One statement per card. A NULL figure means "never computed": the
-    // CASE reads that card's sums, and only then.
-    static const QString sql = QStringLiteral(
-        "UPDATE TBLCari SET "
-        "CariBorc=CASE WHEN CariBorc IS NULL OR CariAlacak IS NULL OR CariBakiye IS NULL "
-        "THEN (SELECT COALESCE(SUM(Borc),0) FROM TBLHesap WHERE CariKod=:pKod) ELSE CariBorc+:pBorc END,"
-        "CariAlacak=CASE WHEN CariBorc IS NULL OR CariAlacak IS NULL OR CariBakiye IS NULL "
-        "THEN (SELECT COALESCE(SUM(Alacak),0) FROM TBLHesap WHERE CariKod=:pKod) ELSE CariAlacak+:pAlacak END,"
-        "CariBakiye=CASE WHEN CariBorc IS NULL OR CariAlacak IS NULL OR CariBakiye IS NULL "
-        "THEN (SELECT COALESCE(SUM(Borc),0)-COALESCE(SUM(Alacak),0) FROM TBLHesap WHERE CariKod=:pKod) "
-        "ELSE CariBorc+:pBorc-CariAlacak-:pAlacak END "
-        "WHERE CariKod=:pKod");
+    // Each card's figures are read (locked on the server, in the map's one
+    // order) and moved here, in checked arithmetic: the engine's own "+"
+    // would turn an overflowing figure into an inexact floating-point value
+    // without a word. A NULL figure means "never computed": that card's sums
+    // are read, and only then.
     Transaction tx(m_db);
-    QSqlQuery q = m_db.prepare(sql);
-    for (auto it = fark.cbegin(); it != fark.cend(); ++it)
-        m_db.execPrepared(q,
-            { { "pKod", it.key() }, { "pBorc", QVariant::fromValue(it->borc) },
-                { "pAlacak", QVariant::fromValue(it->alacak) } });
+    for (auto it = fark.cbegin(); it != fark.cend(); ++it) {
+        QSqlQuery q = m_db.exec(QStringLiteral("SELECT Id, CariBorc, CariAlacak, CariBakiye FROM TBLCari "
+                                               "WHERE CariKod=:pKod ORDER BY Id")
+                + m_db.dialect().forUpdate(),
+            { { "pKod", it.key() } });
+        QList<std::array<QVariant, 4>> cards;
+        while (Database::nextRow(q))
+            cards.append({ q.value(0), q.value(1), q.value(2), q.value(3) });
+        for (const auto& card : cards) {
+            Money borc, alacak;
+            if (card[1].isNull() || card[2].isNull() || card[3].isNull()) {
+                QSqlQuery sums = m_db.exec(QStringLiteral("SELECT COALESCE(SUM(Borc),0), COALESCE(SUM(Alacak),0) "
+                                                          "FROM TBLHesap WHERE CariKod=:pKod"),
+                    { { "pKod", it.key() } });
+                Database::nextRow(sums);
+                borc = Money::fromVariant(sums.value(0));
+                alacak = Money::fromVariant(sums.value(1));
+            } else {
+                borc = Money::fromVariant(card[1]);
+                alacak = Money::fromVariant(card[2]);
+                try {
+                    borc += it->borc;
+                    alacak += it->alacak;
+                } catch (const AppError& e) {
+                    throw AppError(tooLarge(it.key()), e.detail());
+                }
+            }
+            writeFigures(card[0].toLongLong(), it.key(), borc, alacak);
+        }
+    }
     tx.commit();
     CustomerChanges::instance().touch();
+}
+
+QString LedgerService::tooLarge(const QString& cariKod)
+{
+    return QStringLiteral("Tutar çok büyük: %1 kodlu carinin borç ya da alacak toplamı tutulabilecek en büyük "
+                          "tutarı aşar. Kayıt yapılmadı.")
+        .arg(cariKod);
+}
+
+void LedgerService::writeFigures(qint64 cardId, const QString& cariKod, Money borc, Money alacak)
+{
+    Money bakiye;
+    try {
+        bakiye = borc - alacak;
+    } catch (const AppError& e) {
+        throw AppError(tooLarge(cariKod), e.detail());
+    }
+    m_db.exec(
+        QStringLiteral("UPDATE TBLCari SET CariBorc=:pBorc,CariAlacak=:pAlacak,CariBakiye=:pBakiye WHERE Id=:pId"),
+        { { "pId", cardId }, { "pBorc", QVariant::fromValue(borc) }, { "pAlacak", QVariant::fromValue(alacak) },
+            { "pBakiye", QVariant::fromValue(bakiye) } });
 }
 
 std::optional<Money> LedgerService::liveBalance(const QString& cariKod)

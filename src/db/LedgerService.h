@@ -97,6 +97,10 @@ public:
     qint64 saveCustomerCard(qint64 id, const QVariantMap& card);
 
 private:
+    // The message of a customer figure that would leave the money range.
+    static QString tooLarge(const QString& cariKod);
+    void writeFigures(qint64 cardId, const QString& cariKod, Money borc, Money alacak);
+
     Database& m_db;
 };
 

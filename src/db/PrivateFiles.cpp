@@ -1,12 +1,16 @@
 #include "db/PrivateFiles.h"
 
+#include "db/AppError.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSaveFile>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -42,13 +46,37 @@ bool createEmpty(const QString& path)
 
 QString buildingNameFor(const QString& target)
 {
-    const QFileInfo t(target);
     // The process id keeps apart creators whose random state is shared (a
-    // forked process).
-    return t.absoluteDir().filePath(QStringLiteral(".%1.%2-%3.yapiliyor")
+    // forked process) and tells a leftover of a killed creator.
+    removeStaleBeside(target, QStringLiteral("yapiliyor"));
+    return besideTemporary(target, QStringLiteral("yapiliyor"));
+}
+
+QString besideTemporary(const QString& target, const QString& kind)
+{
+    const QFileInfo t(target);
+    return t.absoluteDir().filePath(QStringLiteral(".%1.%2-%3.%4")
                                         .arg(t.fileName())
                                         .arg(qlonglong(::getpid()))
-                                        .arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0')));
+                                        .arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'))
+                                        .arg(kind));
+}
+
+void removeStaleBeside(const QString& target, const QString& kind)
+{
+    const QFileInfo t(target);
+    const QDir folder = t.absoluteDir();
+    const QRegularExpression own(QStringLiteral("^\\.%1\\.(\\d+)-[0-9a-f]+\\.%2(-journal)?$")
+                                     .arg(QRegularExpression::escape(t.fileName()), QRegularExpression::escape(kind)));
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        const QRegularExpressionMatch m = own.match(name);
+        if (!m.hasMatch())
+            continue;
+        const pid_t pid = pid_t(m.captured(1).toLongLong());
+        const bool running = pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM);
+        if (!running)
+            QFile::remove(folder.filePath(name));
+    }
 }
 
 bool moveIntoPlaceNoReplace(const QString& from, const QString& to, int* errorCode)
@@ -96,6 +124,34 @@ QString writeWhole(const QString& path, const QByteArray& bytes, bool ownerOnly)
     if (!f.commit())
         return f.errorString();
     return {};
+}
+
+bool holdsDatabase(const QString& path)
+{
+    QFile f(path);
+    if (!QFileInfo(path).isFile() || !f.open(QIODevice::ReadOnly))
+        return false;
+    return f.read(16) == QByteArray("SQLite format 3", 16);
+}
+
+bool isDatabaseCompanion(const QString& path)
+{
+    const QString name = QFileInfo(path).fileName();
+    for (const QLatin1String suffix : { QLatin1String("-journal"), QLatin1String("-wal"), QLatin1String("-shm") })
+        if (name.endsWith(suffix, Qt::CaseInsensitive) && name.size() > suffix.size()) {
+            const QString base = QFileInfo(path).absoluteDir().filePath(name.chopped(suffix.size()));
+            if (holdsDatabase(base))
+                return true;
+        }
+    return false;
+}
+
+void refuseDatabaseTarget(const QString& path)
+{
+    if (holdsDatabase(path) || isDatabaseCompanion(path))
+        throw AppError(QStringLiteral("Bu dosya bir firma veri tabanı ya da yedeği; üzerine yazılmadı:\n%1\n"
+                                      "Lütfen başka bir dosya adı seçin.")
+                           .arg(QDir::toNativeSeparators(path)));
 }
 
 } // namespace savu::PrivateFiles

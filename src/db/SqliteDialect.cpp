@@ -161,6 +161,38 @@ void SqliteDialect::prepareConnection(QSqlDatabase& db) const
     // would lose them, and WAL does not work on a network folder.
     sqlite3_exec(h, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
     sqlite3_exec(h, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+    guardExactMoney(h);
+}
+
+void SqliteDialect::guardExactMoney(sqlite3* h)
+{
+    // The engine turns an integer "+" that leaves the 64-bit range into a
+    // floating-point value without an error, and every later sum of that
+    // column is wrong. Triggers of this connection refuse any such value in
+    // a money column instead; they live in the connection's own temporary
+    // schema, so the company file is not changed by them. A file still
+    // being built has no tables yet: it gets them on its next opening.
+    for (const Table& t : Schema::tables()) {
+        QStringList money;
+        for (const Column& c : t.columns)
+            if (c.type == ColumnType::Money || c.type == ColumnType::Decimal)
+                money << QStringLiteral("\"%1\"").arg(c.name);
+        if (money.isEmpty())
+            continue;
+        QStringList real;
+        for (const QString& c : money)
+            real << QStringLiteral("typeof(NEW.%1)='real'").arg(c);
+        const QString when = real.join(QStringLiteral(" OR "));
+        const QString raise = QStringLiteral("BEGIN SELECT RAISE(ABORT,'integer overflow: %1'); END").arg(t.name);
+        for (const QString& sql :
+            { QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS \"savu_exact_%1_ins\" BEFORE INSERT ON main.\"%1\" "
+                             "WHEN %2 %3")
+                    .arg(t.name, when, raise),
+                QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS \"savu_exact_%1_upd\" BEFORE UPDATE OF %2 ON "
+                               "main.\"%1\" WHEN %3 %4")
+                    .arg(t.name, money.join(QLatin1Char(',')), when, raise) })
+            sqlite3_exec(h, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
+    }
 }
 
 QVariant SqliteDialect::encodeDateTime(const QDateTime& dt) const
@@ -195,7 +227,7 @@ void SqliteDialect::backup(QSqlDatabase& db, const QString& file) const
     if (sqlite3_open(file.toUtf8().constData(), &dst) != SQLITE_OK) {
         const QString err = dst ? sqlite3_errmsg(dst) : QString();
         sqlite3_close(dst);
-        throw AppError(QStringLiteral("Yedek dosyası açılamadı: %1").arg(file), err);
+        throw AppError(QStringLiteral("Yedek dosyası açılamadı."), err);
     }
     sqlite3_backup* b = sqlite3_backup_init(dst, "main", src, "main");
     int rc = b ? SQLITE_OK : SQLITE_ERROR;
@@ -215,9 +247,20 @@ void SqliteDialect::backup(QSqlDatabase& db, const QString& file) const
     if (b)
         sqlite3_backup_finish(b);
     const QString err = sqlite3_errmsg(dst);
+    const int code = sqlite3_extended_errcode(dst) & 0xff;
     sqlite3_close(dst);
-    if (rc != SQLITE_DONE)
-        throw AppError(QStringLiteral("Yedekleme yapılamadı."), err.isEmpty() ? sqlite3_errstr(rc) : err);
+    if (rc != SQLITE_DONE) {
+        const QString detail = err.isEmpty() ? QString::fromUtf8(sqlite3_errstr(rc)) : err;
+        if (rc == SQLITE_FULL || code == SQLITE_FULL)
+            throw AppError(QStringLiteral("Diskte yer kalmadı; yedek yazılamadı."), detail);
+        if (rc == SQLITE_IOERR || code == SQLITE_IOERR)
+            throw AppError(QStringLiteral("Yedek yazılırken bir disk hatası oluştu."), detail);
+        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
+            throw AppError(QStringLiteral("Firma otuz saniye boyunca başka bir programın yazmasıyla meşguldü; "
+                                          "yedek alınamadı, biraz sonra yeniden deneyin."),
+                detail);
+        throw AppError(QStringLiteral("Yedekleme yapılamadı."), detail);
+    }
 }
 
 void Dialect::restore(QSqlDatabase&, const QString&) const

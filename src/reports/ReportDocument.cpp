@@ -1002,6 +1002,7 @@ void ReportDocument::writePdf(const QString& path, const QString& title) const
     const QString shown = QDir::toNativeSeparators(path);
     // Tried before anything is laid out: a target that cannot be written
     // fails at once.
+    PrivateFiles::refuseDatabaseTarget(path);
     {
         QSaveFile probe(path);
         if (!probe.open(QIODevice::WriteOnly))

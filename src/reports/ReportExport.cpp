@@ -116,6 +116,7 @@ namespace {
 
 void ReportExport::checkTarget(const QString& path)
 {
+    PrivateFiles::refuseDatabaseTarget(path);
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly))
         throw writeError(path, f.errorString());
@@ -208,6 +209,7 @@ QString ReportExport::csv(const ReportDataset& ds)
 
 void ReportExport::writeCsv(const ReportDataset& ds, const QString& path)
 {
+    PrivateFiles::refuseDatabaseTarget(path);
     const QByteArray bytes = "\xEF\xBB\xBF" + csv(ds).toUtf8();
     const QString problem = PrivateFiles::writeWhole(path, bytes);
     if (!problem.isEmpty())

@@ -56,7 +56,7 @@ ReportTemplate ReportTemplate::defaultFor(const QString& name)
 
 void ReportTemplate::save(const QString& path, const QString& source)
 {
-    QDir().mkpath(QFileInfo(path).absolutePath());
+    PrivateFiles::makeFolder(QFileInfo(path).absolutePath());
     const QString problem = PrivateFiles::writeWhole(path, source.toUtf8());
     if (!problem.isEmpty())
         throw AppError(QStringLiteral("Rapor şablonu kaydedilemedi:\n%1").arg(QDir::toNativeSeparators(path)), problem);
@@ -64,13 +64,39 @@ void ReportTemplate::save(const QString& path, const QString& source)
 
 void ReportTemplate::ensureFolder(const QString& folder)
 {
-    if (QFileInfo(folder).isDir())
-        return;
-    if (!QDir().mkpath(folder))
+    if (!QFileInfo(folder).isDir() && !PrivateFiles::makeFolder(folder))
         throw AppError(
             QStringLiteral("Rapor şablonlarının klasörü oluşturulamadı:\n%1").arg(QDir::toNativeSeparators(folder)));
-    for (const ReportKind& k : ReportCatalog::all())
-        save(pathIn(folder, k.name), defaultSource(k.name));
+    // Every shipped template the folder never had is written now, also into
+    // a folder that is there already: a first report on a full disk may
+    // have left it incomplete. One the user removed stays removed (the
+    // window asks, the command line refuses): the hidden list names what
+    // the program once put there.
+    const QString listPath = QDir(folder).filePath(QStringLiteral(".yazilanlar"));
+    QStringList written;
+    {
+        QFile list(listPath);
+        if (list.open(QIODevice::ReadOnly))
+            written = QString::fromUtf8(list.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+    bool changed = false;
+    for (const ReportKind& k : ReportCatalog::all()) {
+        const QString path = pathIn(folder, k.name);
+        if (QFileInfo::exists(path)) {
+            if (!written.contains(k.name)) {
+                written << k.name;
+                changed = true;
+            }
+            continue;
+        }
+        if (written.contains(k.name))
+            continue;
+        save(path, defaultSource(k.name));
+        written << k.name;
+        changed = true;
+    }
+    if (changed) // not kept: the files are there, and are taken into it next time
+        PrivateFiles::writeWhole(listPath, written.join(QLatin1Char('\n')).toUtf8(), true);
 }
 
 ReportTemplate ReportTemplate::load(const QString& folder, const QString& name)
@@ -88,11 +114,12 @@ ReportTemplate ReportTemplate::load(const QString& folder, const QString& name)
     };
     try {
         ensureFolder(folder);
-    } catch (const AppError&) {
-        // A company in a folder the user may only read still prints.
-        return shipped(QStringLiteral("Rapor şablonlarının klasörü oluşturulamadı:\n%1\n"
-                                      "Programla gelen şablon kullanılıyor.")
-                           .arg(QDir::toNativeSeparators(folder)));
+    } catch (const AppError& e) {
+        // A company in a folder the user may only read still prints; the
+        // notice says what failed (the folder, or a file and why).
+        if (!QFileInfo::exists(pathIn(folder, kind->name)))
+            return shipped(e.message() + (e.detail().isEmpty() ? QString() : QStringLiteral(" (%1)").arg(e.detail()))
+                + QStringLiteral("\nProgramla gelen şablon kullanılıyor."));
     }
     const QString path = pathIn(folder, kind->name);
     const QString shown = QDir::toNativeSeparators(path);

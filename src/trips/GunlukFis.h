@@ -38,6 +38,9 @@ struct GunlukFis {
     };
 
     qint64 id = 0; // 0 until the first save
+    // The stored row's fingerprint when it was read (Database::rowVersion):
+    // a save finds out that another desk changed the voucher meanwhile.
+    QByteArray surum;
     QDate tarih;
     QString plaka;
     bool onay = false;

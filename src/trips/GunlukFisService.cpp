@@ -17,6 +17,11 @@ namespace {
         return QVariant::fromValue(m);
     }
 
+    QString fisAdi(qint64 id)
+    {
+        return QStringLiteral("%1 numaralı günlük fiş").arg(id);
+    }
+
     QString fisAciklamasi(qint64 id)
     {
         return QString::number(id) + QStringLiteral(" Nolu Günlük Fiş");
@@ -56,7 +61,9 @@ GunlukFis GunlukFisService::oku(qint64 id)
     const QVariantMap row = m_db.fetch(Tablo, id);
     if (row.isEmpty())
         throw AppError(QStringLiteral("%1 numaralı günlük fiş bulunamadı.").arg(id));
-    return GunlukFis::fromRow(row);
+    GunlukFis f = GunlukFis::fromRow(row);
+    f.surum = Database::rowVersion(row);
+    return f;
 }
 
 QList<QVariantMap> GunlukFisService::defterSatirlari(const GunlukFis& fis)
@@ -120,14 +127,11 @@ GunlukHesap GunlukFisService::kaydet(GunlukFis& fis)
     if (f.id == 0) {
         f.id = m_db.insert(Tablo, f.toRow());
     } else {
-        // A voucher deleted meanwhile must not leave ledger rows behind it.
-        // The row stays locked until the save ends: a second save of the same
-        // voucher from another desk waits, then replaces these ledger rows
-        // instead of adding its own beside them.
-        if (!m_db.scalar(QStringLiteral("SELECT Id FROM TBLGunluk WHERE Id=:pId") + m_db.dialect().forUpdate(),
-                { { "pId", f.id } })
-                 .isValid())
-            throw AppError(QStringLiteral("%1 numaralı günlük fiş silinmiş; kaydedilemedi.").arg(f.id));
+        // A voucher deleted meanwhile must not leave ledger rows behind it,
+        // nor may one changed meanwhile lose the other desk's work. The row
+        // stays locked until the save ends: a second save of the same
+        // voucher from another desk waits, then finds it changed.
+        m_db.lockRow(Tablo, f.id, f.surum, fisAdi(f.id));
         m_db.update(Tablo, f.id, f.toRow());
     }
 
@@ -150,15 +154,18 @@ GunlukHesap GunlukFisService::kaydet(GunlukFis& fis)
         }
     }
     defter.CariBakiyeKaydir(silinen, eklenen);
+    f.surum = Database::rowVersion(m_db.fetch(Tablo, f.id));
     tx.commit();
     fis = f;
     return hesap;
 }
 
-void GunlukFisService::sil(qint64 id)
+void GunlukFisService::sil(qint64 id, const QByteArray& surum)
 {
-    const GunlukFis f = oku(id);
     Transaction tx(m_db);
+    // Locked before its ledger rows are read: a save of it at another desk
+    // finishes first, and its rows are the ones removed here.
+    m_db.lockRow(Tablo, id, surum, fisAdi(id));
     LedgerService defter(m_db);
     const CariToplamlari silinen = defter.sourceSums(Ledger::Kaynak::GunlukHesap, id);
     defter.removeBySource(Ledger::Kaynak::GunlukHesap, id);

@@ -30,17 +30,20 @@ public:
     // Nothing is written until it is saved; stored vouchers keep their rates.
     GunlukFis yeni() const;
 
-    // The stored voucher; throws AppError when there is none.
+    // The stored voucher, with its fingerprint; throws AppError when there
+    // is none.
     GunlukFis oku(qint64 id);
 
     // Stores the voucher (a new one gets its Id) and re-posts it. On success
     // `fis` holds what was stored: its Id, the stored amounts and totals.
-    // On failure `fis` is left as it was given.
+    // On failure `fis` is left as it was given. A voucher changed or deleted
+    // at another desk since it was read is refused (ChangedElsewhere).
     GunlukHesap kaydet(GunlukFis& fis);
 
     // Removes the voucher and its ledger rows and takes their amounts off the
-    // stored balances of its customers, in one transaction.
-    void sil(qint64 id);
+    // stored balances of its customers, in one transaction. With `surum`,
+    // a voucher changed since then is refused, as one already deleted is.
+    void sil(qint64 id, const QByteArray& surum = {});
 
     // The ledger rows a voucher's save posts, column by column, in posting
     // order. `fis` must carry its Id and stored amounts.

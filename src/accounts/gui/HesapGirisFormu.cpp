@@ -202,6 +202,7 @@ void HesapGirisFormu::yeniKayit()
     const HesapGirisi g = HesapIslemService::yeni(m_tur);
     bosalt();
     m_id = 0;
+    m_surum.clear();
     m_tarih->setValue(g.tarih);
 }
 
@@ -212,6 +213,7 @@ void HesapGirisFormu::kayitAc(qint64 id)
         throw AppError(QStringLiteral("%1 numaralı hareket bu pencerede açılamaz.").arg(id));
     bosalt();
     m_id = g.id;
+    m_surum = g.surum;
     m_tarih->setValue(g.tarih);
     if (m_cariKod) {
         m_cariKod->setKey(g.cariKod);
@@ -240,6 +242,7 @@ HesapGirisi HesapGirisFormu::giris() const
 {
     HesapGirisi g;
     g.id = m_id;
+    g.surum = m_surum;
     g.tur = m_tur;
     g.tarih = m_tarih->value();
     if (m_cariKod) {

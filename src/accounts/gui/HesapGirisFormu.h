@@ -62,6 +62,7 @@ private:
     Database& m_db;
     GirisTuru m_tur;
     qint64 m_id = 0;
+    QByteArray m_surum; // the opened row's fingerprint: another desk's change is found at the save
     // Title of a stored row whose customer is no longer in the list.
     QString m_kayitliUnvan;
 

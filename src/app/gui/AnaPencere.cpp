@@ -426,9 +426,7 @@ void AnaPencere::Yedekle1Click()
     const QString company = db.filePath();
     // Refused before any work: over the open company file the program would
     // be left on a file that is gone.
-    if (CompanyBackup::isCompanyFile(file, company))
-        throw AppError(QStringLiteral("Yedek, açık olan firma veri tabanı dosyasının üzerine yazılamaz.\n"
-                                      "Lütfen başka bir dosya adı seçin."));
+    CompanyBackup::refuseAsBackupTarget(file, company);
     runInBackground(this, QStringLiteral("Yedek alınıyor..."), [&] { CompanyBackup::backup(company, file); });
     Messages::notice(this, QStringLiteral("Yedekleme Tamamlandı"));
 }
@@ -448,17 +446,20 @@ void AnaPencere::GeriYukle1Click()
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     const QString from = dialog.selectedFiles().constFirst();
-    if (!Messages::ask(this,
+    auto confirmed = [&] {
+        return Messages::ask(this,
             QStringLiteral("[%1] firmasının verileri seçilen yedektekilerle değiştirilecek.\n%2Devam edilsin mi?")
                 .arg(db.companyName(),
                     db.dialect().isServer()
                         ? QStringLiteral("Sunucudaki şimdiki veriler silinir; gerekiyorsa önce bir yedek alın.\n")
                         : QStringLiteral("Şimdiki veriler tarihli bir kopya olarak firma dosyasının yanında "
                                          "saklanır.\n")),
-            Messages::Dikkat))
-        return;
+            Messages::Dikkat);
+    };
 
     if (db.dialect().isServer()) {
+        if (!confirmed())
+            return;
         // The server loads the backup in one transaction; the other desks'
         // windows see the restored rows on their next refresh.
         if (!WindowRegistry::instance().releaseCompanyWindows())
@@ -478,6 +479,12 @@ void AnaPencere::GeriYukle1Click()
     QString prepared;
     runInBackground(this, QStringLiteral("Yedek denetleniyor..."),
         [&] { prepared = CompanyBackup::prepareRestore(company, from); });
+    // Asked only about a backup that proved good: a refused file is told
+    // at once, without a question whose answer changes nothing.
+    if (!confirmed()) {
+        CompanyBackup::discardRestore(prepared);
+        return;
+    }
 
     // Windows show, and would save on closing, the company being replaced.
     if (!WindowRegistry::instance().releaseCompanyWindows()) {

@@ -85,7 +85,7 @@ private slots:
         const qint64 kart = db.scalar("SELECT Id FROM TBLKartBilgisi").toLongLong();
         const KartOzeti oz = KrediKartService(db).ozet(kart, o.lastDay);
         QVERIFY(oz.bakiye.isPositive());
-        QVERIFY2(oz.geciken < oz.bakiye, qPrintable(oz.geciken.toString() + " / " + oz.bakiye.toString()));
+        QCOMPARE(oz.geciken, Money());
         QVERIFY(db.scalar("SELECT COUNT(*) FROM TBLKartHareket WHERE Alacak>0").toLongLong() > 10);
 
         // The account report lists every row of the ledger but those the

@@ -348,9 +348,9 @@ int report(const QCommandLineParser& p, const QStringList& args)
     // like a card without movements.
     QDate donemVadesi;
     if (kind->name == QLatin1String("KartEkstre")) {
-        const QVariantMap kart = id > 0 ? db.fetch(QStringLiteral("TBLKartBilgisi"), id) : QVariantMap();
+        const QVariantMap kart = id != 0 ? db.fetch(QStringLiteral("TBLKartBilgisi"), id) : QVariantMap();
         if (kart.isEmpty()) {
-            if (id > 0)
+            if (id != 0)
                 err() << id << " numaralı kart bulunamadı.\n";
             else
                 err() << "--id ile bir kart numarası verin.\n";

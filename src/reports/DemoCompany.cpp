@@ -292,10 +292,11 @@ void DemoCompany::fill(Database& db, const DemoOptions& o, const std::function<v
         const QDate vade = TaksitHesabi::kesimTarihi(15, ay.year(), ay.month());
         if (vade > sonOdeme)
             break;
-        const Money borc = Money::fromVariant(
-            db.scalar(QStringLiteral("SELECT COALESCE(SUM(Borc),0) FROM TBLKartHareket WHERE KartId=:k AND Vade>=:a "
-                                     "AND Vade<:b"),
-                { { "k", kartId }, { "a", vade }, { "b", vade.addDays(1) } }));
+        const Money borc = db.decode(Schema::table(QStringLiteral("TBLKartHareket")).column(QStringLiteral("Borc")),
+                                 db.scalar(QStringLiteral("SELECT COALESCE(SUM(Borc),0) FROM TBLKartHareket "
+                                                          "WHERE KartId=:k AND Vade>=:a AND Vade<:b"),
+                                     { { "k", kartId }, { "a", vade }, { "b", vade.addDays(1) } }))
+                               .value<Money>();
         if (borc.isPositive())
             kartlar.odemeKaydet({ 0, kartId, vade, QStringLiteral("Dönem ödemesi"), borc });
     }

@@ -20,6 +20,11 @@ namespace {
                              : bit.toString(f) + QStringLiteral(" tarihine kadar");
     }
 
+    ReportField para(const char* name, const QString& caption)
+    {
+        return { QString::fromLatin1(name), caption, ReportFieldType::Money, 2 };
+    }
+
 } // namespace
 
 Money GenelBakisSonucu::toplamGelir() const
@@ -154,9 +159,6 @@ GenelBakisSonucu GenelBakis::hesapla(Database& db, const QDate& bas, const QDate
 
 ReportDataset GenelBakis::araclarVerisi(const GenelBakisSonucu& s)
 {
-    auto para = [](const char* name, const QString& caption) {
-        return ReportField { QString::fromLatin1(name), caption, ReportFieldType::Money, 2 };
-    };
     ReportDataset ds({ { QStringLiteral("Plaka"), QStringLiteral("Plaka"), ReportFieldType::Text, 0 },
         { QStringLiteral("GiderTuru"), QStringLiteral("Gider Türü"), ReportFieldType::Text, 0 },
         para("Gelir", QStringLiteral("Gelir (Kdv Dahil)")), para("Kdv", QStringLiteral("Kdv")),
@@ -175,9 +177,6 @@ ReportDataset GenelBakis::araclarVerisi(const GenelBakisSonucu& s)
 
 ReportDataset GenelBakis::carilerVerisi(const GenelBakisSonucu& s)
 {
-    auto para = [](const char* name, const QString& caption) {
-        return ReportField { QString::fromLatin1(name), caption, ReportFieldType::Money, 2 };
-    };
     ReportDataset ds({ { QStringLiteral("Kod"), QStringLiteral("Kod"), ReportFieldType::Text, 0 },
         { QStringLiteral("Unvan"), QStringLiteral("Ünvan"), ReportFieldType::Text, 0 },
         para("Borc", QStringLiteral("Borç (dönemde)")), para("Alacak", QStringLiteral("Alacak (dönemde)")),

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "db/Database.h"
-#include "db/DemoCompany.h"
+#include "reports/DemoCompany.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -4,9 +4,11 @@
 // and its totals, the debt/receivable listing for every choice of boxes,
 // "Kontrol", the golden text of both prints, savu-cli, and a query that
 // fails half-way.
+#include "cards/KrediKartService.h"
 #include "db/LedgerService.h"
 #include "reports/AylikRapor.h"
 #include "reports/CariBARaporu.h"
+#include "reports/GenelBakis.h"
 #include "reports/RaporVerileri.h"
 #include "reports/Report.h"
 #include "reports/ReportExport.h"
@@ -16,6 +18,10 @@
 #include "support/TestCompany.h"
 #include "trips/GunlukFisService.h"
 
+#include <QBarCategoryAxis>
+#include <QCategoryAxis>
+#include <QChart>
+#include <QChartView>
 #include <QFile>
 #include <QProcess>
 #include <QTextDocument>
@@ -179,7 +185,9 @@ private slots:
             QString("DİĞER=25,50, HARCIRAH=100,00, KOMİSYON=50,00, LASTİK=1.200,00, MAZOT=400,00, "
                     "TAHSİLAT=-"));
         QCOMPARE(s.giderToplami(), tl("1775,5"));
-        QCOMPARE(s.kalan(), tl("24,5"));
+        // The profit leaves the VAT out: it is owed to the state.
+        QCOMPARE(s.netGelir(), tl("1500"));
+        QCOMPARE(s.kalan(), tl("-275,5"));
         // A plate given with blanks around it is the same truck.
         QCOMPARE(
             AylikRapor::hesapla(c.db(), " " + Plaka + " ", QDate(2025, 3, 1), QDate(2025, 3, 31)).gelirler, tl("1800"));
@@ -187,6 +195,47 @@ private slots:
         const AylikRaporSonucu bos = AylikRapor::hesapla(c.db(), {}, QDate(2025, 3, 1), QDate(2025, 3, 31));
         QVERIFY(bos.gelirler.isZero());
         QVERIFY(bos.giderler.isEmpty());
+    }
+
+    // Tyres paid by card for the truck itself (no customer) are its
+    // expense, once; a spending for a customer's vehicle is the customer's
+    // debit, and another truck's spending or one outside the period stays out.
+    void cardSpendingForTheTruckIsItsExpense()
+    {
+        TestCompany c;
+        fillMonth(c.db());
+        const qint64 kart = c.db().insert("TBLKartBilgisi", { { "KARTADI", "Şirket" }, { "KARTHESAPGUNU", 15 } });
+        KrediKartService kartlar(c.db());
+        auto harca = [&](const QDate& gun, const char* tutar, const QString& plaka, const QString& kod) {
+            KartHarcamasi h;
+            h.kartId = kart;
+            h.tarih = gun;
+            h.tutar = tl(tutar);
+            h.taksitSayisi = 3;
+            h.plaka = plaka;
+            h.cariKod = kod;
+            h.unvan = kod.isEmpty() ? QString() : QStringLiteral("KOÇ OTOMOTİV");
+            kartlar.harcamaKaydet(h);
+        };
+        harca(QDate(2025, 3, 5), "12000", Plaka, {});
+        harca(QDate(2025, 3, 6), "700", Plaka, "C2");
+        harca(QDate(2025, 3, 7), "900", "06 XY 99", {});
+        harca(QDate(2025, 4, 2), "50", Plaka, {});
+        const AylikRaporSonucu s = AylikRapor::hesapla(c.db(), Plaka, QDate(2025, 3, 1), QDate(2025, 3, 31));
+        QVERIFY2(lines(s).contains("Kredi Kartı Harcamaları=12.000,00"), qPrintable(lines(s)));
+        QCOMPARE(s.giderToplami(), tl("13775,5"));
+        QCOMPARE(s.kalan(), tl("-12275,5"));
+        // Genel Bakış counts it the same, and lists a truck whose only
+        // expense was by card.
+        c.db().exec("DELETE FROM TBLArac WHERE ArcPlaka='06 XY 99'");
+        const GenelBakisSonucu g = GenelBakis::hesapla(c.db(), QDate(2025, 3, 7), QDate(2025, 3, 7));
+        QCOMPARE(g.araclar.size(), 2);
+        QCOMPARE(g.araclar[0].plaka(), QString("06 XY 99"));
+        QCOMPARE(g.araclar[0].gider(), tl("900"));
+        const GenelBakisSonucu mart = GenelBakis::hesapla(c.db(), QDate(2025, 3, 1), QDate(2025, 3, 31));
+        for (const AracOzeti& a : mart.araclar)
+            if (a.plaka() == Plaka)
+                QCOMPARE(a.gider(), tl("13775,5"));
     }
 
     void bothDaysCountWhole_data()
@@ -270,7 +319,8 @@ private slots:
         const ReportDataset ds = AylikRapor::veriler(s, t);
         QCOMPARE(ds.headerValues().value("Gid_Toplam").value<Money>(), tl("1400"));
         QCOMPARE(ds.headerValues().value("GenelToplam").value<Money>(), tl("-560"));
-        QCOMPARE(ds.headerValues().value("Kalan").value<Money>(), tl("540"));
+        QCOMPARE(ds.headerValues().value("NetGelir").value<Money>(), tl("700"));
+        QCOMPARE(ds.headerValues().value("Kalan").value<Money>(), tl("400")); // 700 without VAT, less 300
     }
 
     void sheetTotals_data()
@@ -448,6 +498,44 @@ private slots:
         QVERIFY(!f.readAll().contains("base64"));
     }
 
+    // Every line's name reads whole beside its bar, and the amounts on the
+    // axis are written as the program writes money.
+    void chartLabelsAreReadable()
+    {
+        TestCompany c;
+        fillMonth(c.db());
+        const AylikRaporSonucu s = AylikRapor::hesapla(c.db(), Plaka, QDate(2025, 3, 1), QDate(2025, 3, 31));
+        std::unique_ptr<QChart> chart(AylikRaporPenceresi::grafikOlustur(s));
+        const QList<QAbstractAxis*> dikey = chart->axes(Qt::Vertical);
+        QCOMPARE(dikey.size(), 1);
+        auto* kalemler = qobject_cast<QBarCategoryAxis*>(dikey.first());
+        QVERIFY(kalemler);
+        QVERIFY(kalemler->categories().contains("KOMİSYON"));
+        const QList<QAbstractAxis*> yatay = chart->axes(Qt::Horizontal);
+        QCOMPARE(yatay.size(), 1);
+        auto* tutarlar = qobject_cast<QCategoryAxis*>(yatay.first());
+        QVERIFY(tutarlar);
+        QCOMPARE(tutarlar->categoriesLabels(), (QStringList { "0", "500", "1.000", "1.500" }));
+        QChartView view(chart.release());
+        view.resize(900, 380);
+        QVERIFY(!view.grab().isNull());
+    }
+
+    // The two balances of the debt/receivable export are told apart.
+    void debtReceivableExportCaptionsDiffer()
+    {
+        TestCompany c;
+        fillMonth(c.db());
+        const ReportDataset ds = CariBARaporu::liste(c.db(), {});
+        QVERIFY(ds.rowCount() > 0);
+        QStringList captions;
+        for (const ReportField& f : ds.fields())
+            captions << f.caption;
+        QCOMPARE(captions.removeDuplicates(), 0);
+        QVERIFY(captions.contains("Bakiye (Güncel)"));
+        QVERIFY(captions.contains("Kayıtlı Bakiye"));
+    }
+
     void cliGivesTheWindowsFigures()
     {
         if (cli().isEmpty())
@@ -466,8 +554,9 @@ private slots:
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(f.readAll());
         for (const char* line : { "İşlem Türü;Giderler\r\n", "MAZOT;400,00\r\n", "LASTİK;1200,00\r\n", "TAHSİLAT;\r\n",
-                 "Plaka;34 ABC 123\r\n", "Gelirler;1800,00\r\n", "Kdv Tutarı;300,00\r\n", "Gider Toplamı;1775,50\r\n",
-                 "Gelirler - Giderler;24,50\r\n" })
+                 "Plaka;34 ABC 123\r\n", "Gelirler (Kdv Dahil);1800,00\r\n", "Kdv Tutarı;300,00\r\n",
+                 "Net Gelir (Kdv Hariç);1500,00\r\n", "Gider Toplamı;1775,50\r\n",
+                 "Kâr (Net Gelir - Giderler);-275,50\r\n" })
             QVERIFY2(text.contains(QString::fromUtf8(line)), qPrintable(QString::fromUtf8(line) + "\n" + text));
         QCOMPARE(c.count("TBLAylik"), 0); // the tool reads, it does not write
 

@@ -22,10 +22,10 @@
 #include <QChart>
 #include <QChartView>
 #include <QCheckBox>
+#include <QHorizontalStackedBarSeries>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStackedBarSeries>
 #include <QTest>
 
 using namespace savu;
@@ -140,7 +140,7 @@ private slots:
         QVERIFY(preview->report().html().contains("data:image/png;base64,"));
 
         // The window's chart: income and the two expense lines.
-        auto* series = qobject_cast<QStackedBarSeries*>(w->grafik()->chart()->series().value(0));
+        auto* series = qobject_cast<QHorizontalStackedBarSeries*>(w->grafik()->chart()->series().value(0));
         QVERIFY(series);
         QCOMPARE(series->barSets().size(), 2);
         QCOMPARE(series->barSets().at(0)->at(0), 1200.0);

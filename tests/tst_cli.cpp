@@ -1,3 +1,4 @@
+#include "cards/KrediKartService.h"
 #include "db/Database.h"
 #include "db/LedgerTerms.h"
 #include "db/Schema.h"
@@ -87,7 +88,7 @@ private slots:
             db.openFile(file);
             QCOMPARE(db.scalar("SELECT COUNT(*) FROM TBLCari").toInt(), 40);
             QCOMPARE(db.scalar("SELECT COUNT(*) FROM TBLArac").toInt(), 3);
-            QCOMPARE(db.scalar("SELECT COUNT(DISTINCT Plaka) FROM TBLHesap").toInt(), 3);
+            QCOMPARE(db.scalar("SELECT COUNT(DISTINCT Plaka) FROM TBLHesap WHERE Plaka<>''").toInt(), 3);
         }
         QString out;
         QCOMPARE(run({ "demo", "--db", dir.filePath("Sifir.sqlite"), "--customers", "0" }, &out), 2);
@@ -110,6 +111,10 @@ private slots:
         QString out;
         QCOMPARE(run({"report", "KartEkstre", "--db", file, "--csv", csv, "--id", QString::number(card + 1)}, &out), 1);
         QVERIFY2(out.contains("kart bulunamadı"), qPrintable(out));
+        QVERIFY(!QFile::exists(csv));
+        QCOMPARE(run({ "report", "KartEkstre", "--db", file, "--csv", csv, "--id", "0" }, &out), 1);
+        QVERIFY(!QFile::exists(csv));
+        QCOMPARE(run({ "report", "KartEkstre", "--db", file, "--csv", csv }, &out), 1);
         QVERIFY(!QFile::exists(csv));
         QCOMPARE(run({"report", "KartEkstre", "--db", file, "--csv", csv, "--id", QString::number(card)}), 0);
         QVERIFY(QFile::exists(csv));
@@ -186,6 +191,48 @@ private slots:
         QCOMPARE(p.exitStatus(), QProcess::NormalExit);
         QCOMPARE(p.exitCode(), 1);
         QVERIFY(QString::fromUtf8(p.readAllStandardError()).contains("Standart çıkışa yazılamadı"));
+    }
+
+    // One statement period, as the card window's "Ekstre": the instalments
+    // due on that period's statement day, not every movement of the card.
+    void cardStatementIsOnePeriod()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("Kart.sqlite");
+        QCOMPARE(run({ "init", "--db", file }), 0);
+        qint64 card = 0;
+        {
+            Database db("cli-card");
+            db.openFile(file);
+            card = db.insert("TBLKartBilgisi", { { "KARTADI", "Bonus" }, { "KARTHESAPGUNU", 15 } });
+            KartHarcamasi h;
+            h.kartId = card;
+            h.tarih = QDate(2026, 3, 10);
+            h.aciklama = "Lastik";
+            h.tutar = Money::fromInt(1200);
+            h.taksitSayisi = 3;
+            KrediKartService(db).harcamaKaydet(h);
+        }
+        const QString csv = dir.filePath("ekstre.csv");
+        auto rows = [&] {
+            QFile f(csv);
+            f.open(QIODevice::ReadOnly);
+            const QString text = QString::fromUtf8(f.readAll()).section("\r\n\r\n", 0, 0);
+            return text.split("\r\n", Qt::SkipEmptyParts).size() - 1;
+        };
+        QCOMPARE(run({ "report", "KartEkstre", "--db", file, "--csv", csv, "--id", QString::number(card), "--period",
+                     "2026-04" }),
+            0);
+        QCOMPARE(rows(), 1); // the second instalment
+        QCOMPARE(run({ "report", "KartEkstre", "--db", file, "--csv", csv, "--id", QString::number(card), "--period",
+                     "2026-07" }),
+            0);
+        QCOMPARE(rows(), 0);
+        QString out;
+        QCOMPARE(run({ "report", "KartEkstre", "--db", file, "--csv", csv, "--id", QString::number(card), "--period",
+                         "Nisan" },
+                     &out),
+            2);
     }
 };
 

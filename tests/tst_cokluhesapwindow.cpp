@@ -226,6 +226,54 @@ private slots:
         w->close();
     }
 
+    // A code typed into the search for an earlier line never picks the
+    // customer of a later line looked up by its title.
+    void titleSearchForgetsAnEarlierCode()
+    {
+        TestCompany c(true);
+        fixture(c);
+        HesapIslemListesi* list = nullptr;
+        CokluHesapPenceresi* w = open(list);
+        QVERIFY(w);
+        SatirGridi* grid = w->grid();
+        // The first line's customer found by its code in the search.
+        auto* timer = new QTimer;
+        QObject::connect(timer, &QTimer::timeout, [timer] {
+            auto* d = qobject_cast<CariArama*>(QApplication::activeModalWidget());
+            if (!d)
+                return;
+            timer->deleteLater();
+            timer->stop();
+            d->unvanKutusu()->clear();
+            d->kodKutusu()->setText("1");
+            d->bul();
+            d->accept();
+        });
+        timer->start(10);
+        emit grid->doubleClicked(w->model()->index(0, CokluHesapModel::Aciklama));
+        QCOMPARE(w->model()->satir(0).cariKod, QString("1"));
+        // The second line: one title begins with "Bor"; no search shows.
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        w->model()->satirEkle();
+        grid->setFocus();
+        grid->hucreyeGit(1, CokluHesapModel::Unvan);
+        bool shown = false;
+        auto* watch = new QTimer;
+        QObject::connect(watch, &QTimer::timeout, [watch, &shown] {
+            if (auto* d = qobject_cast<CariArama*>(QApplication::activeModalWidget())) {
+                shown = true;
+                d->accept();
+            }
+        });
+        watch->start(10);
+        cell("Bor");
+        delete watch;
+        QVERIFY(!shown);
+        QCOMPARE(w->model()->satir(1).cariKod, QString("3"));
+        QCOMPARE(w->model()->satir(1).unvan, QString("Bora Ltd"));
+        w->close();
+    }
+
     void negativeAmountIsRefusedAndNothingPosted()
     {
         TestCompany c(true);

@@ -2,7 +2,7 @@
 // the command-line tool's backup and restore.
 #include "db/CompanyBackup.h"
 #include "db/Database.h"
-#include "db/DemoCompany.h"
+#include "reports/DemoCompany.h"
 #include "support/TestCompany.h"
 
 #include <QCryptographicHash>

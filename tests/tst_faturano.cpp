@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QToolButton>
 
 using namespace savu;
 using savu::test::TestCompany;
@@ -119,6 +120,34 @@ private slots:
         QCOMPARE(w->grid()->model()->value(1, "BelgeNo").toString(), QString("İ-7"));
         // The rest of the rows is untouched.
         QCOMPARE(c.db().fetch("TBLHesap", second).value("Borc").value<Money>(), Money::fromCount(200000));
+    }
+
+    // A click on another cell of a row and typing there leaves the row's
+    // number alone; "Kapat" closes the window.
+    void typingOutsideTheNumberChangesNothing()
+    {
+        TestCompany c(true);
+        const qint64 id = addRow(c.db(), QDate(2026, 3, 1), "ARAS", "10");
+        c.db().exec("UPDATE TBLHesap SET BelgeNo='B-2026/1'");
+        BelgeNoPenceresi* w = open();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        DataGrid* g = w->grid();
+        const QModelIndex unvan = g->model()->index(0, 2);
+        QTest::mouseClick(g->view()->viewport(), Qt::LeftButton, {}, g->view()->visualRect(unvan).center());
+        QCOMPARE(g->view()->currentIndex().column(), 2);
+        test::type(nullptr, "Q");
+        QVERIFY(!g->view()->isEditing());
+        QTest::keyClick(g->view(), Qt::Key_Down);
+        QVERIFY(w->close());
+        QCOMPARE(belgeNo(c.db(), id), QString("B-2026/1"));
+
+        w = open();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        auto* kapat = w->findChild<QToolButton*>("RzToolButton1");
+        QVERIFY(kapat);
+        QCOMPARE(kapat->text(), QString("Kapat"));
+        kapat->click();
+        QVERIFY(!w->isVisible());
     }
 
     void tooLongNumberKeepsTheWindowOpen()

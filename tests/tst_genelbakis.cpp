@@ -7,6 +7,7 @@
 #include "reports/AylikRapor.h"
 #include "reports/CariEkstre.h"
 #include "reports/GenelBakis.h"
+#include "reports/ReportExport.h"
 #include "reports/Yukumlulukler.h"
 #include "support/MoneyText.h"
 #include "support/ReportFixture.h"
@@ -198,7 +199,8 @@ private slots:
         QCOMPARE(a.kdv(), tl("320"));
         QCOMPARE(a.netGelir(), tl("1600"));
         QCOMPARE(a.gider(), tl("1750")); // fuel 400, allowance 100, commission 50, tyre 1.200
-        QCOMPARE(a.kar(), tl("170"));
+        // Net income below the costs is a loss, whatever the VAT on top of it.
+        QCOMPARE(a.kar(), tl("-150"));
         QCOMPARE(s.araclar.at(0).gider(), tl("310")); // the tyre at 17:45 on the last day counts
 
         // Customers: billed and collected in March, balance at its end, the
@@ -258,6 +260,10 @@ private slots:
         QCOMPARE(ds.rowCount(), 3);
         QCOMPARE(ds.headerValues().value("Devir").value<Money>(), tl("1500"));
         QCOMPARE(ds.headerValues().value("Yas61_90").value<Money>(), tl("300"));
+        // The aging total holds the 0-30 days too: it is the total, not what is overdue.
+        for (const ReportField& f : ds.headerFields())
+            if (f.name == "YasToplam")
+                QCOMPARE(f.caption, QString("Toplam"));
 
         // Without a first day everything is a row and nothing is brought forward.
         const CariEkstreSonucu hepsi = CariEkstre::hesapla(c.db(), "Y1", {}, QDate(2025, 6, 30));
@@ -417,6 +423,25 @@ private slots:
         QCOMPARE(satirlar.size(), 2);
         QCOMPARE(satirlar[0], QString("Tarih;Tür;Araç/Kart;Açıklama;Plaka;Tutar;Kalan Gün"));
         QCOMPARE(satirlar[1], bugun.addDays(3).toString("dd.MM.yyyy") + ";Muayene;" + Plaka + ";;" + Plaka + ";;3");
+
+        // "Genel Bakış" as a file: the window's two tables, the same figures.
+        const QString genel = c.folder() + "/genel.csv";
+        p.start(cli(),
+            c.cliArgs() + QStringList { "overview", "--from", "2025-05-01", "--to", "2025-06-30", "--csv", genel });
+        QVERIFY(p.waitForFinished(60000));
+        QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
+        const GenelBakisSonucu s = GenelBakis::hesapla(c.db(), QDate(2025, 5, 1), QDate(2025, 6, 30));
+        QVERIFY(!s.cariler.isEmpty());
+        QFile g(genel);
+        QVERIFY(g.open(QIODevice::ReadOnly));
+        const QString beklenen = ReportExport::csv(GenelBakis::araclarVerisi(s)) + "\r\n"
+            + ReportExport::csv(GenelBakis::carilerVerisi(s));
+        QCOMPARE(QString::fromUtf8(g.readAll()).remove(QChar(0xFEFF)), beklenen);
+        QVERIFY(beklenen.startsWith("Plaka;Gider Türü;Gelir (Kdv Dahil);Kdv;Net Gelir (Kdv Hariç);Gider;"));
+        QVERIFY(beklenen.contains("\r\nKod;Ünvan;Borç (dönemde);"));
+        p.start(cli(), c.cliArgs() + QStringList { "overview", "--from", "1.5.2025", "--csv", genel });
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), 2);
     }
 };
 

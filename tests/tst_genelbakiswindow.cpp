@@ -118,7 +118,7 @@ private slots:
         QCOMPARE(arac->text(GenelBakisPenceresi::AGelir), QString("1.200,00"));
         QCOMPARE(arac->text(GenelBakisPenceresi::ANet), QString("1.000,00"));
         QCOMPARE(arac->text(GenelBakisPenceresi::AGider), QString("600,00"));
-        QCOMPARE(arac->text(GenelBakisPenceresi::AKar), QString("600,00"));
+        QCOMPARE(arac->text(GenelBakisPenceresi::AKar), QString("400,00")); // net income less expenses
         QCOMPARE(arac->childCount(), 2); // LASTİK, MAZOT
         QCOMPARE(arac->child(0)->text(GenelBakisPenceresi::AGider), QString("200,00"));
 

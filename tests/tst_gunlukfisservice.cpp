@@ -141,10 +141,10 @@ private slots:
         QCOMPARE(k.bacaklar[0].tutar, tl("118"));
         QCOMPARE(k.bacaklar[0].kdvTutar, tl("21,24"));
         QCOMPARE(k.bacaklar[1].tutar, tl("500"));
-        QCOMPARE(k.bacaklar[2].tutar, tl("84,7458"));
-        QCOMPARE(k.bacaklar[2].kdvTutar, tl("15,2542"));
-        QCOMPARE(k.araToplam, tl("702,7458"));
-        QCOMPARE(k.kdvToplam, tl("126,4942"));
+        QCOMPARE(k.bacaklar[2].tutar, tl("84,75")); // in kuruş, as the window shows it
+        QCOMPARE(k.bacaklar[2].kdvTutar, tl("15,25"));
+        QCOMPARE(k.araToplam, tl("702,75"));
+        QCOMPARE(k.kdvToplam, tl("126,49"));
         QCOMPARE(k.genToplam, tl("829,24"));
         QCOMPARE(k.toplam, tl("477,75"));
         QCOMPARE(k.kalan, tl("351,49"));
@@ -195,7 +195,7 @@ private slots:
         QCOMPARE(rows[0]["Miktar"].toDouble(), 2.0);
         QCOMPARE(rows[0]["Fiyat"].toDouble(), 59.0);
         QCOMPARE(rows[0]["BelgeNo"].toString(), QString("F-C1"));
-        QCOMPARE(rows[1]["KdvTutar"].value<Money>(), tl("15,2542")); // VAT contained in the gross amount
+        QCOMPARE(rows[1]["KdvTutar"].value<Money>(), tl("15,25")); // VAT contained in the gross amount
         QVERIFY(rows[2]["KdvTutar"].isNull());
         QVERIFY(rows[2]["BelgeNo"].isNull());
 
@@ -313,12 +313,19 @@ private slots:
                               << "\"Mazot\" tutarı eksi olamaz";
         QTest::newRow("commission") << Spoil([](GunlukFis& f) { f.komisyon = Money::fromDouble(-0.01); })
                                     << "\"Komisyon\" tutarı eksi olamaz";
+        // A leg posts to an existing customer card only.
+        QTest::newRow("title without code") << Spoil([](GunlukFis& f) { f.bacaklar[2].cariKod.clear(); })
+                                            << "3. satırda \"ÇELİK TAŞIMA\" ünvanının cari kodu yok";
+        QTest::newRow("code without card") << Spoil([](GunlukFis& f) { f.bacaklar[0].cariKod = "C9"; })
+                                           << "1. satırdaki \"C9\" kodlu cari kartı bulunamadı";
     }
     void refusedValuesWriteNothing()
     {
         QFETCH(Spoil, spoil);
         QFETCH(QString, message);
         TestCompany c;
+        c.addCustomer("C1", "ARAS LOJİSTİK");
+        c.addCustomer("C2", "ÇELİK TAŞIMA");
         GunlukFisService s(c.db());
         GunlukFis f = ornekFis();
         spoil(f);
@@ -331,25 +338,6 @@ private slots:
         QCOMPARE(f.id, qint64(0));
         QCOMPARE(c.count("TBLGunluk"), 0);
         QCOMPARE(c.count("TBLHesap"), 0);
-    }
-
-    // Cards of older data may have no code; a voucher billed to such a card
-    // still refreshes its stored figures.
-    void customerWithoutCodeIsRefreshed()
-    {
-        TestCompany c;
-        c.addCustomer("", "KODSUZ FİRMA");
-        c.db().exec("UPDATE TBLCari SET CariBakiye=:b", { { "b", QVariant::fromValue(Money::fromInt(9)) } });
-        GunlukFisService s(c.db());
-        GunlukFis f = ornekFis();
-        for (GunlukFis::Bacak& b : f.bacaklar)
-            b = GunlukFis::Bacak();
-        f.bacaklar[0] = bacak("", "KODSUZ FİRMA", "Ankara", "İzmir", 1, 100);
-        f.yakit2 = Money();
-        s.kaydet(f);
-        QCOMPARE(stored(c.db(), ""), Money::fromInt(118)); // the fuel without a supplier is nobody's
-        s.sil(f.id);
-        QCOMPARE(stored(c.db(), ""), Money());
     }
 
     // A failure at any statement of a save or a delete leaves everything as
@@ -442,9 +430,6 @@ private slots:
         }) << true << false << false;
         QTest::newRow("approval cleared") << Spoil([](GunlukFis& f) { f.onay = false; }) << true << false << false;
         QTest::newRow("deleted") << same << false << true << false;
-        QTest::newRow("empty code") << Spoil([](GunlukFis& f) {
-            f.bacaklar[1] = bacak("", "KODSUZ FİRMA", "Bursa", "Bolu", 1, 500);
-        }) << true << false << false;
         // The collation finds the card whatever the case of the code typed.
         QTest::newRow("code in another case")
             << Spoil([](GunlukFis& f) { f.bacaklar[5] = bacak("c1", "ARAS", "A", "B", 1, 10); }) << true << false

@@ -55,9 +55,9 @@ private slots:
         QTest::newRow("2 x 59 at 18 on top") << QVariant(2.0) << QVariant(59.0) << QVariant(18) << false << 1 << "0" << "0"
             << 118.0 << "118" << "21,24" << "118" << "21,24" << "139,24" << "0" << "139,24" << "118" << "";
         QTest::newRow("100 at 18 included") << QVariant(1.0) << QVariant(100.0) << QVariant(18) << true << 1 << "0" << "0"
-            << 84.7458 << "84,7458" << "15,2542" << "84,7458" << "15,2542" << "100" << "0" << "100" << "100" << "";
+            << 84.75 << "84,75" << "15,25" << "84,75" << "15,25" << "100" << "0" << "100" << "100" << "";
         QTest::newRow("included with fuel and allowance") << QVariant(1.0) << QVariant(100.0) << QVariant(18) << true << 1
-            << "30" << "20" << 84.7458 << "84,7458" << "15,2542" << "84,7458" << "15,2542" << "100" << "50" << "50" << "100" << "";
+            << "30" << "20" << 84.75 << "84,75" << "15,25" << "84,75" << "15,25" << "100" << "50" << "50" << "100" << "";
         QTest::newRow("empty voucher") << none << none << none << false << 10 << "0" << "0"
             << 0.0 << "0" << "0" << "0" << "0" << "0" << "0" << "0" << "0" << "";
         QTest::newRow("quantity without price") << QVariant(5.0) << none << QVariant(18) << false << 1 << "0" << "0"
@@ -69,15 +69,21 @@ private slots:
         QTest::newRow("empty rate included") << QVariant(3.0) << QVariant(0.1) << none << true << 1 << "0" << "0"
             << 0.3 << "0,3" << "0" << "0,3" << "0" << "0,3" << "0" << "0,3" << "0,3" << "";
         QTest::newRow("price beyond four decimals") << QVariant(1.0) << QVariant(12.345678) << QVariant(0) << false << 1
-            << "0" << "0" << 12.345678 << "12,3457" << "0" << "12,3457" << "0" << "12,3457" << "0" << "12,3457" << "12,3457" << "";
-        QTest::newRow("half rounds to even, down") << QVariant(1.0) << QVariant(0.00025) << QVariant(0) << false << 1
-            << "0" << "0" << 0.00025 << "0,0002" << "0" << "0,0002" << "0" << "0,0002" << "0" << "0,0002" << "0,0002" << "";
-        QTest::newRow("half rounds to even, up") << QVariant(1.0) << QVariant(0.00015) << QVariant(0) << false << 1
-            << "0" << "0" << 0.00015 << "0,0002" << "0" << "0,0002" << "0" << "0,0002" << "0" << "0,0002" << "0,0002" << "";
+            << "0" << "0" << 12.35 << "12,35" << "0" << "12,35" << "0" << "12,35" << "0" << "12,35" << "12,3457" << "";
+        QTest::newRow("half a kuruş rounds away from zero") << QVariant(1.0) << QVariant(0.125) << QVariant(0) << false << 1
+            << "0" << "0" << 0.13 << "0,13" << "0" << "0,13" << "0" << "0,13" << "0" << "0,13" << "0,125" << "";
+        QTest::newRow("below half a kuruş rounds down") << QVariant(1.0) << QVariant(0.0049999) << QVariant(0) << false << 1
+            << "0" << "0" << 0.0 << "0" << "0" << "0" << "0" << "0" << "0" << "0" << "0,005" << "";
         QTest::newRow("provisional amount truncates") << QVariant(1.9) << QVariant(0.0003) << QVariant(0) << false << 1
-            << "0" << "0" << 0.00057 << "0,0006" << "0" << "0,0006" << "0" << "0,0006" << "0" << "0,0006" << "0,0005" << "";
-        QTest::newRow("ten legs sum exactly") << QVariant(1.0) << QVariant(0.1) << QVariant(18) << false << 10 << "0" << "0"
-            << 0.1 << "0,1" << "0,018" << "1" << "0,18" << "1,18" << "0" << "1,18" << "0,1" << "";
+            << "0" << "0" << 0.0 << "0" << "0" << "0" << "0" << "0" << "0" << "0" << "0,0005" << "";
+        QTest::newRow("ten legs: each VAT in kuruş") << QVariant(1.0) << QVariant(0.1) << QVariant(18) << false << 10 << "0" << "0"
+            << 0.1 << "0,1" << "0,02" << "1" << "0,2" << "1,2" << "0" << "1,2" << "0,1" << "";
+        QTest::newRow("13.333,33 at 20 on top") << QVariant(1.0) << QVariant(13333.33) << QVariant(20) << false << 1 << "0" << "0"
+            << 13333.33 << "13.333,33" << "2.666,67" << "13.333,33" << "2.666,67" << "16.000" << "0" << "16.000" << "13.333,33" << "";
+        QTest::newRow("16.000 at 20 included") << QVariant(1.0) << QVariant(16000.0) << QVariant(20) << true << 1 << "0" << "0"
+            << 13333.33 << "13.333,33" << "2.666,67" << "13.333,33" << "2.666,67" << "16.000" << "0" << "16.000" << "16.000" << "";
+        QTest::newRow("quantity with decimals") << QVariant(2.5) << QVariant(3.333) << QVariant(18) << false << 1 << "0" << "0"
+            << 8.33 << "8,33" << "1,5" << "8,33" << "1,5" << "9,83" << "0" << "9,83" << "8,3325" << "";
         QTest::newRow("costs without legs") << none << none << QVariant(18) << false << 0 << "1.250,50" << "100" << 0.0
             << "0" << "0" << "0" << "0" << "0" << "1.350,5" << "-1.350,5" << "0" << "";
         QTest::newRow("full rate included") << QVariant(2.0) << QVariant(50.0) << QVariant(100) << true << 1 << "0" << "0"

@@ -274,14 +274,19 @@ private slots:
     {
         TestCompany c;
         c.addCustomer("1", "Bir");
-        // A voucher's leg and a voucher's fuel row without a supplier.
+        // A multi-line row with more columns than the dialog shows, and an
+        // older row without a customer.
         const qint64 leg = LedgerService(c.db()).post({ { "Tarih", QDate(2026, 1, 5) }, { "Tipi", "Cari Borç" },
             { "CariKod", "1" }, { "CariUnv", "Bir" }, { "Borc", QVariant::fromValue(Money::fromInt(118)) },
-            { "KdvTutar", QVariant::fromValue(Money::fromInt(18)) }, { "KdvOran", 18 }, { "KaynakAdi", "GunlukHesap" },
-            { "KaynakId", 9 }, { "BelgeNo", "A-1" }, { "DovizTipi", "USD" }, { "Miktar", 2.5 } });
+            { "KdvTutar", QVariant::fromValue(Money::fromInt(18)) }, { "KdvOran", 18 }, { "KaynakAdi", "CokluHesap1" },
+            { "KaynakId", 0 }, { "BelgeNo", "A-1" }, { "DovizTipi", "USD" }, { "Miktar", 2.5 } });
         const qint64 fuel = LedgerService(c.db()).post({ { "Tarih", QDate(2026, 1, 5) }, { "Tipi", "Cari Alacak" },
-            { "IslemTuru", "MAZOT" }, { "Alacak", QVariant::fromValue(Money::fromInt(50)) },
-            { "KaynakAdi", "GunlukHesap" }, { "KaynakId", 9 } });
+            { "IslemTuru", "MAZOT" }, { "Alacak", QVariant::fromValue(Money::fromInt(50)) } });
+        // A voucher's own row is the voucher's: not opened here.
+        const qint64 voucher = LedgerService(c.db()).post({ { "Tarih", QDate(2026, 1, 5) }, { "Tipi", "Cari Borç" },
+            { "CariKod", "1" }, { "Borc", QVariant::fromValue(Money::fromInt(1)) }, { "KaynakAdi", "GunlukHesap" },
+            { "KaynakId", 9 } });
+        QVERIFY(refusal([&] { HesapIslemService(c.db()).oku(voucher); }).contains("9 numaralı günlük sefer fişi"));
         HesapIslemService s(c.db());
         HesapGirisi g = s.oku(leg);
         g.aciklama = "düzeltildi";
@@ -289,7 +294,7 @@ private slots:
         const QVariantMap r = c.db().fetch("TBLHesap", leg);
         QCOMPARE(r["Aciklama"].toString(), QString("düzeltildi"));
         QCOMPARE(r["KdvTutar"].value<Money>(), Money::fromInt(18));
-        QCOMPARE(r["KaynakAdi"].toString(), QString("GunlukHesap"));
+        QCOMPARE(r["KaynakAdi"].toString(), QString("CokluHesap1"));
         QCOMPARE(r["BelgeNo"].toString(), QString("A-1"));
         QCOMPARE(r["DovizTipi"].toString(), QString("USD"));
         QCOMPARE(r["Miktar"].toDouble(), 2.5);
@@ -308,7 +313,7 @@ private slots:
     {
         TestCompany c;
         const qint64 card = LedgerService(c.db()).post({ { "Tipi", "KrediKartı" } });
-        QVERIFY(refusal([&] { HesapIslemService(c.db()).oku(card); }).contains("düzenlenemez"));
+        QVERIFY(refusal([&] { HesapIslemService(c.db()).oku(card); }).contains("kredi kartı harcaması"));
         QVERIFY(refusal([&] { HesapIslemService(c.db()).oku(card + 1); }).contains("bulunamadı"));
     }
 
@@ -322,8 +327,9 @@ private slots:
         const qint64 card = LedgerService(c.db()).post({ { "Tipi", "KrediKartı" }, { "CariKod", "1" },
             { "Borc", QVariant::fromValue(Money::fromInt(7)) }, { "KaynakAdi", "KrediKart" }, { "KaynakId", 1 } });
 
-        QCOMPARE(refusal([&] { s.sil(card); }), HesapIslemService::silmeEngeli("KrediKartı"));
-        QCOMPARE(HesapIslemService::silmeEngeli("KrediKartı"),
+        const QVariantMap kart { { "Tipi", "KrediKartı" } };
+        QCOMPARE(refusal([&] { s.sil(card); }), HesapIslemService::silmeEngeli(kart));
+        QCOMPARE(HesapIslemService::silmeEngeli(kart),
             QString("İşlem Kredi Kartı Hareketinden yapılmış silinemez.\n"
                     "Bu işlemi Kredi Kartı hareketlerinden silebilirsiniz."));
         QCOMPARE(c.count("TBLHesap"), qint64(3));

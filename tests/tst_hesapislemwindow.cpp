@@ -51,6 +51,19 @@ qint64 postRow(TestCompany& c, const QString& tipi, const QString& code, double 
     return LedgerService(c.db()).post(r);
 }
 
+// Stands for the voucher list of the room above: opens a voucher by name.
+class FisListesi : public QWidget {
+    Q_OBJECT
+public:
+    qint64 acilan = 0;
+public slots:
+    bool fisiAc(qint64 id)
+    {
+        acilan = id;
+        return true;
+    }
+};
+
 } // namespace
 
 class TestHesapIslemWindow : public QObject {
@@ -452,7 +465,67 @@ private slots:
                 QVERIFY(!f->isVisible());
             }
         }
+        // The card row belongs to its spending; without the card window the
+        // user reads so.
+        QCOMPARE(Messages::shown().size(), 1);
+        QVERIFY(Messages::shown().first().text.contains("kredi kartı harcaması"));
+    }
+
+    // Rows a document posted open their document and are not deleted here;
+    // the free rows around them still are.
+    void documentRowsBelongToTheirDocument()
+    {
+        TestCompany c(true);
+        fixture(c);
+        auto* fisler = new FisListesi;
+        WindowRegistry::instance().registerWindow("GuFisler1", [fisler] { return fisler; });
+        LedgerService ledger(c.db());
+        const qint64 bacak = ledger.post({ { "Tarih", QDate(2026, 1, 5) }, { "Tipi", "Cari Borç" }, { "CariKod", "1" },
+            { "CariUnv", "Akın Nakliyat" }, { "Borc", QVariant::fromValue(Money::fromInt(100)) },
+            { "KaynakAdi", "GunlukHesap" }, { "KaynakId", 17 } });
+        const qint64 gider = ledger.post({ { "Tarih", QDate(2026, 1, 6) }, { "Tipi", "Muh. Tediye" },
+            { "Plaka", "06 ABC 01" }, { "Alacak", QVariant::fromValue(Money::fromInt(40)) },
+            { "KaynakAdi", "Araç Gider" }, { "KaynakId", 2 } });
+        const qint64 serbest = postRow(c, "Cari Borç", "2", 10, 0, QDate(2026, 1, 7));
+        HesapIslemListesi* w = test::openLedgerList();
+        DataGrid* grid = child<DataGrid>(w, "cxGrid1");
+
+        // "Düzenle" and Enter open the voucher, not the debit dialog.
+        QVERIFY(grid->moveToKey(bacak));
+        click(w, "RzToolButton2");
+        QCOMPARE(fisler->acilan, qint64(17));
         QVERIFY(Messages::shown().isEmpty());
+        QVERIFY(!WindowRegistry::instance().window("CariBorcForm1")->isVisible());
+        fisler->acilan = 0;
+        grid->view()->setFocus();
+        press(Qt::Key_Return);
+        QCOMPARE(fisler->acilan, qint64(17));
+
+        // "Sil" names the document and deletes nothing, without a question.
+        click(w, "RzToolButton3");
+        QCOMPARE(Messages::shown().size(), 1);
+        QVERIFY2(Messages::shown().first().text.contains("17 numaralı günlük sefer fişi"),
+            qPrintable(Messages::shownTexts().join("|")));
+        QCOMPARE(c.count("TBLHesap"), qint64(3));
+
+        // A vehicle-expense sheet has no window to reopen it: the user reads whose row it is.
+        Messages::clearShown();
+        QVERIFY(grid->moveToKey(gider));
+        click(w, "RzToolButton2");
+        QCOMPARE(Messages::shown().size(), 1);
+        QVERIFY(Messages::shown().first().text.contains("06.01.2026 tarihli 06 ABC 01 araç gider fişi"));
+        click(w, "RzToolButton3");
+        QCOMPARE(c.count("TBLHesap"), qint64(3));
+
+        // The service refuses them too, whoever asks.
+        QVERIFY_THROWS_EXCEPTION(AppError, HesapIslemService(c.db()).oku(bacak));
+        QVERIFY_THROWS_EXCEPTION(AppError, HesapIslemService(c.db()).sil(gider));
+        // A free row is still the list's.
+        Messages::clearShown();
+        QVERIFY(grid->moveToKey(serbest));
+        Messages::script({ true });
+        click(w, "RzToolButton3");
+        QCOMPARE(c.count("TBLHesap"), qint64(2));
     }
 
     void refusedAmountsKeepTheDialog_data()

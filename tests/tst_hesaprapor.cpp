@@ -3,8 +3,10 @@
 // page by page, in jumps and in one statement), overflow as an error, the
 // printed text against its expected file, the index an older company gets,
 // and the command-line filters.
-#include "db/DemoCompany.h"
+#include "db/LedgerService.h"
 #include "db/Schema.h"
+#include "reports/CariEkstre.h"
+#include "reports/DemoCompany.h"
 #include "reports/HesapRaporu.h"
 #include "reports/Report.h"
 #include "support/TestCompany.h"
@@ -39,11 +41,14 @@ qint64 satir(Database& db, const QDate& tarih, const QString& belge, const QStri
     return db.insert("TBLHesap", v);
 }
 
-// The Ids of a report in its order.
+// The Ids of a report's rows in their order (the "Devreden" line has none).
 QList<qint64> ids(Database& db, const HesapRaporFiltresi& f)
 {
     QList<qint64> out;
-    HesapRaporu(db, f).herSatir([&](const QVariantList& row) { out << row[HesapRaporu::sutun("Id")].toLongLong(); });
+    HesapRaporu(db, f).herSatir([&](const QVariantList& row) {
+        if (!row[HesapRaporu::sutun("Id")].isNull())
+            out << row[HesapRaporu::sutun("Id")].toLongLong();
+    });
     return out;
 }
 
@@ -79,7 +84,10 @@ private slots:
     void filtersChooseRows_data();
     void filtersChooseRows();
     void sameDayRowsRunByDocumentNumber();
+    void statementRunsInTheReportsOrder();
     void everyBalanceIsTheSumUpToItsRow();
+    void openingBalanceStartsTheRunningBalance();
+    void totalsOfAcceptedDataReport();
     void overflowIsAnErrorNotAShorterReport();
     void printedTextMatchesExpected();
     void olderCompanyGetsTheReportIndex();
@@ -136,10 +144,10 @@ void TestHesapRaporu::filtersChooseRows_data()
                                 << ""
                                 << ""
                                 << "" << QList<int> { 2, 3, 5 };
-    QTest::newRow("to date alone does not filter") << none << QDate(2025, 3, 2) << ""
+    QTest::newRow("to date alone: up to that day") << none << QDate(2025, 3, 2) << ""
                                                    << ""
                                                    << ""
-                                                   << "" << QList<int> { 1, 2, 3, 5, 6, 7 };
+                                                   << "" << QList<int> { 1, 2, 3 };
     QTest::newRow("from date alone: from that day on") << QDate(2025, 3, 5) << none << ""
                                                        << ""
                                                        << ""
@@ -191,12 +199,19 @@ void TestHesapRaporu::filtersChooseRows()
     HesapRaporu r(db, f);
     r.ac();
     QCOMPARE(r.toplamlar().satir, qint64(want.size()));
+    // With a from-date the first line carries what came before.
+    const int ilk = bas.isValid() ? 1 : 0;
+    QCOMPARE(r.satirSayisi(), qint64(want.size() + ilk));
     Money borc, alacak;
+    const Money devreden = r.devreden();
+    if (ilk)
+        QCOMPARE(r.deger(0, "Aciklama").toString(), HesapRaporu::DevredenYazisi);
     for (int i = 0; i < want.size(); ++i) {
-        QCOMPARE(r.deger(i, "Id").toLongLong(), want[i]);
-        borc += r.deger(i, "Borc").value<Money>();
-        alacak += r.deger(i, "Alacak").value<Money>();
-        QCOMPARE(r.deger(i, "Bakiye").value<Money>(), borc - alacak);
+        QCOMPARE(r.deger(i + ilk, "Id").toLongLong(), want[i]);
+        QCOMPARE(r.deger(i + ilk, "sira").toLongLong(), qint64(i + 1));
+        borc += r.deger(i + ilk, "Borc").value<Money>();
+        alacak += r.deger(i + ilk, "Alacak").value<Money>();
+        QCOMPARE(r.deger(i + ilk, "Bakiye").value<Money>(), devreden + borc - alacak);
     }
     QCOMPARE(r.toplamlar().borc, borc);
     QCOMPARE(r.toplamlar().alacak, alacak);
@@ -222,6 +237,36 @@ void TestHesapRaporu::sameDayRowsRunByDocumentNumber()
         QCOMPARE(r.deger(i, "Id").toLongLong(), order[i]);
         QCOMPARE(r.deger(i, "Bakiye").value<Money>().toString(), balances[i]);
     }
+}
+
+// The statement and the customer's movements list a day's rows in the
+// report's order, so every running balance is the same number.
+void TestHesapRaporu::statementRunsInTheReportsOrder()
+{
+    TestCompany company;
+    Database& db = company.db();
+    company.addCustomer("C1", "ARSLAN");
+    const QVariantMap kod { { "CariKod", "C1" } };
+    const qint64 b = satir(db, QDate(2025, 3, 2), "B-2", "Cari Borç", "ARSLAN", "100", "", kod);
+    const qint64 a = satir(db, QDate(2025, 3, 2), "B-1", "Cari Alacak", "ARSLAN", "", "40", kod);
+    const qint64 once = satir(db, QDate(2025, 3, 1), "Z", "Cari Borç", "ARSLAN", "10", "", kod);
+    HesapRaporFiltresi f;
+    f.cariKod = "C1";
+    const QList<qint64> rapor = ids(db, f);
+    QCOMPARE(rapor, (QList<qint64> { once, a, b }));
+    QList<qint64> ekstre;
+    QList<Money> bakiyeler;
+    for (const EkstreSatiri& r : CariEkstre::hesapla(db, "C1", {}, QDate(2025, 3, 31)).satirlar) {
+        ekstre << r.id;
+        bakiyeler << r.bakiye;
+    }
+    QCOMPARE(ekstre, rapor);
+    QCOMPARE(bakiyeler[1], Money::fromInt(-30));
+    QList<qint64> hareketler;
+    QSqlQuery q = LedgerService(db).statement("C1");
+    while (q.next())
+        hareketler << q.value("Id").toLongLong();
+    QCOMPARE(hareketler, rapor);
 }
 
 void TestHesapRaporu::everyBalanceIsTheSumUpToItsRow()
@@ -251,7 +296,14 @@ void TestHesapRaporu::everyBalanceIsTheSumUpToItsRow()
         QList<qint64> order;
         QList<Money> expected;
         Money run;
+        const int ilk = f.bas.isValid() ? 1 : 0;
         HesapRaporu(db, f).herSatir([&](const QVariantList& row) {
+            if (row[HesapRaporu::sutun("Id")].isNull()) { // "Devreden"
+                run = row[HesapRaporu::sutun("Bakiye")].value<Money>();
+                order << 0;
+                expected << run;
+                return;
+            }
             order << row[HesapRaporu::sutun("Id")].toLongLong();
             run += Money::fromVariant(row[HesapRaporu::sutun("Borc")])
                 - Money::fromVariant(row[HesapRaporu::sutun("Alacak")]);
@@ -263,8 +315,8 @@ void TestHesapRaporu::everyBalanceIsTheSumUpToItsRow()
         HesapRaporu r(db, f);
         r.setMaxCachedPages(3);
         r.ac();
-        QCOMPARE(r.toplamlar().satir, qint64(order.size()));
-        QCOMPARE(r.toplamlar().bakiye(), expected.last());
+        QCOMPARE(r.toplamlar().satir + ilk, qint64(order.size()));
+        QCOMPARE(r.devreden() + r.toplamlar().bakiye(), expected.last());
         // Pages in the order a user might drag the scroll bar: the end, the
         // middle, the start, backwards, and one page after another.
         const int pages = int((order.size() + HesapRaporu::SayfaBoyu - 1) / HesapRaporu::SayfaBoyu);
@@ -274,12 +326,63 @@ void TestHesapRaporu::everyBalanceIsTheSumUpToItsRow()
         for (int p : visits) {
             for (int i = p * HesapRaporu::SayfaBoyu; i < qMin<int>(order.size(), (p + 1) * HesapRaporu::SayfaBoyu);
                  ++i) {
-                QCOMPARE(r.deger(i, "Id").toLongLong(), order[i]);
+                QCOMPARE(r.deger(i, "Id").toLongLong(), order[i]); // "Devreden": none, 0
                 QCOMPARE(r.deger(i, "Bakiye").value<Money>(), expected[i]);
             }
         }
         QVERIFY(r.cachedPages() <= 3);
     }
+}
+
+void TestHesapRaporu::openingBalanceStartsTheRunningBalance()
+{
+    TestCompany company;
+    Database& db = company.db();
+    // Before the period: owed 403.125,05 (another customer's row stays out).
+    satir(db, QDate(2025, 1, 10), "A", "Cari Borç", "ARSLAN", "500000", "");
+    satir(db, QDate(2025, 2, 10), "B", "Cari Alacak", "ARSLAN", "", "96874,95");
+    satir(db, QDate(2025, 2, 11), "B", "Cari Borç", "KOÇ", "77", "");
+    const qint64 mart = satir(db, QDate(2025, 3, 1), "C", "Cari Alacak", "ARSLAN", "", "438560,77");
+    satir(db, QDate(2025, 4, 1), "D", "Cari Borç", "ARSLAN", "5", "");
+    HesapRaporFiltresi f;
+    f.unvan = "ARSLAN";
+    f.bas = QDate(2025, 3, 1);
+    f.bit = QDate(2025, 3, 31);
+    HesapRaporu r(db, f);
+    r.ac();
+    QVERIFY(r.devredenVar());
+    QCOMPARE(r.devreden().toString(), QString("403.125,05"));
+    QCOMPARE(r.satirSayisi(), qint64(2));
+    QCOMPARE(r.deger(0, "Aciklama").toString(), QString("Devreden"));
+    QCOMPARE(r.deger(0, "Tarih").toDate(), QDate(2025, 3, 1));
+    QVERIFY(r.deger(0, "Borc").isNull());
+    QVERIFY(r.deger(0, "sira").isNull());
+    QCOMPARE(r.deger(0, "Bakiye").value<Money>().toString(), QString("403.125,05"));
+    QCOMPARE(r.deger(1, "Id").toLongLong(), mart);
+    QCOMPARE(r.deger(1, "Bakiye").value<Money>().toString(), QString("-35.435,72"));
+    // Totals are the period's rows; the print starts with the same line.
+    QCOMPARE(r.toplamlar().alacak.toString(), QString("438.560,77"));
+    const ReportDataset ds = r.dataset();
+    QCOMPARE(ds.rowCount(), 2);
+    QCOMPARE(ds.row(0).value(HesapRaporu::sutun("Aciklama")).toString(), QString("Devreden"));
+    QCOMPARE(ds.row(1).value(HesapRaporu::sutun("sira")).toLongLong(), qint64(1));
+    QCOMPARE(ds.row(1).value(HesapRaporu::sutun("Bakiye")).value<Money>().toString(), QString("-35.435,72"));
+}
+
+// The services keep each side's total in range; the report must then never
+// refuse what they accepted, though |Borç| + |Alacak| leaves the range.
+void TestHesapRaporu::totalsOfAcceptedDataReport()
+{
+    TestCompany company;
+    Database& db = company.db();
+    db.exec("INSERT INTO TBLHesap (Tarih, BelgeNo, Tipi, CariUnv, Borc, Alacak) VALUES "
+            "('2025-03-02 00:00:00', 'B', 'Cari Borç', 'ARSLAN', 5000000000000000000, 0),"
+            "('2025-03-03 00:00:00', 'C', 'Cari Alacak', 'ARSLAN', 0, 5000000000000000000)");
+    HesapRaporu r(db);
+    r.ac();
+    QCOMPARE(r.toplamlar().satir, qint64(2));
+    QCOMPARE(r.toplamlar().bakiye(), Money());
+    QCOMPARE(r.deger(1, "Bakiye").value<Money>(), Money());
 }
 
 void TestHesapRaporu::overflowIsAnErrorNotAShorterReport()
@@ -389,11 +492,22 @@ void TestHesapRaporu::cliTakesTheWindowFilters()
     // The rows come first; the report's own fields follow after an empty line.
     const QString rows = QString::fromUtf8(f.readAll()).remove(QChar(0xFEFF)).section("\r\n\r\n", 0, 0);
     const QStringList lines = rows.split("\r\n", Qt::SkipEmptyParts);
-    QCOMPARE(lines.size(), 3);
-    QVERIFY(lines[0].endsWith(";Bakiye"));
-    // Same day: document A before B; the balance runs in that order.
-    QVERIFY2(lines[1].contains(";A;") && lines[1].endsWith(";-40,50"), qPrintable(lines[1]));
-    QVERIFY2(lines[2].contains(";B;") && lines[2].endsWith(";59,50"), qPrintable(lines[2]));
+    QCOMPARE(lines.size(), 4);
+    QVERIFY(lines[0].endsWith(";Sıra;Bakiye"));
+    // What came before the first day, then the same day's document A before
+    // B; the balance runs on from it in that order.
+    QVERIFY2(lines[1].contains(";Devreden;") && lines[1].endsWith(";;999,00"), qPrintable(lines[1]));
+    QVERIFY2(lines[2].contains(";A;") && lines[2].endsWith(";1;958,50"), qPrintable(lines[2]));
+    QVERIFY2(lines[3].contains(";B;") && lines[3].endsWith(";2;1058,50"), qPrintable(lines[3]));
+
+    // The last day alone filters too.
+    f.close();
+    QCOMPARE(run({ "--to", "2025-02-28" }), 0);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QStringList once = QString::fromUtf8(f.readAll()).section("\r\n\r\n", 0, 0).split("\r\n", Qt::SkipEmptyParts);
+    f.close();
+    QCOMPARE(once.size(), 2);
+    QVERIFY2(once[1].endsWith(";1;999,00"), qPrintable(once[1]));
 
     QCOMPARE(run({ "--plate", "34 ABC 123" }), 0);
     QCOMPARE(run({ "--from", "31.03.2025" }), 2);

@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -94,17 +95,31 @@ void TestHesapRapWindow::filtersAndReportByKeyboard()
     QVERIFY(onizleme->isEnabled());
     QVERIFY2(Messages::shown().isEmpty(), qPrintable(Messages::shownTexts().join("\n")));
 
-    // Same day: document A before B, the balance running in that order.
+    // First what came before the range, then the same day's documents A
+    // before B, the balance running on from it in that order.
     HesapRaporModel* m = w.model();
-    QCOMPARE(m->rowCount(), 3);
-    QCOMPARE(m->deger(0, "Id").toLongLong(), a);
-    QCOMPARE(m->deger(1, "Id").toLongLong(), b);
-    QCOMPARE(m->deger(2, "Id").toLongLong(), d);
+    QCOMPARE(m->rowCount(), 4);
     const int bakiye = m->kolon("Bakiye");
-    QCOMPARE(m->index(0, bakiye).data().toString(), QString("-250,50"));
-    QCOMPARE(m->index(1, bakiye).data().toString(), QString("749,50"));
-    QCOMPARE(m->index(2, bakiye).data().toString(), QString("1.984,06"));
-    QCOMPARE(m->index(0, m->kolon("Tarih")).data().toString(), QString("02.03.2025"));
+    QCOMPARE(m->index(0, m->kolon("Aciklama")).data().toString(), QString("Devreden"));
+    QCOMPARE(m->index(0, m->kolon("Tarih")).data().toString(), QString("01.03.2025"));
+    QCOMPARE(m->index(0, bakiye).data().toString(), QString("999,00"));
+    QCOMPARE(m->index(0, m->kolon("Borc")).data().toString(), QString());
+    QCOMPARE(m->deger(1, "Id").toLongLong(), a);
+    QCOMPARE(m->deger(2, "Id").toLongLong(), b);
+    QCOMPARE(m->deger(3, "Id").toLongLong(), d);
+    QCOMPARE(m->index(1, bakiye).data().toString(), QString("748,50"));
+    QCOMPARE(m->index(2, bakiye).data().toString(), QString("1.748,50"));
+    QCOMPARE(m->index(3, bakiye).data().toString(), QString("2.983,06"));
+    QCOMPARE(m->index(1, m->kolon("Tarih")).data().toString(), QString("02.03.2025"));
+    // At the window's own size every column is whole on the screen, the
+    // balance on the right too, and as wide as what it shows.
+    QHeaderView* header = w.view()->horizontalHeader();
+    QVERIFY(header->sectionSize(bakiye) >= static_cast<QAbstractItemView*>(w.view())->sizeHintForColumn(bakiye));
+    QVERIFY2(header->sectionViewportPosition(bakiye) + header->sectionSize(bakiye) <= w.view()->viewport()->width(),
+        qPrintable(QString("%1 + %2 > %3")
+                       .arg(header->sectionViewportPosition(bakiye))
+                       .arg(header->sectionSize(bakiye))
+                       .arg(w.view()->viewport()->width())));
     QCOMPARE(child<QLabel>(&w, "footer_Borc")->text(), QString("2.234,56"));
     QCOMPARE(child<QLabel>(&w, "footer_Alacak")->text(), QString("250,50"));
     QCOMPARE(child<QLabel>(&w, "footer_Miktar")->text(), QString("4,500"));
@@ -134,22 +149,23 @@ void TestHesapRapWindow::filtersAndReportByKeyboard()
     p.start("xlsx2csv", { file });
     QVERIFY(p.waitForFinished(60000));
     const QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-    QCOMPARE(lines.size(), 4);
+    QCOMPARE(lines.size(), 5);
     QCOMPARE(
         lines[0], QString("Tarih,Belge No,Plaka,Ünvan,İşlem Türü,Açıklama,Fiyat,Miktar,KdvTutar,Borç,Alacak,Bakiye"));
-    QVERIFY2(lines[1].startsWith("02.03.2025,A,,Ayşe Demir,NAKİT,,,1.5,,,250.5,-250.5"), qPrintable(lines[1]));
-    QVERIFY2(lines[3].endsWith(",1234.56,,1984.06"), qPrintable(lines[3]));
+    QVERIFY2(lines[1].startsWith("01.03.2025,,,,,Devreden,") && lines[1].endsWith(",999"), qPrintable(lines[1]));
+    QVERIFY2(lines[2].startsWith("02.03.2025,A,,Ayşe Demir,NAKİT,,,1.5,,,250.5,748.5"), qPrintable(lines[2]));
+    QVERIFY2(lines[4].endsWith(",1234.56,,2983.06"), qPrintable(lines[4]));
     const QByteArray styles = unzipEntry(file, "xl/styles.xml");
     QVERIFY(styles.contains("dd.mm.yyyy"));
     const QStringList clip = QApplication::clipboard()->text().split('\n', Qt::SkipEmptyParts);
-    QCOMPARE(clip.size(), 4);
-    QCOMPARE(clip[2].split('\t').last(), QString("749,50"));
+    QCOMPARE(clip.size(), 5);
+    QCOMPARE(clip[3].split('\t').last(), QString("1.748,50"));
 
     // Shown again: the commands wait for a report, the rows stay.
     w.hide();
     w.show();
     QVERIFY(!excel->isEnabled());
-    QCOMPARE(m->rowCount(), 3);
+    QCOMPARE(m->rowCount(), 4);
 }
 
 QTEST_MAIN(TestHesapRapWindow)

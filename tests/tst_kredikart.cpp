@@ -361,6 +361,8 @@ private slots:
         QTest::newRow("negative amount") << "-5" << 15 << KrediKartService::TutarYokMesaji;
         QTest::newRow("less than a kuruş") << "0,004" << 15 << KrediKartService::TutarYokMesaji;
         QTest::newRow("card without statement day") << "100" << 0 << "Kartın hesap kesim günü";
+        // Each instalment is at least a kuruş (3 instalments).
+        QTest::newRow("fewer kuruş than instalments") << "0,02" << 15 << "0,02 TL en fazla 2 taksitle";
     }
 
     void refusedSpendingWritesNothing()
@@ -439,6 +441,27 @@ private slots:
         QCOMPARE(o.donemBakiyesi, tl("-100"));
         // Another card's movements stay out.
         QCOMPARE(s.ozet(addCard(c), today).bakiye, Money());
+    }
+
+    // Instalments of earlier periods still unpaid show apart, whatever the
+    // current period holds; payments settle the earliest first.
+    void overdueInstalmentsShowApart()
+    {
+        TestCompany c;
+        const qint64 card = addCard(c, 15, "50000");
+        KrediKartService s(c.db());
+        // 12.000 in 3 on 10 February: due 15 Feb, 15 Mar, 15 Apr.
+        s.harcamaKaydet(spending(card, "12000", 3, QDate(2026, 2, 10), false));
+        KartOzeti o = s.ozet(card, QDate(2026, 3, 20));
+        QCOMPARE(o.donemBakiyesi, tl("4000"));
+        QCOMPARE(o.geciken, tl("4000")); // February's instalment
+        s.odemeKaydet({ 0, card, QDate(2026, 3, 1), "", tl("3000") });
+        o = s.ozet(card, QDate(2026, 3, 20));
+        QCOMPARE(o.geciken, tl("1000"));
+        s.odemeKaydet({ 0, card, QDate(2026, 3, 2), "", tl("1500") });
+        QCOMPARE(s.ozet(card, QDate(2026, 3, 20)).geciken, Money()); // paid, and 500 ahead
+        // In April, March's instalment is the overdue one, less what was paid ahead.
+        QCOMPARE(s.ozet(card, QDate(2026, 4, 20)).geciken, tl("3500"));
     }
 
     void cardWithMovementsIsNotDeleted()

@@ -62,7 +62,7 @@ void TestReports::shippedTemplatePrintsRowsAndTotals_data()
                               << QStringList { "Hesap İşlemleri", "B-1", "B-4", "1.234,56", "750,25", "6.234,56",
                                      "950,25", "5.284,31" };
     QTest::newRow("AylikRap") << "AylikRap"
-                              << QStringList { "Aylık Rapor", "34 ABC 123", "6.234,56", "MAZOT", "750,25", "5.484,31" };
+                              << QStringList { "Aylık Rapor", "34 ABC 123", "6.234,56", "MAZOT", "750,25", "5.278,55" };
     QTest::newRow("BARap") << "BARap"
                            << QStringList { "Borç/Alacak Raporu", "C001", "C002", "1.034,56", "4.249,75", "5.284,31" };
     QTest::newRow("PerList") << "PerList"

@@ -4,7 +4,7 @@
 #include "app/gui/AnaPencere.h"
 #include "app/gui/AppConfig.h"
 #include "db/CompanyBackup.h"
-#include "db/DemoCompany.h"
+#include "reports/DemoCompany.h"
 #include "stock/gui/StockWindows.h"
 #include "support/TestCompany.h"
 #include "support/Widgets.h"

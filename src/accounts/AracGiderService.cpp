@@ -27,6 +27,20 @@ void AracGiderService::dogrula(const AracGiderFisi& f)
             throw AppError(QStringLiteral("\"%1\" gideri eksi girilmiş. Giderler eksi olamaz.").arg(s.tanim));
 }
 
+QVariantMap AracGiderService::kolonlar(const AracGiderFisi& f, const AracGiderSatiri& s)
+{
+    return {
+        { QStringLiteral("Tarih"), f.tarih },
+        { QStringLiteral("CariKod"), QStringLiteral("") },
+        { QStringLiteral("KaynakAdi"), Ledger::Kaynak::AracGider },
+        { QStringLiteral("IslemTuru"), s.tanim },
+        { QStringLiteral("Plaka"), f.plaka.trimmed() },
+        { QStringLiteral("Aciklama"), f.aciklama.trimmed() },
+        { QStringLiteral("Tipi"), Ledger::Tipi::MuhTediye },
+        { QStringLiteral("Alacak"), QVariant::fromValue(s.tutar) },
+    };
+}
+
 qint64 AracGiderService::kaydet(const AracGiderFisi& f)
 {
     dogrula(f);
@@ -47,16 +61,7 @@ qint64 AracGiderService::kaydet(const AracGiderFisi& f)
     for (const AracGiderSatiri& s : f.satirlar) {
         if (!s.tutar.isPositive())
             continue;
-        QVariantMap row {
-            { QStringLiteral("Tarih"), f.tarih },
-            { QStringLiteral("CariKod"), QStringLiteral("") },
-            { QStringLiteral("KaynakAdi"), Ledger::Kaynak::AracGider },
-            { QStringLiteral("IslemTuru"), s.tanim },
-            { QStringLiteral("Plaka"), f.plaka.trimmed() },
-            { QStringLiteral("Aciklama"), f.aciklama.trimmed() },
-            { QStringLiteral("Tipi"), Ledger::Tipi::MuhTediye },
-            { QStringLiteral("Alacak"), QVariant::fromValue(s.tutar) },
-        };
+        QVariantMap row = kolonlar(f, s);
         if (kaynakId)
             row.insert(QStringLiteral("KaynakId"), kaynakId);
         try {

@@ -48,6 +48,9 @@ public:
     // source key shared by the rows, 0 when no line had an amount (nothing
     // written). On an error nothing is written.
     qint64 kaydet(const AracGiderFisi& f);
+    // The ledger row a line posts, without its source key (the Id of the
+    // save's first row, written once that row has one).
+    static QVariantMap kolonlar(const AracGiderFisi& f, const AracGiderSatiri& s);
 
 private:
     Database& m_db;

@@ -56,6 +56,29 @@ void CokluHesapService::toplamSigarMi(const CokluHesapFisi& f)
     }
 }
 
+QVariantMap CokluHesapService::kolonlar(const CokluHesapFisi& f, const CokluHesapSatiri& s)
+{
+    return {
+        { QStringLiteral("Tarih"), f.tarih },
+        { QStringLiteral("IslemTuru"), s.islemTuru.trimmed() },
+        { QStringLiteral("CariKod"), s.cariKod.trimmed() },
+        { QStringLiteral("CariUnv"), s.unvan.trimmed() },
+        { QStringLiteral("Aciklama"), s.aciklama.trimmed() },
+        { QStringLiteral("Borc"), QVariant::fromValue(s.borc) },
+        { QStringLiteral("Alacak"), QVariant::fromValue(s.alacak) },
+        { QStringLiteral("KdvTutar"), QVariant::fromValue(Money()) },
+        { QStringLiteral("KdvOran"), 0 },
+        { QStringLiteral("Tipi"), tipi(s) },
+        { QStringLiteral("KaynakId"), 0 },
+        { QStringLiteral("KaynakAdi"), Ledger::Kaynak::CokluHesap },
+        { QStringLiteral("YaziIle"), QString() },
+        { QStringLiteral("Plaka"), s.plaka.trimmed() },
+        { QStringLiteral("Miktar"), 0 },
+        { QStringLiteral("DovizTipi"), s.doviz.trimmed() },
+        { QStringLiteral("BelgeNo"), f.belgeNo.trimmed() },
+    };
+}
+
 QList<qint64> CokluHesapService::kaydet(const CokluHesapFisi& f)
 {
     dogrula(f);
@@ -70,25 +93,7 @@ QList<qint64> CokluHesapService::kaydet(const CokluHesapFisi& f)
             continue;
         const QString kod = s.cariKod.trimmed();
         try {
-            ids << ledger.post({
-                { QStringLiteral("Tarih"), f.tarih },
-                { QStringLiteral("IslemTuru"), s.islemTuru.trimmed() },
-                { QStringLiteral("CariKod"), kod },
-                { QStringLiteral("CariUnv"), s.unvan.trimmed() },
-                { QStringLiteral("Aciklama"), s.aciklama.trimmed() },
-                { QStringLiteral("Borc"), QVariant::fromValue(s.borc) },
-                { QStringLiteral("Alacak"), QVariant::fromValue(s.alacak) },
-                { QStringLiteral("KdvTutar"), QVariant::fromValue(Money()) },
-                { QStringLiteral("KdvOran"), 0 },
-                { QStringLiteral("Tipi"), tipi(s) },
-                { QStringLiteral("KaynakId"), 0 },
-                { QStringLiteral("KaynakAdi"), Ledger::Kaynak::CokluHesap },
-                { QStringLiteral("YaziIle"), QString() },
-                { QStringLiteral("Plaka"), s.plaka.trimmed() },
-                { QStringLiteral("Miktar"), 0 },
-                { QStringLiteral("DovizTipi"), s.doviz.trimmed() },
-                { QStringLiteral("BelgeNo"), f.belgeNo.trimmed() },
-            });
+            ids << ledger.post(kolonlar(f, s));
         } catch (const AppError& e) {
             throw CokluHesapHatasi(
                 QStringLiteral("%1. satır kaydedilemedi: %2\nHiçbir satır kaydedilmedi.").arg(i + 1).arg(e.message()),

@@ -72,6 +72,8 @@ public:
     // amount, nothing was written). Throws CokluHesapHatasi naming the line
     // that could not be written; then nothing is.
     QList<qint64> kaydet(const CokluHesapFisi& f);
+    // The ledger row a line posts, column by column.
+    static QVariantMap kolonlar(const CokluHesapFisi& f, const CokluHesapSatiri& s);
 
 private:
     void toplamSigarMi(const CokluHesapFisi& f);

@@ -74,6 +74,9 @@ HesapGirisi HesapIslemService::oku(qint64 id)
     const QVariantMap row = m_db.fetch(Tablo, id);
     if (row.isEmpty())
         throw AppError(QStringLiteral("%1 numaralı hesap hareketi bulunamadı; silinmiş olabilir.").arg(id));
+    const Belge belge = belgesi(row);
+    if (!belge.bos())
+        throw AppError(QStringLiteral("Bu hareket %1 ile işlenmiştir; o belgeden değiştirilir.").arg(belge.ad));
     return duzenlenen(row);
 }
 
@@ -126,7 +129,11 @@ qint64 HesapIslemService::kaydet(const HesapGirisi& g)
         // Locked before it is read: a move or a deletion of the row at
         // another desk finishes first, and the customers refreshed below are
         // those of the row as it really was.
-        onceki = duzenlenen(m_db.lockRow(Tablo, g.id, g.surum, hareketAdi(g.id)));
+        const QVariantMap row = m_db.lockRow(Tablo, g.id, g.surum, hareketAdi(g.id));
+        // A row a document posted changes only through that document.
+        if (const Belge belge = belgesi(row); !belge.bos())
+            throw AppError(QStringLiteral("Bu hareket %1 ile işlenmiştir; o belgeden değiştirilir.").arg(belge.ad));
+        onceki = duzenlenen(row);
         if (onceki->tur != g.tur)
             throw AppError(
                 QStringLiteral("%1 numaralı hareketin türü değişmiş; listeyi yenileyip yeniden açın.").arg(g.id));
@@ -156,11 +163,49 @@ qint64 HesapIslemService::kaydet(const HesapGirisi& g)
     return id;
 }
 
-QString HesapIslemService::silmeEngeli(const QString& tipi)
+HesapIslemService::Belge HesapIslemService::belgesi(const QVariantMap& row)
 {
-    if (tipi == Ledger::Tipi::KrediKarti)
+    Belge b;
+    const QString kaynak = row.value(QStringLiteral("KaynakAdi")).toString().trimmed();
+    b.kaynakId = row.value(QStringLiteral("KaynakId")).toLongLong();
+    if (kaynak == Ledger::Kaynak::GunlukHesap) {
+        b.kaynakAdi = kaynak;
+        b.ad = QStringLiteral("%1 numaralı günlük sefer fişi").arg(b.kaynakId);
+    } else if (kaynak == Ledger::Kaynak::KrediKart
+        || row.value(QStringLiteral("Tipi")).toString() == Ledger::Tipi::KrediKarti) {
+        b.kaynakAdi = Ledger::Kaynak::KrediKart;
+        b.ad = QStringLiteral("bir kredi kartı harcaması");
+    } else if (kaynak == Ledger::Kaynak::AracGider) {
+        b.kaynakAdi = kaynak;
+        const QDate tarih = row.value(QStringLiteral("Tarih")).toDateTime().date();
+        const QString plaka = row.value(QStringLiteral("Plaka")).toString().trimmed();
+        b.ad = QStringLiteral("%1 tarihli %2 araç gider fişi")
+                   .arg(tarih.toString(QStringLiteral("dd.MM.yyyy")),
+                       plaka.isEmpty() ? QStringLiteral("plakasız") : plaka);
+    }
+    return b;
+}
+
+HesapIslemService::Belge HesapIslemService::belgesi(qint64 id)
+{
+    const QVariantMap row = m_db.fetch(Tablo, id);
+    if (row.isEmpty())
+        throw AppError(QStringLiteral("%1 numaralı hesap hareketi bulunamadı; silinmiş olabilir.").arg(id));
+    return belgesi(row);
+}
+
+QString HesapIslemService::silmeEngeli(const QVariantMap& row)
+{
+    const Belge b = belgesi(row);
+    if (b.kaynakAdi == Ledger::Kaynak::KrediKart)
         return QStringLiteral("İşlem Kredi Kartı Hareketinden yapılmış silinemez.\n"
                               "Bu işlemi Kredi Kartı hareketlerinden silebilirsiniz.");
+    if (b.kaynakAdi == Ledger::Kaynak::GunlukHesap)
+        return QStringLiteral("Bu hareket %1 ile işlenmiştir; burada silinemez.\n"
+                              "Fişi \"Günlük Fiş\" listesinden açıp değiştirin ya da silin.")
+            .arg(b.ad);
+    if (!b.bos())
+        return QStringLiteral("Bu hareket %1 ile işlenmiştir; burada silinemez.").arg(b.ad);
     return {};
 }
 
@@ -168,7 +213,7 @@ void HesapIslemService::sil(qint64 id, const QByteArray& surum)
 {
     Transaction tx(m_db);
     const QVariantMap row = m_db.lockRow(Tablo, id, surum, hareketAdi(id));
-    const QString engel = silmeEngeli(row.value(QStringLiteral("Tipi")).toString());
+    const QString engel = silmeEngeli(row);
     if (!engel.isEmpty())
         throw AppError(engel);
     m_db.remove(Tablo, id);

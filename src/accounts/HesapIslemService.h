@@ -23,7 +23,7 @@ public:
     static HesapGirisi yeni(GirisTuru tur, const QDate& bugun = QDate::currentDate());
 
     // The stored row as its dialog edits it. Throws AppError when the row is
-    // gone or no dialog edits its kind.
+    // gone, belongs to a document or no dialog edits its kind.
     HesapGirisi oku(qint64 id);
 
     // The columns of TBLHesap the entry sets. A new row gets its kind; an
@@ -44,8 +44,22 @@ public:
     // (ChangedElsewhere). Returns the row's Id.
     qint64 kaydet(const HesapGirisi& g);
 
-    // Why a row of this kind may not be deleted here; empty when it may.
-    static QString silmeEngeli(const QString& tipi);
+    // The document a row was posted by (a trip voucher, a card spending, a
+    // vehicle-expense sheet): such a row is the document's, and is changed
+    // or deleted only through it, or the two would disagree and the next
+    // save of the document would put the old figure back.
+    struct Belge {
+        QString kaynakAdi; // empty: a free row
+        qint64 kaynakId = 0;
+        QString ad; // as the user reads it: "12 numaralı günlük sefer fişi"
+        bool bos() const { return kaynakAdi.isEmpty(); }
+    };
+    static Belge belgesi(const QVariantMap& row);
+    // The document of the stored row; throws AppError when the row is gone.
+    Belge belgesi(qint64 id);
+
+    // Why the row may not be deleted here; empty when it may.
+    static QString silmeEngeli(const QVariantMap& row);
     // Deletes the row and refreshes its customer's stored figures. Throws
     // AppError with silmeEngeli()'s message for a protected row. With
     // `surum`, a row changed since then is refused, as one already deleted is.

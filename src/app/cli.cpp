@@ -2,12 +2,15 @@
 // jobs and the benchmarks.
 #include "app/ImportCommand.h"
 #include "app/Version.h"
+#include "cards/TaksitHesabi.h"
 #include "db/CompanyBackup.h"
 #include "db/CompanyCopy.h"
 #include "db/Database.h"
-#include "db/DemoCompany.h"
 #include "db/ErrorLog.h"
+#include "db/PrivateFiles.h"
 #include "reports/CariEkstre.h"
+#include "reports/DemoCompany.h"
+#include "reports/GenelBakis.h"
 #include "reports/HesapRaporu.h"
 #include "reports/RaporVerileri.h"
 #include "reports/Report.h"
@@ -161,6 +164,8 @@ int usage(const QCommandLineParser& p)
           << "                                          raporu ekransız yazar (RAPOR: GunlukFis, GunlukRap,\n"
           << "                                          HesapRap, AylikRap, BARap (CariBARap), PerList,\n"
           << "                                          KartEkstre; --id: fiş ya da kart numarası)\n"
+          << "  report KartEkstre --id KART [--period YYYY-AA] ...\n"
+          << "                                          kartın bir dönemlik ekstresi (varsayılan: bu ay)\n"
           << "  report AylikRap --plate PLAKA [--from YYYY-AA-GG] --to YYYY-AA-GG ...\n"
           << "                                          aracın dönem geliri ve giderleri (--from yoksa\n"
           << "                                          bitiş gününe kadar her şey)\n"
@@ -172,6 +177,8 @@ int usage(const QCommandLineParser& p)
           << "  statement --customer KOD (--pdf|--csv|--xlsx) ÇIKTI [--from YYYY-AA-GG] [--to YYYY-AA-GG]\n"
           << "                                          carinin ekstresi: devir, yürüyen bakiye, yaşlandırma\n"
           << "                                          (--to yoksa bugün, --from yoksa en baştan)\n"
+          << "  overview --csv ÇIKTI [--from YYYY-AA-GG] [--to YYYY-AA-GG]\n"
+          << "                                          Genel Bakış: araç ve cari tabloları (--to yoksa bugün)\n"
           << "  obligations [--days N]                  N gün içinde (varsayılan 60) vadesi gelen ve geçmiş\n"
           << "                                          muayene, sigorta ve kart taksitleri; CSV standart çıkışa\n"
           << "  import TÜR --from DOSYA [--sheet SAYFA] [--map EŞLEŞME] [--dry-run] [--update] [--date YYYY-AA-GG]\n"
@@ -264,6 +271,38 @@ int statement(const QCommandLineParser& p)
     return 0;
 }
 
+// "Genel Bakış" as a file: the vehicle table, an empty line, the customer
+// table; the same figures as the window's for the same period.
+int overview(const QCommandLineParser& p)
+{
+    const QString target = p.value(QStringLiteral("csv"));
+    if (target.isEmpty()) {
+        err() << "--csv ile yazılacak dosyayı verin.\n";
+        return 2;
+    }
+    QDate from, to;
+    if (!dates(p, from, to))
+        return 2;
+    if (!to.isValid())
+        to = QDate::currentDate();
+    ReportExport::checkTarget(target);
+    Database db(QStringLiteral("cli"));
+    openSoundCompany(p, db);
+    const GenelBakisSonucu s = GenelBakis::hesapla(db, from, to);
+    const QByteArray bytes = "\xEF\xBB\xBF"
+        + (ReportExport::csv(GenelBakis::araclarVerisi(s)) + QStringLiteral("\r\n")
+            + ReportExport::csv(GenelBakis::carilerVerisi(s)))
+              .toUtf8();
+    const QString problem = PrivateFiles::writeWhole(target, bytes);
+    if (!problem.isEmpty()) {
+        err() << QDir::toNativeSeparators(target) << " yazılamadı: " << problem << "\n";
+        return 1;
+    }
+    out() << "Genel bakış yazıldı: " << QDir::toNativeSeparators(target) << " (" << s.araclar.size() << " araç, "
+          << s.cariler.size() << " cari)\n";
+    return 0;
+}
+
 int obligations(const QCommandLineParser& p)
 {
     bool ok = true;
@@ -342,12 +381,36 @@ int report(const QCommandLineParser& p, const QStringList& args)
         err() << filtre.cariKod << " kodlu cari bulunamadı.\n";
         return 1;
     }
-    // A statement of a card that is not there would be an empty page that
-    // looks like a card without movements.
-    if (kind->name == QLatin1String("KartEkstre") && id != 0
-        && db.fetch(QStringLiteral("TBLKartBilgisi"), id).isEmpty()) {
-        err() << id << " numaralı kart bulunamadı.\n";
-        return 1;
+    // A statement is one period of one card, as the card window's "Ekstre"
+    // gives it. A card that is not there would be an empty page that looks
+    // like a card without movements.
+    QDate donemVadesi;
+    if (kind->name == QLatin1String("KartEkstre")) {
+        const QVariantMap kart = id != 0 ? db.fetch(QStringLiteral("TBLKartBilgisi"), id) : QVariantMap();
+        if (kart.isEmpty()) {
+            if (id != 0)
+                err() << id << " numaralı kart bulunamadı.\n";
+            else
+                err() << "--id ile bir kart numarası verin.\n";
+            return 1;
+        }
+        QDate ay = QDate::currentDate();
+        if (p.isSet(QStringLiteral("period"))) {
+            ay = QDate::fromString(p.value(QStringLiteral("period")) + QStringLiteral("-01"), Qt::ISODate);
+            if (!ay.isValid()) {
+                err() << "--period YYYY-AA biçiminde bir ay olmalı: " << p.value(QStringLiteral("period")) << "\n";
+                return 2;
+            }
+        }
+        donemVadesi
+            = TaksitHesabi::kesimTarihi(kart.value(QStringLiteral("KARTHESAPGUNU")).toInt(), ay.year(), ay.month());
+        if (!donemVadesi.isValid()) {
+            err() << id << " numaralı kartın hesap kesim günü (H.K.Günü) geçersiz; ekstre dönemi bulunamıyor.\n";
+            return 1;
+        }
+    } else if (p.isSet(QStringLiteral("period"))) {
+        err() << "--period yalnız KartEkstre raporu içindir.\n";
+        return 2;
     }
     // Every figure is read before any file is written: a query that fails
     // leaves no output behind.
@@ -365,6 +428,8 @@ int report(const QCommandLineParser& p, const QStringList& args)
             db, p.isSet(QStringLiteral("borc")), p.isSet(QStringLiteral("alacak")), p.value(QStringLiteral("title")));
     } else if (kind->name == QLatin1String("HesapRap")) {
         data = RaporVerileri::hesapRaporu(db, filtre);
+    } else if (donemVadesi.isValid()) {
+        data = RaporVerileri::kartEkstresi(db, id, donemVadesi);
     } else {
         data = RaporVerileri::sample(db, kind->name, id);
     }
@@ -423,6 +488,8 @@ int runCommand(int argc, char** argv)
         QStringLiteral("YEDEK|GÜN") });
     p.addOption(
         { QStringLiteral("to"), QStringLiteral("Raporun ya da ekstrenin son günü."), QStringLiteral("YYYY-AA-GG") });
+    p.addOption({ QStringLiteral("period"), QStringLiteral("KartEkstre: ekstre dönemi (varsayılan: bu ay)."),
+        QStringLiteral("YYYY-AA") });
     p.addOption({ QStringLiteral("days"), QStringLiteral("Yükümlülük listesinin kaç gün ileriye bakacağı."),
         QStringLiteral("N") });
     p.addOption(
@@ -509,6 +576,8 @@ int runCommand(int argc, char** argv)
             return obligations(p);
         if (command == QLatin1String("import"))
             return importCommand(p, args, [&](Database& db) { openCompany(p, db); }, out(), err());
+        if (command == QLatin1String("overview"))
+            return overview(p);
         if (command == QLatin1String("init")) {
             createCompany(p);
             out() << "Firma veri tabanı oluşturuldu: " << companyText(p) << "\n";

@@ -91,6 +91,10 @@ KartOzeti KrediKartService::ozet(qint64 kartId, const QDate& bugun)
         QVariantMap p = gun(o.donemVadesi);
         p.insert(QStringLiteral("pId"), kartId);
         o.donemBakiyesi = toplam(QStringLiteral("KartId=:pId AND Vade>=:pBas AND Vade<:pSon"), p);
+        const QVariantMap k { { QStringLiteral("pId"), kartId }, { QStringLiteral("pBas"), o.donemVadesi } };
+        const Money oncekiTaksitler = toplam(QStringLiteral("KartId=:pId AND Borc>0 AND Vade<:pBas"), k);
+        const Money odenen = -toplam(QStringLiteral("KartId=:pId AND Alacak>0"), { { QStringLiteral("pId"), kartId } });
+        o.geciken = qMax(Money(), oncekiTaksitler - odenen);
     }
     return o;
 }

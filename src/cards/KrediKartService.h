@@ -28,6 +28,9 @@ struct KartOzeti {
     Money kalanLimit; // limit less debt
     QDate donemVadesi; // due date of this period; invalid when the statement day is
     Money donemBakiyesi; // movements due on that day
+    // Instalments due before that day and not paid: a card's payments pay
+    // its instalments off, earliest due first.
+    Money geciken;
 };
 
 struct KartHarcamasi {

@@ -48,6 +48,12 @@ QList<Taksit> TaksitHesabi::TaksitHesapla(Money tutar, int sayi, const QDate& ta
     // instalment, so nothing of the amount is lost.
     const qint64 perKurus = Money::Scale / 100;
     const qint64 kurus = kurusa(tutar).count() / perKurus;
+    // Every instalment is at least one kuruş: 0,02 in 3 would be 0,00, 0,00
+    // and 0,02.
+    if (kurus > 0 && kurus < sayi)
+        throw AppError(QStringLiteral("%1 TL en fazla %2 taksitle ödenebilir: her taksit en az 0,01 TL olmalı.")
+                           .arg(kurusa(tutar).toString())
+                           .arg(kurus));
     const qint64 taksit = kurus / sayi;
     const qint64 son = kurus - taksit * (sayi - 1);
 

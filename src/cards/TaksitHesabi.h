@@ -50,7 +50,8 @@ public:
     // The instalment table of `tutar` paid in `sayi` instalments, spent on
     // `tarih` with a card whose statement day is `hesapGunu`. No rows for a
     // count of 0 (a spending without instalments). Throws AppError for a
-    // negative or too large count, an invalid statement day or date.
+    // negative or too large count, more instalments than the amount has
+    // kuruş, an invalid statement day or date.
     static QList<Taksit> TaksitHesapla(Money tutar, int sayi, const QDate& tarih, int hesapGunu);
 };
 

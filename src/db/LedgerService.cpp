@@ -200,7 +200,7 @@ std::optional<Money> LedgerService::liveBalance(const QString& cariKod)
 
 QString LedgerService::statementSql()
 {
-    return QStringLiteral("SELECT * FROM TBLHesap WHERE CariKod=:pKod ORDER BY Tarih, Id");
+    return QStringLiteral("SELECT * FROM TBLHesap WHERE CariKod=:pKod ORDER BY Tarih, BelgeNo, Id");
 }
 
 QSqlQuery LedgerService::statement(const QString& cariKod)

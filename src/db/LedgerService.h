@@ -78,7 +78,9 @@ public:
     // nothing when the customer has no rows.
     std::optional<Money> liveBalance(const QString& cariKod);
 
-    // The customer's rows by date, then Id. Columns as in TBLHesap.
+    // The customer's rows by date, document number, then Id: the account
+    // report's order, so that every running balance agrees. Columns as in
+    // TBLHesap.
     QSqlQuery statement(const QString& cariKod);
     static QString statementSql();
 

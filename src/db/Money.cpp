@@ -27,51 +27,91 @@ qint64 pow10(int n)
 
 } // namespace
 
+namespace {
+
+    // The decimal value `x` stands for, in units of 10^-decimals, rounded at that
+    // place: halves to the even neighbour or away from zero. It rounds the
+    // number as it was typed or printed, not its binary approximation: 0.00015
+    // is a half, although the nearest double lies a hair below it. The shortest
+    // round-trip decimal form is exactly that number.
+    qint64 roundDecimal(double x, int decimals, bool halfEven)
+    {
+        if (!std::isfinite(x))
+            overflow();
+        if (x == 0)
+            return 0;
+        char buf[64];
+        const auto res = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific);
+        const std::string_view text(buf, res.ptr - buf);
+        const bool neg = text.front() == '-';
+        const size_t e = text.find('e');
+        quint64 digits = 0;
+        int ndigits = 0;
+        for (char c : text.substr(neg ? 1 : 0, e - (neg ? 1 : 0))) {
+            if (c >= '0' && c <= '9') {
+                digits = digits * 10 + quint64(c - '0');
+                ++ndigits;
+            }
+        }
+        int exponent = 0;
+        std::from_chars(text.data() + e + 1 + (text[e + 1] == '+' ? 1 : 0), text.data() + text.size(), exponent);
+        // x = digits * 10^(exponent - ndigits + 1); units = x * 10^decimals.
+        const int shift = exponent - ndigits + 1 + decimals;
+        quint64 count = 0;
+        if (shift >= 0) {
+            if (shift > 19)
+                overflow();
+            unsigned __int128 c = digits;
+            for (int i = 0; i < shift; ++i)
+                c *= 10;
+            if (c > quint64(std::numeric_limits<qint64>::max()))
+                overflow();
+            count = quint64(c);
+        } else if (-shift < 19) {
+            const quint64 div = quint64(pow10(-shift));
+            count = digits / div;
+            const quint64 rem = digits % div;
+            if (2 * rem > div || (2 * rem == div && (!halfEven || (count & 1))))
+                ++count;
+        } // else: far below the last place, rounds to 0
+        return neg ? -qint64(count) : qint64(count);
+    }
+
+} // namespace
+
 Money Money::fromDouble(double x)
 {
-    if (!std::isfinite(x))
+    return Money(roundDecimal(x, 4, true));
+}
+
+Money Money::fromDouble(double x, int decimals)
+{
+    decimals = qBound(0, decimals, 4);
+    const qint64 units = roundDecimal(x, decimals, false);
+    qint64 c;
+    if (__builtin_mul_overflow(units, pow10(4 - decimals), &c))
         overflow();
-    if (x == 0)
-        return {};
-    // Rounds the decimal value the number stands for, not its binary
-    // approximation: 0.00015 is a half and goes to the even 0.0002, although
-    // the nearest double lies a hair below it. The shortest round-trip
-    // decimal form is exactly the number as it was typed or printed.
-    char buf[64];
-    const auto res = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific);
-    const std::string_view text(buf, res.ptr - buf);
-    const bool neg = text.front() == '-';
-    const size_t e = text.find('e');
-    quint64 digits = 0;
-    int ndigits = 0;
-    for (char c : text.substr(neg ? 1 : 0, e - (neg ? 1 : 0))) {
-        if (c >= '0' && c <= '9') {
-            digits = digits * 10 + quint64(c - '0');
-            ++ndigits;
-        }
-    }
-    int exponent = 0;
-    std::from_chars(text.data() + e + 1 + (text[e + 1] == '+' ? 1 : 0), text.data() + text.size(), exponent);
-    // x = digits * 10^(exponent - ndigits + 1); count = x * 10^4.
-    const int shift = exponent - ndigits + 1 + 4;
-    quint64 count = 0;
-    if (shift >= 0) {
-        if (shift > 19)
-            overflow();
-        unsigned __int128 c = digits;
-        for (int i = 0; i < shift; ++i)
-            c *= 10;
-        if (c > quint64(std::numeric_limits<qint64>::max()))
-            overflow();
-        count = quint64(c);
-    } else if (-shift < 19) {
-        const quint64 div = quint64(pow10(-shift));
-        count = digits / div;
-        const quint64 rem = digits % div;
-        if (2 * rem > div || (2 * rem == div && (count & 1)))
-            ++count;
-    } // else: far below a ten-thousandth, rounds to 0
-    return Money(neg ? -qint64(count) : qint64(count));
+    return Money(c);
+}
+
+Money Money::ratio(qint64 numerator, qint64 denominator) const
+{
+    if (denominator == 0)
+        overflow();
+    // In kuruş, exactly: the product cannot overflow 128 bits.
+    const __int128 p = __int128(m_count) * numerator;
+    const __int128 step = __int128(denominator) * 100;
+    __int128 q = p / step;
+    __int128 r = p % step;
+    if (r < 0)
+        r = -r;
+    const __int128 absStep = step < 0 ? -step : step;
+    if (2 * r >= absStep)
+        q += ((p < 0) != (step < 0)) ? -1 : 1;
+    const __int128 out = q * 100;
+    if (out > std::numeric_limits<qint64>::max() || out < std::numeric_limits<qint64>::min())
+        overflow();
+    return Money(qint64(out));
 }
 
 Money Money::fromInt(qint64 units)

@@ -26,6 +26,9 @@ public:
     // Rounds to four decimals, halves to the even neighbour, judged on the
     // decimal value the number stands for (0.00015 is a half).
     static Money fromDouble(double x);
+    // Rounds to `decimals` places (0..4), halves away from zero, judged on
+    // the decimal value as fromDouble does: fromDouble(0.125, 2) is 0,13.
+    static Money fromDouble(double x, int decimals);
     static Money fromInt(qint64 units);
     // A database or model value: NULL and invalid read as 0; a Money is
     // taken as it is; an integer is a stored count; a double is converted.
@@ -49,6 +52,10 @@ public:
     // Rounds to `decimals` places (0..4), halves away from zero, as a
     // database rounds a value into a narrower decimal column.
     Money rounded(int decimals) const;
+    // this × numerator ÷ denominator, computed exactly and rounded once to
+    // the kuruş, halves away from zero: the VAT of an amount at a rate.
+    Money ratio(qint64 numerator, qint64 denominator) const;
+    Money kurus() const { return rounded(2); }
 
     constexpr auto operator<=>(const Money&) const = default;
 

@@ -65,7 +65,25 @@ AylikRaporSonucu AylikRapor::hesapla(Database& db, const QString& plaka, const Q
         s.giderler << g;
     }
     ReportQuery::requireComplete(gider);
+
+    QSqlQuery kart = db.exec(QStringLiteral("SELECT SUM(Borc) FROM TBLKartHareket WHERE ") + kartGiderKosulu(), params);
+    if (kart.next() && !kart.value(0).isNull()) {
+        AylikGider g;
+        g.islemTuru = KartHarcamalari;
+        g.giderler
+            = db.decode(Schema::table(QStringLiteral("TBLKartHareket")).column(QStringLiteral("Borc")), kart.value(0))
+                  .value<Money>();
+        g.kartHarcamasi = true;
+        s.giderler << g;
+    }
+    ReportQuery::requireComplete(kart);
     return s;
+}
+
+QString AylikRapor::kartGiderKosulu(bool plakaIle)
+{
+    return (plakaIle ? QStringLiteral("Plaka=:pPlaka") : QStringLiteral("Plaka IS NOT NULL AND Plaka<>''"))
+        + QStringLiteral(" AND (CariKod IS NULL OR CariKod='') AND Borc>0 AND Tarih>=:pBas AND Tarih<:pBit");
 }
 
 AylikTablo AylikRapor::tabloIle(Database& db, const AylikRaporSonucu& sonuc)
@@ -106,14 +124,16 @@ ReportDataset AylikRapor::veriler(const AylikRaporSonucu& s, const AylikTablo& t
     QList<ReportField> alanlar { { QStringLiteral("Plaka"), QStringLiteral("Plaka"), ReportFieldType::Text, 0 },
         { QStringLiteral("Tarih1"), QStringLiteral("Başlangıç"), ReportFieldType::Date, 0 },
         { QStringLiteral("Tarih2"), QStringLiteral("Bitiş"), ReportFieldType::Date, 0 },
-        para(QStringLiteral("Gelirler"), QStringLiteral("Gelirler")),
+        para(QStringLiteral("Gelirler"), QStringLiteral("Gelirler (Kdv Dahil)")),
         para(QStringLiteral("KdvTutar"), QStringLiteral("Kdv Tutarı")),
+        para(QStringLiteral("NetGelir"), QStringLiteral("Net Gelir (Kdv Hariç)")),
         para(QStringLiteral("GiderToplam"), QStringLiteral("Gider Toplamı")),
-        para(QStringLiteral("Kalan"), QStringLiteral("Gelirler - Giderler")) };
+        para(QStringLiteral("Kalan"), QStringLiteral("Kâr (Net Gelir - Giderler)")) };
     QVariantMap degerler { { QStringLiteral("Plaka"), s.plaka },
         { QStringLiteral("Tarih1"), s.bas.isValid() ? QVariant(s.bas) : QVariant() },
         { QStringLiteral("Tarih2"), s.bit }, { QStringLiteral("Gelirler"), QVariant::fromValue(s.gelirler) },
         { QStringLiteral("KdvTutar"), QVariant::fromValue(s.kdvTutar) },
+        { QStringLiteral("NetGelir"), QVariant::fromValue(s.netGelir()) },
         { QStringLiteral("GiderToplam"), QVariant::fromValue(s.giderToplami()) },
         { QStringLiteral("Kalan"), QVariant::fromValue(s.kalan()) } };
     // The sheet's own columns, under the names it stores them by.
@@ -122,7 +142,7 @@ ReportDataset AylikRapor::veriler(const AylikRaporSonucu& s, const AylikTablo& t
         degerler.insert(k.kolon, QVariant::fromValue(tablo.gider(k.kolon)));
     }
     alanlar << para(QStringLiteral("Gid_Toplam"), QStringLiteral("Tablo: Gider Toplam"))
-            << para(QStringLiteral("GenelToplam"), QStringLiteral("Tablo: Genel Toplam"));
+            << para(QStringLiteral("GenelToplam"), QStringLiteral("Tablo: Gelirler (Kdv Dahil) - Tablo Giderleri"));
     degerler.insert(QStringLiteral("Gid_Toplam"), QVariant::fromValue(tablo.gidToplam()));
     degerler.insert(QStringLiteral("GenelToplam"), QVariant::fromValue(tablo.genelToplam()));
     if (!grafikPng.isEmpty()) {

@@ -4,7 +4,11 @@
 // Income is the gross amount of its customer debit rows ("Cari Borç"), with
 // the VAT contained in it; the expenses are the credit amounts of every
 // other row of the plate, one line per transaction type (fuel, allowance,
-// commission, other costs, vehicle expenses by their definition names...).
+// commission, other costs, vehicle expenses by their definition names...),
+// and the card spendings made for the vehicle itself (a plate and no
+// customer: such a spending reaches no ledger row, so it is counted once).
+// The profit is the income without its VAT, which is owed to the state,
+// less the expenses.
 // Both days of the period count whole, whatever time of day a row carries;
 // without a first day the report covers everything up to the last one. The
 // last day is required.
@@ -28,6 +32,8 @@ struct AylikGider {
     QString islemTuru;
     // Empty when the type's rows of the plate carry only debit amounts.
     std::optional<Money> giderler;
+    // The line of card spendings, read from the card movements, not the ledger.
+    bool kartHarcamasi = false;
 };
 
 struct AylikRaporSonucu {
@@ -39,12 +45,21 @@ struct AylikRaporSonucu {
     QList<AylikGider> giderler; // by transaction type, alphabetically
 
     Money giderToplami() const;
-    Money kalan() const { return gelirler - giderToplami(); }
+    Money netGelir() const { return gelirler - kdvTutar; }
+    // The profit: net income (without VAT) less the expenses.
+    Money kalan() const { return netGelir() - giderToplami(); }
 };
 
 class AylikRapor {
 public:
     static inline const QString BitisYok = QStringLiteral("Bitiş tarihini girin.");
+    // The expense line of the card spendings for the vehicle.
+    static inline const QString KartHarcamalari = QStringLiteral("Kredi Kartı Harcamaları");
+    // The card spendings that count as a vehicle's expense: a plate and no
+    // customer (with a customer they are posted to the customer's account),
+    // by the spending's date. Bound names :pPlaka (when `plakaIle`; else
+    // any plate), :pBas, :pBit.
+    static QString kartGiderKosulu(bool plakaIle = true);
 
     // The figures of the period. Throws AppError: no last day, a first day
     // after the last one, an engine error while reading.

@@ -22,8 +22,14 @@ ReportDataset CariBARaporu::liste(Database& db, const CariBAFiltre& filtre)
 {
     QVariantMap params;
     const QString text = sql(filtre, params) + QStringLiteral(" ORDER BY ") + siralama();
-    return ReportDataset::fromQuery(db, text, params, { QStringLiteral("TBLCari") },
-        { { QStringLiteral("Bakiye"), QStringLiteral("Bakiye"), ReportFieldType::Money, 2 } });
+    ReportDataset ds = ReportDataset::fromQuery(db, text, params, { QStringLiteral("TBLCari") },
+        { { QStringLiteral("Bakiye"), QStringLiteral("Bakiye (Güncel)"), ReportFieldType::Money, 2 } });
+    // Two balances side by side: the one the card keeps, and the one the
+    // ledger gives now. A spreadsheet must tell them apart.
+    ds.setCaption(QStringLiteral("CariBorc"), QStringLiteral("Kayıtlı Borç"));
+    ds.setCaption(QStringLiteral("CariAlacak"), QStringLiteral("Kayıtlı Alacak"));
+    ds.setCaption(QStringLiteral("CariBakiye"), QStringLiteral("Kayıtlı Bakiye"));
+    return ds;
 }
 
 Money CariBARaporu::kayitliToplam(Database& db, const CariBAFiltre& filtre)

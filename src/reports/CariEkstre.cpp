@@ -109,7 +109,7 @@ Yaslandirma CariEkstre::yaslandir(const QList<EkstreHareketi>& hareketler, const
 QList<EkstreHareketi> CariEkstre::hareketler(Database& db, const QString& cariKod, const QDate& gun)
 {
     QSqlQuery q = db.exec(QStringLiteral("SELECT Tarih, COALESCE(Borc,0)-COALESCE(Alacak,0) FROM TBLHesap "
-                                         "WHERE CariKod=:pKod AND Tarih<:pBit ORDER BY Tarih, Id"),
+                                         "WHERE CariKod=:pKod AND Tarih<:pBit ORDER BY Tarih, BelgeNo, Id"),
         { { QStringLiteral("pKod"), cariKod }, { QStringLiteral("pBit"), gun.addDays(1).startOfDay() } });
     QList<EkstreHareketi> liste;
     while (q.next())
@@ -156,7 +156,7 @@ CariEkstreSonucu CariEkstre::hesapla(Database& db, const QString& cariKod, const
         sql += QStringLiteral(" AND Tarih>=:pBas");
         p.insert(QStringLiteral("pBas"), bas.startOfDay());
     }
-    QSqlQuery q = db.exec(sql + QStringLiteral(" ORDER BY Tarih, Id"), p);
+    QSqlQuery q = db.exec(sql + QStringLiteral(" ORDER BY Tarih, BelgeNo, Id"), p);
     Money bakiye = s.devir;
     while (q.next()) {
         EkstreSatiri r;
@@ -205,7 +205,7 @@ ReportDataset CariEkstre::veriler(const CariEkstreSonucu& s)
         para(QStringLiteral("Yas31_60"), QStringLiteral("31-60 gün")),
         para(QStringLiteral("Yas61_90"), QStringLiteral("61-90 gün")),
         para(QStringLiteral("Yas90"), QStringLiteral("90 günden eski")),
-        para(QStringLiteral("YasToplam"), QStringLiteral("Vadesi geçen toplam")),
+        para(QStringLiteral("YasToplam"), QStringLiteral("Toplam")),
         { QStringLiteral("EnEskiBorc"), QStringLiteral("En eski açık borç"), ReportFieldType::Date, 0 } };
     const QVariantMap degerler { { QStringLiteral("CariKod"), s.cariKod }, { QStringLiteral("CariUnv"), s.cariUnv },
         { QStringLiteral("Tarih1"), s.bas.isValid() ? QVariant(s.bas) : QVariant() },

@@ -20,6 +20,11 @@ namespace {
                              : bit.toString(f) + QStringLiteral(" tarihine kadar");
     }
 
+    ReportField para(const char* name, const QString& caption)
+    {
+        return { QString::fromLatin1(name), caption, ReportFieldType::Money, 2 };
+    }
+
 } // namespace
 
 Money GenelBakisSonucu::toplamGelir() const
@@ -27,6 +32,14 @@ Money GenelBakisSonucu::toplamGelir() const
     Money t;
     for (const AracOzeti& a : araclar)
         t += a.gelir();
+    return t;
+}
+
+Money GenelBakisSonucu::toplamNetGelir() const
+{
+    Money t;
+    for (const AracOzeti& a : araclar)
+        t += a.netGelir();
     return t;
 }
 
@@ -75,6 +88,14 @@ QStringList GenelBakis::plakalar(Database& db, const QDate& bas, const QDate& bi
     while (h.next())
         ekle(h.value(0).toString());
     ReportQuery::requireComplete(h);
+    // A vehicle whose only expense was paid by card.
+    QVariantMap kp { { QStringLiteral("pBas"), (bas.isValid() ? bas : QDate(1900, 1, 1)).startOfDay() },
+        { QStringLiteral("pBit"), bit.addDays(1).startOfDay() } };
+    QSqlQuery k = db.exec(
+        QStringLiteral("SELECT DISTINCT Plaka FROM TBLKartHareket WHERE ") + AylikRapor::kartGiderKosulu(false), kp);
+    while (k.next())
+        ekle(k.value(0).toString());
+    ReportQuery::requireComplete(k);
     std::sort(
         liste.begin(), liste.end(), [](const QString& x, const QString& y) { return TurkishText::compare(x, y) < 0; });
     return liste;
@@ -134,6 +155,39 @@ GenelBakisSonucu GenelBakis::hesapla(Database& db, const QDate& bas, const QDate
         }
     }
     return s;
+}
+
+ReportDataset GenelBakis::araclarVerisi(const GenelBakisSonucu& s)
+{
+    ReportDataset ds({ { QStringLiteral("Plaka"), QStringLiteral("Plaka"), ReportFieldType::Text, 0 },
+        { QStringLiteral("GiderTuru"), QStringLiteral("Gider Türü"), ReportFieldType::Text, 0 },
+        para("Gelir", QStringLiteral("Gelir (Kdv Dahil)")), para("Kdv", QStringLiteral("Kdv")),
+        para("NetGelir", QStringLiteral("Net Gelir (Kdv Hariç)")), para("Gider", QStringLiteral("Gider")),
+        para("Kar", QStringLiteral("Kâr (Net Gelir - Gider)")) });
+    auto m = [](Money v) { return QVariant::fromValue(v); };
+    for (const AracOzeti& a : s.araclar) {
+        ds.addRow(QVariantList {
+            a.plaka(), QVariant(), m(a.gelir()), m(a.kdv()), m(a.netGelir()), m(a.gider()), m(a.kar()) });
+        for (const AylikGider& g : a.rapor.giderler)
+            ds.addRow(QVariantList { a.plaka(), g.islemTuru.isEmpty() ? QStringLiteral("(Türsüz)") : g.islemTuru,
+                QVariant(), QVariant(), QVariant(), g.giderler ? m(*g.giderler) : QVariant(), QVariant() });
+    }
+    return ds;
+}
+
+ReportDataset GenelBakis::carilerVerisi(const GenelBakisSonucu& s)
+{
+    ReportDataset ds({ { QStringLiteral("Kod"), QStringLiteral("Kod"), ReportFieldType::Text, 0 },
+        { QStringLiteral("Unvan"), QStringLiteral("Ünvan"), ReportFieldType::Text, 0 },
+        para("Borc", QStringLiteral("Borç (dönemde)")), para("Alacak", QStringLiteral("Alacak (dönemde)")),
+        para("Bakiye", QStringLiteral("Bakiye (dönem sonunda)")),
+        { QStringLiteral("EnEski"), QStringLiteral("En Eski Açık Borç"), ReportFieldType::Date, 0 },
+        { QStringLiteral("Yas"), QStringLiteral("Yaş (gün)"), ReportFieldType::Integer, 0 } });
+    for (const CariOzeti& c : s.cariler)
+        ds.addRow(QVariantList { c.kod, c.unvan, QVariant::fromValue(c.borc), QVariant::fromValue(c.alacak),
+            QVariant::fromValue(c.bakiye), c.enEskiAcikBorc.isValid() ? QVariant(c.enEskiAcikBorc) : QVariant(),
+            c.yas >= 0 ? QVariant(c.yas) : QVariant() });
+    return ds;
 }
 
 HesapSuzgeci GenelBakis::aracSatirlari(const QString& plaka, const QDate& bas, const QDate& bit, AracKalemi kalem)

@@ -5,10 +5,10 @@
 // A vehicle's figures are the monthly vehicle report's own (AylikRapor), so
 // the two never disagree: income is the gross amount of the customer debit
 // rows carrying its plate, with the VAT in it shown apart; expenses are the
-// credit amounts of its other rows, per transaction type; profit is income
-// less expenses, as the monthly report's "Gelirler - Giderler". The vehicles
-// are those on the vehicle cards and any other plate the period's rows
-// carry.
+// credit amounts of its other rows, per transaction type, and the card
+// spendings made for it; profit is the income without VAT less expenses, as
+// the monthly report's. The vehicles are those on the vehicle cards and any
+// other plate the period's rows or card spendings carry.
 //
 // A customer's figures: what was billed (debits) and collected (credits) in
 // the period, the balance at the period's last day, and the date and age of
@@ -22,6 +22,7 @@
 
 #include "accounts/HesapSuzgeci.h"
 #include "reports/AylikRapor.h"
+#include "reports/ReportDataset.h"
 
 #include <QList>
 
@@ -35,7 +36,7 @@ struct AracOzeti {
     const QString& plaka() const { return rapor.plaka; }
     Money gelir() const { return rapor.gelirler; }
     Money kdv() const { return rapor.kdvTutar; }
-    Money netGelir() const { return rapor.gelirler - rapor.kdvTutar; }
+    Money netGelir() const { return rapor.netGelir(); }
     Money gider() const { return rapor.giderToplami(); }
     Money kar() const { return rapor.kalan(); }
 };
@@ -57,6 +58,7 @@ struct GenelBakisSonucu {
     QList<CariOzeti> cariler; // by code
 
     Money toplamGelir() const;
+    Money toplamNetGelir() const;
     Money toplamGider() const;
     Money toplamKar() const;
 };
@@ -65,6 +67,11 @@ class GenelBakis {
 public:
     // Throws AppError: no last day, a first day after the last, a failed read.
     static GenelBakisSonucu hesapla(Database& db, const QDate& bas, const QDate& bit);
+
+    // The two tables as the window shows them, for files: a row per vehicle
+    // (its expense lines under it, by type) and a row per customer.
+    static ReportDataset araclarVerisi(const GenelBakisSonucu& s);
+    static ReportDataset carilerVerisi(const GenelBakisSonucu& s);
 
     // Plates of the vehicle cards and of the period's rows, in order.
     static QStringList plakalar(Database& db, const QDate& bas, const QDate& bit);

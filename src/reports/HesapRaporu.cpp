@@ -128,7 +128,7 @@ HesapRaporu::HesapRaporu(Database& db, HesapRaporFiltresi filtre)
 
 const QStringList& HesapRaporu::sutunlar()
 {
-    static const QStringList names = hesap().columnNames() << QStringLiteral("Bakiye");
+    static const QStringList names = hesap().columnNames() << QStringLiteral("sira") << QStringLiteral("Bakiye");
     return names;
 }
 
@@ -150,11 +150,12 @@ QList<ReportField> HesapRaporu::alanlar()
             f.decimals = 3;
         fields << f;
     }
-    fields << ReportField { QStringLiteral("Bakiye"), QStringLiteral("Bakiye"), ReportFieldType::Money, 2 };
+    fields << ReportField { QStringLiteral("sira"), QStringLiteral("Sıra"), ReportFieldType::Integer, 0 }
+           << ReportField { QStringLiteral("Bakiye"), QStringLiteral("Bakiye"), ReportFieldType::Money, 2 };
     return fields;
 }
 
-HesapRaporu::Kosul HesapRaporu::kosul() const
+HesapRaporu::Kosul HesapRaporu::kosul(bool basIle) const
 {
     Kosul k;
     QStringList parts;
@@ -165,13 +166,14 @@ HesapRaporu::Kosul HesapRaporu::kosul() const
         parts << QStringLiteral("CariUnv LIKE :pUnv ESCAPE '\\'");
         k.params.insert(QStringLiteral("pUnv"), TurkishText::likePrefix(m_filtre.unvan));
     }
-    if (m_filtre.bas.isValid()) {
+    // Each bound the user typed filters, also the last day alone.
+    if (basIle && m_filtre.bas.isValid()) {
         parts << QStringLiteral("Tarih >= :pBas");
         k.params.insert(QStringLiteral("pBas"), m_filtre.bas.startOfDay());
-        if (m_filtre.bit.isValid()) {
-            parts << QStringLiteral("Tarih < :pBit");
-            k.params.insert(QStringLiteral("pBit"), m_filtre.bit.addDays(1).startOfDay());
-        }
+    }
+    if (m_filtre.bit.isValid()) {
+        parts << QStringLiteral("Tarih < :pBit");
+        k.params.insert(QStringLiteral("pBit"), m_filtre.bit.addDays(1).startOfDay());
     }
     if (!m_filtre.islemTuru.isEmpty()) {
         parts << QStringLiteral("IslemTuru = :pTur");
@@ -238,6 +240,41 @@ HesapRaporu::Kosul HesapRaporu::kadar(const Anahtar& a)
     return k;
 }
 
+Money HesapRaporu::devredenOku() const
+{
+    if (!devredenVar())
+        return {};
+    // The same filter before the first day; rows without a date sort first.
+    Kosul k = kosul(false);
+    k.sql += QStringLiteral(" AND (Tarih < :pBas OR Tarih IS NULL)");
+    k.params.insert(QStringLiteral("pBas"), m_filtre.bas.startOfDay());
+    return hesapla([&] {
+        return Money::fromCount(
+            m_db.scalar(QStringLiteral("SELECT COALESCE(SUM(COALESCE(Borc,0)-COALESCE(Alacak,0)),0) FROM TBLHesap "
+                                       "WHERE ")
+                        + k.sql,
+                    k.params)
+                .toLongLong());
+    });
+}
+
+QVariantList HesapRaporu::devredenSatiri(Money bakiye) const
+{
+    QVariantList row;
+    const QStringList& names = sutunlar();
+    for (const QString& n : names) {
+        if (n == QLatin1String("Tarih"))
+            row << QVariant(m_filtre.bas);
+        else if (n == QLatin1String("Aciklama"))
+            row << DevredenYazisi;
+        else if (n == QLatin1String("Bakiye"))
+            row << QVariant::fromValue(bakiye);
+        else
+            row << QVariant();
+    }
+    return row;
+}
+
 void HesapRaporu::ac()
 {
     m_pages.clear();
@@ -245,12 +282,18 @@ void HesapRaporu::ac()
     m_anahtarlar.clear();
     m_toplamHazir = false;
     m_toplam = {};
+    m_devreden = devredenOku();
     sayfa(0);
 }
 
 int HesapRaporu::ilkSayfaSatiri() const
 {
-    return int(sayfa(0).size());
+    return int(sayfa(0).size()) + (devredenVar() ? 1 : 0);
+}
+
+qint64 HesapRaporu::satirSayisi()
+{
+    return toplamlar().satir + (devredenVar() ? 1 : 0);
 }
 
 const HesapRaporToplami& HesapRaporu::toplamlar()
@@ -258,16 +301,30 @@ const HesapRaporToplami& HesapRaporu::toplamlar()
     if (m_toplamHazir)
         return m_toplam;
     const Kosul k = kosul();
+    // Every running balance (from "Devreden" on) lies between what the rows
+    // can take away and what they can add: the credits and the negative
+    // debits, the debits and the negative credits of the filter up to the
+    // last day. The program's own rows carry no negative amounts, so the
+    // bounds are the sums of each side, which the services keep in range:
+    // data they accepted always reports. Without a from-date they are read
+    // in the same pass as the totals.
+    const QString sinirlar = QStringLiteral("COALESCE(SUM(CASE WHEN Borc>0 THEN Borc ELSE 0 END),0), "
+                                            "COALESCE(SUM(CASE WHEN Alacak<0 THEN -Alacak ELSE 0 END),0), "
+                                            "COALESCE(SUM(CASE WHEN Alacak>0 THEN Alacak ELSE 0 END),0), "
+                                            "COALESCE(SUM(CASE WHEN Borc<0 THEN -Borc ELSE 0 END),0)");
+    auto sinirla = [](const QSqlQuery& q, int i) {
+        [[maybe_unused]] const Money yukari
+            = Money::fromCount(q.value(i).toLongLong()) + Money::fromCount(q.value(i + 1).toLongLong());
+        [[maybe_unused]] const Money asagi
+            = Money::fromCount(q.value(i + 2).toLongLong()) + Money::fromCount(q.value(i + 3).toLongLong());
+    };
     hesapla([&] {
-        // Quantities are summed as whole thousandths, exactly. The sums of
-        // the absolute amounts bound every running balance: when they fit,
-        // no balance of any row can overflow.
+        // Quantities are summed as whole thousandths, exactly.
         QSqlQuery q = m_db.exec(QStringLiteral("SELECT COUNT(*), COALESCE(SUM(COALESCE(Borc,0)),0), "
                                                "COALESCE(SUM(COALESCE(Alacak,0)),0), "
-                                               "COALESCE(SUM(CAST(ROUND(COALESCE(Miktar,0)*1000) AS INTEGER)),0), "
-                                               "COALESCE(SUM(ABS(COALESCE(Borc,0))),0), "
-                                               "COALESCE(SUM(ABS(COALESCE(Alacak,0))),0) FROM TBLHesap WHERE ")
-                + k.sql,
+                                               "COALESCE(SUM(CAST(ROUND(COALESCE(Miktar,0)*1000) AS INTEGER)),0)")
+                + (devredenVar() ? QString() : QStringLiteral(", ") + sinirlar)
+                + QStringLiteral(" FROM TBLHesap WHERE ") + k.sql,
             k.params);
         if (!q.next())
             bitti(q);
@@ -279,10 +336,17 @@ const HesapRaporToplami& HesapRaporu::toplamlar()
         if (__builtin_mul_overflow(q.value(3).toLongLong(), qint64(Money::Scale / 1000), &miktar))
             throw tasma(QStringLiteral("Miktar"));
         t.miktar = Money::fromCount(miktar);
-        // Each throws when it leaves the range.
-        [[maybe_unused]] const Money net = t.bakiye();
-        [[maybe_unused]] const Money bound
-            = Money::fromCount(q.value(4).toLongLong()) + Money::fromCount(q.value(5).toLongLong());
+        [[maybe_unused]] const Money net = t.bakiye(); // throws when it leaves the range
+        if (devredenVar()) {
+            const Kosul b = kosul(false);
+            QSqlQuery s = m_db.exec(
+                QStringLiteral("SELECT ") + sinirlar + QStringLiteral(" FROM TBLHesap WHERE ") + b.sql, b.params);
+            if (!s.next())
+                bitti(s);
+            sinirla(s, 0);
+        } else {
+            sinirla(q, 4);
+        }
         m_toplam = t;
         return 0;
     });
@@ -299,7 +363,7 @@ HesapRaporu::Sayfa HesapRaporu::oku(const Anahtar* onceki, int limit, Anahtar* s
         k.params.insert(s.params);
     }
     k.params.insert(QStringLiteral("pLimit"), limit);
-    const Money baslangic = onceki ? onceki->bakiye : Money();
+    const Money baslangic = onceki ? onceki->bakiye : m_devreden;
     return hesapla([&] {
         QSqlQuery q = m_db.exec(QStringLiteral("SELECT %1, %2 AS Bakiye FROM TBLHesap WHERE %3%4 LIMIT :pLimit")
                                     .arg(secim(), Bakiye, k.sql, Sira),
@@ -377,14 +441,14 @@ HesapRaporu::Anahtar HesapRaporu::anahtar(qint64 index) const
             const Kosul after = sonra(a);
             params = k.params;
             params.insert(after.params);
-            a.bakiye
-                = m_toplam.bakiye() - Money::fromCount(m_db.scalar(sum.arg(k.sql, after.sql), params).toLongLong());
+            a.bakiye = m_devreden + m_toplam.bakiye()
+                - Money::fromCount(m_db.scalar(sum.arg(k.sql, after.sql), params).toLongLong());
             return 0;
         }
         const Kosul upTo = kadar(a);
         params = k.params;
         params.insert(upTo.params);
-        a.bakiye = (from ? from->bakiye : Money())
+        a.bakiye = (from ? from->bakiye : m_devreden)
             + Money::fromCount(m_db.scalar(sum.arg(k.sql, upTo.sql), params).toLongLong());
         // kadar() leaves out the rows without a date, which come first.
         if (!a.tarih.isNull() && (!from || from->tarih.isNull()))
@@ -424,26 +488,39 @@ QVariant HesapRaporu::deger(qint64 row, int column) const
 {
     if (row < 0 || column < 0 || column >= sutunlar().size())
         return {};
+    if (devredenVar()) {
+        if (row == 0)
+            return devredenSatiri(m_devreden).value(column);
+        --row;
+    }
+    // A page holds the ledger columns and the balance; sira is the number.
+    const int sira = int(hesap().columns.size());
+    if (column == sira)
+        return QVariant(row + 1);
     const Sayfa& p = sayfa(row / SayfaBoyu);
     const qint64 r = row % SayfaBoyu;
-    return r < p.size() ? p[r].value(column) : QVariant();
+    return r < p.size() ? p[r].value(column == sira + 1 ? sira : column) : QVariant();
 }
 
 void HesapRaporu::herSatir(const std::function<void(const QVariantList& row)>& f) const
 {
     const Kosul k = kosul();
     hesapla([&] {
+        const Money devreden = devredenOku();
+        if (devredenVar())
+            f(devredenSatiri(devreden));
         QSqlQuery q = m_db.exec(
             QStringLiteral("SELECT %1, %2 AS Bakiye FROM TBLHesap WHERE %3%4").arg(secim(), Bakiye, k.sql, Sira),
             k.params);
         const QList<Column>& columns = hesap().columns;
         const int bakiye = int(columns.size());
         QVariantList row;
+        qint64 sira = 0;
         while (q.next()) {
             row.clear();
             for (int i = 0; i < bakiye; ++i)
                 row << degerOku(m_db, columns[i], q.value(i));
-            row << QVariant::fromValue(Money::fromCount(q.value(bakiye).toLongLong()));
+            row << QVariant(++sira) << QVariant::fromValue(devreden + Money::fromCount(q.value(bakiye).toLongLong()));
             f(row);
         }
         bitti(q);

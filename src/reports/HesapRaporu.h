@@ -1,8 +1,11 @@
 // The account report: the ledger rows chosen by date range, vehicle, title,
 // transaction type and kind, in the order (Tarih, BelgeNo, Id), each with its
-// running balance: the debits minus the credits of every chosen row up to
-// and including it. The rows are listed in the order the balance runs, so
-// every balance is the one above plus the row's own amount.
+// running number (sira) and running balance: the debits minus the credits of
+// every chosen row up to and including it. The rows are listed in the order
+// the balance runs, so every balance is the one above plus the row's own
+// amount. With a from-date the first line is "Devreden": the balance of the
+// same filter before that day, from which the running balance continues, as
+// in a customer's statement.
 //
 // A ledger has a million rows, so the report never holds them all: the grid
 // reads a page when it shows it. A page continues from the row before it
@@ -33,8 +36,8 @@ namespace savu {
 class Database;
 
 struct HesapRaporFiltresi {
-    QDate bas; // empty: no date filter (the to-date alone does not filter)
-    QDate bit; // empty with a from-date: everything from that day on
+    QDate bas; // empty: from the first row
+    QDate bit; // empty: up to the last row
     QString plaka; // empty: every vehicle
     QString unvan; // beginning of the title; empty: rows whose title is not empty text
     QString islemTuru; // empty: every transaction type
@@ -47,7 +50,7 @@ struct HesapRaporFiltresi {
 };
 
 struct HesapRaporToplami {
-    qint64 satir = 0;
+    qint64 satir = 0; // ledger rows, without the "Devreden" line
     Money borc;
     Money alacak;
     Money kdvTutar;
@@ -62,33 +65,44 @@ public:
     // The fixed items of the kind list, "Tümü" first.
     static const QStringList& islemler();
     static constexpr int SayfaBoyu = 100;
+    static inline const QString DevredenYazisi = QStringLiteral("Devreden");
 
     explicit HesapRaporu(Database& db, HesapRaporFiltresi filtre = {});
 
     const HesapRaporFiltresi& filtre() const { return m_filtre; }
-    // The result's columns: every ledger column, then Bakiye.
+    // The result's columns: every ledger column, then sira and Bakiye.
     static const QStringList& sutunlar();
     static int sutun(const QString& name); // -1 when unknown; case-insensitive
 
     // Reads the first page, so the first screen shows without waiting for
     // the count. Throws AppError.
     void ac();
-    // The rows the first page holds (all of them when the report is short).
+    // The lines the first page holds (all of them when the report is short),
+    // the "Devreden" line included.
     int ilkSayfaSatiri() const;
+    // Whether the first line is "Devreden" (a from-date filters), and its
+    // balance. Known after ac().
+    bool devredenVar() const { return m_filtre.bas.isValid(); }
+    Money devreden() const { return m_devreden; }
+    // Every line the report lists: the rows and the "Devreden" line. Needs
+    // toplamlar().
+    qint64 satirSayisi();
     // Count and totals of the whole report: one pass over the covering
     // index. Also makes sure no running balance can overflow. Throws AppError.
     const HesapRaporToplami& toplamlar();
     bool toplamlarHazir() const { return m_toplamHazir; }
 
-    // A value of row `row` (0-based, report order); Bakiye is a Money, dates
-    // are QDateTime, amounts Money. Reads the row's page when it is not held.
+    // A value of line `row` (0-based, report order, the "Devreden" line
+    // first when there is one); Bakiye is a Money, dates are QDateTime,
+    // amounts Money, sira the row's number (none on "Devreden"). Reads the
+    // row's page when it is not held.
     // Throws AppError (an overflowing balance, a failing statement).
     QVariant deger(qint64 row, int column) const;
     QVariant deger(qint64 row, const QString& column) const { return deger(row, sutun(column)); }
 
-    // Every row in report order with its balance, read in one statement
-    // (printing, spreadsheet, CSV). Throws AppError, also when the database
-    // stops half-way.
+    // Every line in report order with its balance, read in one statement
+    // (printing, spreadsheet, CSV), "Devreden" first when there is one.
+    // Throws AppError, also when the database stops half-way.
     void herSatir(const std::function<void(const QVariantList& row)>& f) const;
     // All rows (at most `maxRows` when >= 0) as a report dataset, with the
     // filters as the header value "Filtre".
@@ -114,7 +128,10 @@ private:
     };
     using Sayfa = QList<QVariantList>;
 
-    Kosul kosul() const;
+    // The filter; without the from-date when `basIle` is false.
+    Kosul kosul(bool basIle = true) const;
+    Money devredenOku() const;
+    QVariantList devredenSatiri(Money bakiye) const;
     static Kosul sonra(const Anahtar& a); // rows after the key
     static Kosul kadar(const Anahtar& a); // rows up to and including the key
     const Sayfa& sayfa(qint64 index) const;
@@ -127,6 +144,7 @@ private:
     HesapRaporFiltresi m_filtre;
     HesapRaporToplami m_toplam;
     bool m_toplamHazir = false;
+    Money m_devreden;
     int m_maxPages = 20;
     mutable QHash<qint64, Sayfa> m_pages;
     mutable QList<qint64> m_lru;

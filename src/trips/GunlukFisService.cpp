@@ -114,6 +114,30 @@ QList<QVariantMap> GunlukFisService::defterSatirlari(const GunlukFis& fis)
     return rows;
 }
 
+void GunlukFisService::cariKontrolu(const GunlukFis& fis)
+{
+    if (!fis.onay)
+        return;
+    // A leg posts to an existing customer only: a debit without a code, or
+    // to a code without a card, belongs to nobody's statement or balance.
+    for (int n = 1; n <= GunlukFis::BacakSayisi; ++n) {
+        const GunlukFis::Bacak& b = fis.bacaklar[n - 1];
+        if (b.cariUnv.trimmed().isEmpty())
+            continue;
+        const QString kod = b.cariKod.trimmed();
+        if (kod.isEmpty())
+            throw AppError(QStringLiteral("%1. satırda \"%2\" ünvanının cari kodu yok; cariyi listeden seçin. "
+                                          "Fiş kaydedilmedi.")
+                               .arg(n)
+                               .arg(b.cariUnv.trimmed()));
+        if (!m_db.scalar(QStringLiteral("SELECT Id FROM TBLCari WHERE CariKod=:pKod"), { { "pKod", kod } }).isValid())
+            throw AppError(QStringLiteral("%1. satırdaki \"%2\" kodlu cari kartı bulunamadı; cariyi listeden seçin. "
+                                          "Fiş kaydedilmedi.")
+                               .arg(n)
+                               .arg(kod));
+    }
+}
+
 GunlukHesap GunlukFisService::kaydet(GunlukFis& fis)
 {
     GunlukFis f = fis;
@@ -134,6 +158,8 @@ GunlukHesap GunlukFisService::kaydet(GunlukFis& fis)
         m_db.lockRow(Tablo, f.id, f.surum, fisAdi(f.id));
         m_db.update(Tablo, f.id, f.toRow());
     }
+
+    cariKontrolu(f);
 
     LedgerService defter(m_db);
     // The stored figures move by what this save takes away and what it

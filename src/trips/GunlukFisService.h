@@ -50,6 +50,10 @@ public:
     static QList<QVariantMap> defterSatirlari(const GunlukFis& fis);
 
 private:
+    // Throws AppError naming the first leg of an approved voucher that would
+    // post to no customer card.
+    void cariKontrolu(const GunlukFis& fis);
+
     Database& m_db;
 };
 

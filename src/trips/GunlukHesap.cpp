@@ -19,18 +19,20 @@ GunlukHesap GunlukHesap::hesapla(const GunlukFis& fis)
             throw AppError(QStringLiteral("%1. satırın miktarı eksi olamaz.").arg(n));
         if (b.fiyat.value_or(0) < 0)
             throw AppError(QStringLiteral("%1. satırın birim fiyatı eksi olamaz.").arg(n));
-        const double brut = b.miktar.value_or(0) * b.fiyat.value_or(0);
+        // Every amount is rounded to the kuruş where it is computed, halves
+        // away from zero: the voucher shows two decimals, and the ledger must
+        // hold exactly what it shows, or a customer who pays the shown total
+        // keeps a remainder of a fraction of a kuruş.
+        const Money brut = Money::fromDouble(b.miktar.value_or(0) * b.fiyat.value_or(0), 2);
         Bacak& s = h.m_bacaklar[n - 1];
         if (b.kdvDahil) {
-            s.kdvTutar = Money::fromDouble(brut - (brut / (oran + 100)) * 100);
-            const Money net = Money::fromDouble(brut) - s.kdvTutar;
-            s.tutar = net;
-            s.gosterilenTutar = net.toDouble();
+            s.kdvTutar = brut.ratio(oran, oran + 100);
+            s.tutar = brut - s.kdvTutar;
         } else {
-            s.kdvTutar = Money::fromDouble(brut * oran * 0.01);
-            s.gosterilenTutar = brut;
-            s.tutar = Money::fromDouble(brut);
+            s.tutar = brut;
+            s.kdvTutar = brut.ratio(oran, 100);
         }
+        s.gosterilenTutar = s.tutar.toDouble();
         h.m_araToplam += s.tutar;
         h.m_kdvToplam += s.kdvTutar;
     }

@@ -3,9 +3,10 @@
 // VAT total and grand total, the day's costs and what remains.
 //
 // The gross of a leg is taken in floating point, as quantity and price are
-// typed; from there on every figure is an exact Money, so the totals the
-// window shows, the stored totals and the ledger rows agree to the last
-// ten-thousandth.
+// typed, and rounded to the kuruş; from there on every figure is an exact
+// Money rounded to the kuruş (the VAT once, halves away from zero), so the
+// figures the window shows, the stored totals and the ledger rows are the
+// same numbers.
 #pragma once
 
 #include "db/Money.h"
@@ -19,10 +20,10 @@ namespace savu {
 class GunlukHesap {
 public:
     struct Bacak {
-        // The leg amount as the window shows it while typing: with VAT on top
-        // the unrounded gross, with VAT included the net amount.
+        // The leg amount as the window shows it: with VAT on top the gross,
+        // with VAT included the net amount.
         double gosterilenTutar = 0;
-        Money tutar; // what is stored and summed: the shown amount to four decimals
+        Money tutar; // what is stored and summed: the shown amount, in kuruş
         Money kdvTutar;
     };
 

@@ -91,9 +91,11 @@ DataGrid::DataGrid(QWidget* parent)
             emit rowActivated(i.row());
     });
     connect(m_view, &GridView::enterPressed, this, [this] {
-        if (m_model->isEditable())
+        if (m_model->isEditable()) {
+            if (m_model->rowsFixed())
+                duzenlenenSutunaGit();
             beginEditCurrent();
-        else if (currentRow() >= 0)
+        } else if (currentRow() >= 0)
             emit rowActivated(currentRow());
     });
     connect(m_view, &GridView::insertPressed, this, [this] {
@@ -104,14 +106,12 @@ DataGrid::DataGrid(QWidget* parent)
         if (m_model->isEditable() && !m_model->rowsFixed())
             removeCurrent();
     });
-    connect(m_view->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
-        if (!current.isValid() || !m_model->rowsFixed() || (m_model->flags(current) & Qt::ItemIsEditable))
-            return;
-        for (int c = 0; c < m_model->columnCount(); ++c)
-            if (m_model->flags(m_model->index(current.row(), c)) & Qt::ItemIsEditable) {
-                m_view->setCurrentIndex(m_model->index(current.row(), c));
-                return;
-            }
+    // Moving by keyboard keeps the cell cursor in the one column that is
+    // typed. A click stays where it was made: typing there must not write
+    // into another cell of the row.
+    connect(m_view->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
+        if (!m_fareIle)
+            duzenlenenSutunaGit();
     });
     connect(m_view, &GridView::escapePressed, this, [this] {
         if (m_model->isEditable())
@@ -331,6 +331,12 @@ bool DataGrid::eventFilter(QObject* watched, QEvent* event)
     if ((watched == m_view || watched == m_view->viewport())
         && (event->type() == QEvent::Resize || event->type() == QEvent::Show || event->type() == QEvent::LayoutRequest))
         layoutBars();
+    if (watched == m_view->viewport()) {
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
+            m_fareIle = true;
+        else if (event->type() == QEvent::MouseButtonRelease)
+            m_fareIle = false;
+    }
     return QWidget::eventFilter(watched, event);
 }
 
@@ -416,6 +422,18 @@ bool DataGrid::removeCurrent()
         Messages::error(this, e);
         return false;
     }
+}
+
+void DataGrid::duzenlenenSutunaGit()
+{
+    const QModelIndex current = m_view->currentIndex();
+    if (!current.isValid() || !m_model->rowsFixed() || (m_model->flags(current) & Qt::ItemIsEditable))
+        return;
+    for (int c = 0; c < m_model->columnCount(); ++c)
+        if (m_model->flags(m_model->index(current.row(), c)) & Qt::ItemIsEditable) {
+            m_view->setCurrentIndex(m_model->index(current.row(), c));
+            return;
+        }
 }
 
 void DataGrid::beginEditCurrent()

@@ -90,6 +90,9 @@ public:
     void cancel();
     bool removeCurrent();
     void beginEditCurrent(); // opens the editor of the current cell
+    // In a grid whose rows are fixed and one column is typed (FaturaNo1):
+    // the cell cursor to that column of the current row.
+    void duzenlenenSutunaGit();
 
 signals:
     void positionChanged(const QString& text);
@@ -115,6 +118,7 @@ private:
     QString m_position;
     QString m_filterHint;
     bool m_filterRow = false;
+    bool m_fareIle = false; // a mouse button is down on the rows
 };
 
 } // namespace savu

@@ -107,6 +107,10 @@ CariSecimi CariArama::sec(QWidget*)
 CariSecimi CariArama::unvanIleSec(const QString& unvan, QWidget*)
 {
     CariArama* d = instance();
+    // The code box may still hold what an earlier search was given; it
+    // would add that customer to the title's matches (and pick it when the
+    // title matches nobody).
+    d->m_code->clear();
     d->m_title->setText(unvan);
     d->bul();
     if (d->m_grid->rowCount() > 1)

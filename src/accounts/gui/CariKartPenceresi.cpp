@@ -235,7 +235,7 @@ void CariKartPenceresi::loadCurrent()
 void CariKartPenceresi::loadStatement(const QString& code)
 {
     m_statement->setQuery(
-        LedgerService::statementSql(), { { QStringLiteral("pKod"), code } }, QStringLiteral("Tarih, Id"));
+        LedgerService::statementSql(), { { QStringLiteral("pKod"), code } }, QStringLiteral("Tarih, BelgeNo, Id"));
     m_statement->refresh();
 }
 

@@ -2,6 +2,7 @@
 
 #include "accounts/HesapIslemService.h"
 #include "accounts/gui/HesapGirisFormlari.h"
+#include "db/LedgerTerms.h"
 #include "ui/DataGrid.h"
 #include "ui/GridView.h"
 #include "ui/Messages.h"
@@ -9,6 +10,7 @@
 #include "ui/WindowGeometry.h"
 #include "ui/WindowRegistry.h"
 
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -270,10 +272,56 @@ void HesapIslemListesi::yeni(GirisTuru tur)
     formuAc(f, true);
 }
 
+bool HesapIslemListesi::belgeyiAc(qint64 id)
+{
+    HesapIslemService::Belge belge;
+    try {
+        belge = HesapIslemService(m_grid->model()->database()).belgesi(id);
+    } catch (const AppError& e) {
+        Messages::error(this, e);
+        m_grid->refresh();
+        return true;
+    }
+    if (belge.bos())
+        return false;
+    // The document's own window changes the row; the windows of the rooms
+    // above are reached by name.
+    WindowRegistry& r = WindowRegistry::instance();
+    QString pencere;
+    const char* slot = nullptr;
+    if (belge.kaynakAdi == Ledger::Kaynak::GunlukHesap) {
+        pencere = QStringLiteral("GuFisler1");
+        slot = "fisiAc";
+    } else if (belge.kaynakAdi == Ledger::Kaynak::KrediKart) {
+        pencere = QStringLiteral("KrediKartForm1");
+        slot = "harcamayiGoster";
+    }
+    QWidget* w = pencere.isEmpty() ? nullptr : r.window(pencere);
+    bool acildi = false;
+    if (w
+        && !QMetaObject::invokeMethod(
+            w, slot, Qt::DirectConnection, Q_RETURN_ARG(bool, acildi), Q_ARG(qint64, belge.kaynakId)))
+        acildi = false;
+    if (acildi) {
+        // The list shows what the document's save leaves.
+        if (auto* d = qobject_cast<QDialog*>(r.window(QStringLiteral("GunlukForm1"))); d && d->isVisible())
+            connect(
+                d, &QDialog::finished, this, [this] { m_grid->refresh(); }, Qt::SingleShotConnection);
+    } else {
+        Messages::notice(this,
+            QStringLiteral("Bu hareket %1 ile işlenmiştir; burada değiştirilemez.\n"
+                           "Değişiklik belgenin kendisinde yapılır.")
+                .arg(belge.ad));
+    }
+    return true;
+}
+
 void HesapIslemListesi::duzenle()
 {
     const QVariant id = m_grid->currentKey();
     if (!id.isValid())
+        return;
+    if (belgeyiAc(id.toLongLong()))
         return;
     const auto tur = HesapGirisi::turOf(m_grid->currentValue(QStringLiteral("Tipi")).toString());
     if (!tur)
@@ -296,7 +344,14 @@ void HesapIslemListesi::sil()
     const QVariant id = m_grid->currentKey();
     if (!id.isValid())
         return;
-    const QString engel = HesapIslemService::silmeEngeli(m_grid->currentValue(QStringLiteral("Tipi")).toString());
+    QString engel;
+    try {
+        engel = HesapIslemService::silmeEngeli(
+            m_grid->model()->database().fetch(QStringLiteral("TBLHesap"), id.toLongLong()));
+    } catch (const AppError& e) {
+        Messages::error(this, e);
+        return;
+    }
     if (!engel.isEmpty()) {
         Messages::notice(this, engel);
         return;

@@ -70,6 +70,8 @@ private:
     // False when the user keeps a dialog's open row.
     bool acikFormuBirak(HesapGirisFormu* f, qint64 acilacak);
     void formuAc(HesapGirisFormu* f, bool modal);
+    // Opens the document a row was posted by; false for a free row.
+    bool belgeyiAc(qint64 id);
 
     DataGrid* m_grid;
     QMenu* m_menu;

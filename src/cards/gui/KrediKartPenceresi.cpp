@@ -52,6 +52,7 @@ KrediKartPenceresi::KrediKartPenceresi(QWidget* parent)
     , m_kartBakiyesi(figure(QStringLiteral("cxCurrencyEdit2")))
     , m_donemBakiyesi(figure(QStringLiteral("cxCurrencyEdit3")))
     , m_donemVadesi(new QLabel)
+    , m_geciken(figure(QStringLiteral("cxCurrencyEdit4")))
 {
     setObjectName(QStringLiteral("KrediKartForm1"));
     setWindowTitle(QStringLiteral("Kredi Kart Bilgileri"));
@@ -179,6 +180,10 @@ KrediKartPenceresi::KrediKartPenceresi(QWidget* parent)
     label(QStringLiteral("Dönem Bakiyesi"), m_donemBakiyesi);
     m_donemVadesi->setObjectName(QStringLiteral("lblDonemVadesi"));
     figures->addWidget(m_donemVadesi);
+    figures->addSpacing(16);
+    // Instalments of earlier periods still unpaid: the period's balance
+    // alone would hide them.
+    label(QStringLiteral("Geciken:"), m_geciken);
     figures->addStretch();
 
     // ---- layout -------------------------------------------------------------
@@ -243,6 +248,31 @@ bool KrediKartPenceresi::hareketeGit(qint64 hareketId)
     return m_hareketler->moveToKey(hareketId);
 }
 
+bool KrediKartPenceresi::harcamayiGoster(qint64 kaynakId)
+{
+    QVariant kart;
+    QVariant hareket;
+    try {
+        QSqlQuery q = db().exec(QStringLiteral("SELECT KartId, Id FROM TBLKartHareket WHERE RefId=:pId OR Id=:pId "
+                                               "ORDER BY Id"),
+            { { QStringLiteral("pId"), kaynakId } });
+        if (Database::nextRow(q)) {
+            kart = q.value(0);
+            hareket = q.value(1);
+        }
+    } catch (const AppError& e) {
+        Messages::error(this, e);
+        return false;
+    }
+    if (!kart.isValid())
+        return false;
+    WindowRegistry::instance().show(objectName());
+    if (state() == State::Browse && grid()->moveToKey(kart.toLongLong()))
+        ozetiYenile();
+    hareketeGit(hareket.toLongLong());
+    return true;
+}
+
 void KrediKartPenceresi::showEvent(QShowEvent* event)
 {
     CardWindow::showEvent(event);
@@ -274,6 +304,10 @@ void KrediKartPenceresi::ozetiYenile()
         m_kalanLimit->setValue(var ? std::optional(o.kalanLimit) : std::nullopt);
         m_kartBakiyesi->setValue(var ? std::optional(o.bakiye) : std::nullopt);
         m_donemBakiyesi->setValue(var && o.donemVadesi.isValid() ? std::optional(o.donemBakiyesi) : std::nullopt);
+        m_geciken->setValue(var && o.donemVadesi.isValid() ? std::optional(o.geciken) : std::nullopt);
+        QPalette gp = m_geciken->palette();
+        gp.setColor(QPalette::Text, o.geciken.isPositive() ? QColor(170, 0, 0) : palette().color(QPalette::Text));
+        m_geciken->setPalette(gp);
         m_donemVadesi->setText(!var ? QString()
                 : o.donemVadesi.isValid()
                 ? QStringLiteral("(Vade: %1)").arg(DisplayFormat::date(o.donemVadesi.startOfDay()))

@@ -37,6 +37,11 @@ public:
 public slots:
     // The main window's command: the card list read again.
     void listAll();
+    // Shows the window on the card of a spending, its movement current (a
+    // ledger row of the spending opens it). `kaynakId` is the spending's
+    // group key or, without instalments, its movement's Id. False when the
+    // spending is gone.
+    bool harcamayiGoster(qint64 kaynakId);
     // The current card's movements and figures read again.
     void ozetiYenile();
     // "Harcama" and "Ödeme" of "Yeni Ekle": the entry windows, emptied, with
@@ -69,6 +74,7 @@ private:
     MoneyEdit* m_kartBakiyesi;
     MoneyEdit* m_donemBakiyesi;
     QLabel* m_donemVadesi;
+    MoneyEdit* m_geciken;
 };
 
 } // namespace savu

@@ -9,6 +9,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace savu {
@@ -54,8 +56,23 @@ BelgeNoPenceresi::BelgeNoPenceresi(QWidget* parent)
     status->addWidget(m_position, 1);
     connect(m_grid, &DataGrid::positionChanged, m_position, &QLabel::setText);
 
+    // The window is modal: without a window manager's frame only its own
+    // button (or Escape) closes it.
+    auto* bar = new QToolBar(this);
+    bar->setObjectName(QStringLiteral("RzToolbar1"));
+    auto* bosluk = new QWidget(bar);
+    bosluk->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    bar->addWidget(bosluk);
+    auto* kapat = new QToolButton(bar);
+    kapat->setObjectName(QStringLiteral("RzToolButton1"));
+    kapat->setText(QStringLiteral("Kapat"));
+    kapat->setFocusPolicy(Qt::NoFocus);
+    connect(kapat, &QToolButton::clicked, this, &QDialog::reject);
+    bar->addWidget(kapat);
+
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(bar);
     layout->addWidget(m_grid, 1);
     layout->addWidget(status);
 }

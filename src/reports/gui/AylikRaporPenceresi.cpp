@@ -13,14 +13,15 @@
 #include <QBarCategoryAxis>
 #include <QBarSet>
 #include <QBuffer>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QDialogButtonBox>
 #include <QGridLayout>
+#include <QHorizontalStackedBarSeries>
 #include <QLabel>
 #include <QPushButton>
-#include <QStackedBarSeries>
-#include <QValueAxis>
+#include <cmath>
 
 namespace savu {
 
@@ -129,21 +130,54 @@ void AylikRaporPenceresi::RzDialogButtons1ClickCancel()
     close();
 }
 
+QCategoryAxis* AylikRaporPenceresi::paraEkseni(double enAz, double enCok)
+{
+    // Round steps (1, 2 or 5 times a power of ten), about five of them, each
+    // labelled as the program writes amounts: "120.000".
+    enAz = qMin(0.0, enAz);
+    enCok = qMax(0.0, enCok);
+    const double aralik = enCok - enAz > 0 ? enCok - enAz : 1.0;
+    const double kaba = aralik / 5;
+    const double us = std::pow(10.0, std::floor(std::log10(kaba)));
+    double adim = 10 * us;
+    for (double k : { 1.0, 2.0, 5.0 })
+        if (k * us >= kaba) {
+            adim = k * us;
+            break;
+        }
+    const double bas = std::floor(enAz / adim) * adim;
+    const double son = std::ceil(enCok / adim) * adim;
+    auto* eksen = new QCategoryAxis;
+    eksen->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    eksen->setStartValue(bas - adim);
+    for (int i = 0; bas + i * adim <= son + adim / 2; ++i) {
+        const double v = bas + i * adim;
+        eksen->append(Money::fromDouble(v, 0).toString(0), v);
+    }
+    eksen->setRange(bas, son);
+    return eksen;
+}
+
 QChart* AylikRaporPenceresi::grafikOlustur(const AylikRaporSonucu& s)
 {
-    auto* gelir = new QBarSet(QStringLiteral("Gelir"));
+    auto* gelir = new QBarSet(QStringLiteral("Net Gelir (Kdv Hariç)"));
     auto* gider = new QBarSet(QStringLiteral("Gider"));
     gelir->setColor(QColor(46, 139, 87));
     gider->setColor(QColor(205, 92, 92));
-    QStringList kalemler { QStringLiteral("Gelirler") };
-    *gelir << s.gelirler.toDouble(); // a bar's height: a picture, never a figure
+    QStringList kalemler { QStringLiteral("Net Gelir") };
+    double enCok = s.netGelir().toDouble(); // a bar's length: a picture, never a figure
+    *gelir << s.netGelir().toDouble();
     *gider << 0.0;
     for (const AylikGider& g : s.giderler) {
         kalemler << (g.islemTuru.isEmpty() ? QStringLiteral("(Türsüz)") : g.islemTuru);
         *gelir << 0.0;
-        *gider << (g.giderler ? g.giderler->toDouble() : 0.0);
+        const double tutar = g.giderler ? g.giderler->toDouble() : 0.0;
+        *gider << tutar;
+        enCok = qMax(enCok, tutar);
     }
-    auto* seri = new QStackedBarSeries;
+    // Bars lie across, so that each line's name reads whole beside its bar
+    // however many lines there are.
+    auto* seri = new QHorizontalStackedBarSeries;
     seri->append(gelir);
     seri->append(gider);
 
@@ -152,15 +186,13 @@ QChart* AylikRaporPenceresi::grafikOlustur(const AylikRaporSonucu& s)
     chart->setTitle(
         s.plaka.isEmpty() ? QStringLiteral("Gelir ve Giderler") : s.plaka + QStringLiteral(": Gelir ve Giderler"));
     chart->setAnimationOptions(QChart::NoAnimation);
-    auto* x = new QBarCategoryAxis;
-    x->append(kalemler);
-    chart->addAxis(x, Qt::AlignBottom);
-    seri->attachAxis(x);
-    auto* y = new QValueAxis;
-    y->setLabelFormat(QStringLiteral("%.0f"));
-    y->setMin(0);
+    auto* y = new QBarCategoryAxis;
+    y->append(kalemler);
     chart->addAxis(y, Qt::AlignLeft);
     seri->attachAxis(y);
+    QCategoryAxis* x = paraEkseni(0, enCok);
+    chart->addAxis(x, Qt::AlignBottom);
+    seri->attachAxis(x);
     chart->legend()->setAlignment(Qt::AlignBottom);
     return chart;
 }

@@ -12,6 +12,7 @@
 #include <QDialog>
 #include <memory>
 
+class QCategoryAxis;
 class QChart;
 class QChartView;
 class QPushButton;
@@ -40,6 +41,9 @@ public:
     static QByteArray grafikResmi(const AylikRaporSonucu& sonuc, const QSize& size = QSize(900, 380));
     // The chart of a run: income and each expense line as bars.
     static QChart* grafikOlustur(const AylikRaporSonucu& sonuc);
+    // An amount axis from `enAz` to `enCok` (0 always in it), its steps
+    // labelled in the Turkish money format.
+    static QCategoryAxis* paraEkseni(double enAz, double enCok);
 
 public slots:
     // "Rapor"; false when nothing was shown (refused dates, an error).

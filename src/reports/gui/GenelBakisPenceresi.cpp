@@ -3,6 +3,7 @@
 #include "accounts/gui/HesapIslemListesi.h"
 #include "db/Database.h"
 #include "reports/CariEkstre.h"
+#include "reports/gui/AylikRaporPenceresi.h"
 #include "reports/gui/ReportPreviewDialog.h"
 #include "reports/gui/ReportWindows.h"
 #include "ui/DateBox.h"
@@ -15,6 +16,7 @@
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QCheckBox>
@@ -29,7 +31,7 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-#include <QValueAxis>
+#include <algorithm>
 
 namespace savu {
 
@@ -37,7 +39,7 @@ namespace {
 
     // What an item of the trees stands for.
     enum Rol { TurRolu = Qt::UserRole + 10, AnahtarRolu, IslemTuruRolu };
-    enum Tur { AracSatiri = 1, GiderSatiri, CariSatiri, YukumlulukSatiri };
+    enum Tur { AracSatiri = 1, GiderSatiri, KartGiderSatiri, CariSatiri, YukumlulukSatiri };
 
     const QColor GecikmisRenk(255, 214, 214);
     const QColor YakinRenk(255, 243, 205);
@@ -106,7 +108,8 @@ GenelBakisPenceresi::GenelBakisPenceresi(QWidget* parent)
     auto* aracSayfasi = new QWidget(this);
     m_araclar = agac(aracSayfasi, "araclar",
         { QStringLiteral("Plaka / Gider Türü"), QStringLiteral("Gelir (Kdv Dahil)"), QStringLiteral("Kdv"),
-            QStringLiteral("Net Gelir"), QStringLiteral("Gider"), QStringLiteral("Kâr (Gelir - Gider)") });
+            QStringLiteral("Net Gelir (Kdv Hariç)"), QStringLiteral("Gider"),
+            QStringLiteral("Kâr (Net Gelir - Gider)") });
     m_araclar->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_aracToplami = new QLabel(aracSayfasi);
     m_aracToplami->setObjectName(QStringLiteral("aracToplami"));
@@ -258,7 +261,7 @@ void GenelBakisPenceresi::araclariDoldur()
         for (const AylikGider& g : a.rapor.giderler) {
             auto* satir = new QTreeWidgetItem(item);
             satir->setText(APlaka, g.islemTuru.isEmpty() ? QStringLiteral("(Türsüz)") : g.islemTuru);
-            satir->setData(APlaka, TurRolu, GiderSatiri);
+            satir->setData(APlaka, TurRolu, g.kartHarcamasi ? KartGiderSatiri : GiderSatiri);
             satir->setData(APlaka, AnahtarRolu, a.plaka());
             satir->setData(APlaka, IslemTuruRolu, g.islemTuru);
             if (g.giderler)
@@ -267,8 +270,10 @@ void GenelBakisPenceresi::araclariDoldur()
     }
     m_araclar->expandAll();
     m_aracToplami->setText(
-        QStringLiteral("Toplam gelir: %1    Toplam gider: %2    Toplam kâr: %3")
-            .arg(m_sonuc.toplamGelir().toString(), m_sonuc.toplamGider().toString(), m_sonuc.toplamKar().toString()));
+        QStringLiteral("Toplam gelir (Kdv dahil): %1    Net gelir (Kdv hariç): %2    Toplam gider: %3    "
+                       "Toplam kâr (net gelir - gider): %4")
+            .arg(m_sonuc.toplamGelir().toString(), m_sonuc.toplamNetGelir().toString(),
+                m_sonuc.toplamGider().toString(), m_sonuc.toplamKar().toString()));
     m_grafik->setChart(grafikOlustur(m_sonuc)); // the view deletes the chart it showed
     if (m_araclar->topLevelItemCount() > 0)
         m_araclar->setCurrentItem(m_araclar->topLevelItem(0), APlaka);
@@ -364,6 +369,13 @@ void GenelBakisPenceresi::satirlariAc(QTreeWidgetItem* item, int column)
     case GiderSatiri:
         suzgec = GenelBakis::giderSatirlari(anahtar, item->data(0, IslemTuruRolu).toString(), bas, bit);
         break;
+    case KartGiderSatiri:
+        // No ledger row stands behind it.
+        Messages::notice(this,
+            QStringLiteral("Bu tutar, %1 plakası için cari seçilmeden yapılan kredi kartı harcamalarının toplamıdır; "
+                           "harcamalar \"Kredi Kart Bilgileri\" penceresindedir.")
+                .arg(anahtar));
+        return;
     case CariSatiri: {
         const CariOzeti* cari = nullptr;
         for (const CariOzeti& c : m_sonuc.cariler)
@@ -474,6 +486,7 @@ QChart* GenelBakisPenceresi::grafikOlustur(const GenelBakisSonucu& s)
     kar->setColor(QColor(70, 110, 180));
     QStringList plakalar;
     double enAz = 0;
+    double enCok = 0;
     // A bar's height: a picture, never a figure.
     for (const AracOzeti& a : s.araclar) {
         plakalar << a.plaka();
@@ -481,6 +494,7 @@ QChart* GenelBakisPenceresi::grafikOlustur(const GenelBakisSonucu& s)
         *gider << a.gider().toDouble();
         *kar << a.kar().toDouble();
         enAz = qMin(enAz, a.kar().toDouble());
+        enCok = std::max({ enCok, a.netGelir().toDouble(), a.gider().toDouble(), a.kar().toDouble() });
     }
     auto* seri = new QBarSeries;
     seri->append(gelir);
@@ -494,9 +508,7 @@ QChart* GenelBakisPenceresi::grafikOlustur(const GenelBakisSonucu& s)
     x->append(plakalar);
     chart->addAxis(x, Qt::AlignBottom);
     seri->attachAxis(x);
-    auto* y = new QValueAxis;
-    y->setLabelFormat(QStringLiteral("%.0f"));
-    y->setMin(enAz);
+    QCategoryAxis* y = AylikRaporPenceresi::paraEkseni(enAz, enCok);
     chart->addAxis(y, Qt::AlignLeft);
     seri->attachAxis(y);
     chart->legend()->setAlignment(Qt::AlignBottom);

@@ -78,7 +78,7 @@ void HesapRaporModel::toplamlariOku()
 {
     if (!m_rapor)
         return;
-    const qint64 n = m_rapor->toplamlar().satir;
+    const qint64 n = m_rapor->satirSayisi();
     if (n > std::numeric_limits<int>::max())
         throw AppError(QStringLiteral("Hesap raporu çok fazla satır içeriyor; süzgeçleri daraltın."));
     if (n > m_count) {

@@ -29,6 +29,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QStandardPaths>
+#include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -301,6 +302,7 @@ void HesapRaporPenceresi::Raporla()
         Messages::error(this, e);
         return;
     }
+    sutunlariSigdir();
     if (m_model->rowCount() > 0)
         m_view->setCurrentIndex(m_model->index(0, m_view->horizontalHeader()->logicalIndexAt(0)));
     // The first screen paints now; the count and totals read a full pass,
@@ -327,7 +329,43 @@ void HesapRaporPenceresi::toplamlariGoster(int generation)
     yaz(QStringLiteral("Borc"), DisplayFormat::money(t.borc));
     yaz(QStringLiteral("Alacak"), DisplayFormat::money(t.alacak));
     yaz(QStringLiteral("Miktar"), DisplayFormat::quantity(t.miktar));
+    sutunlariSigdir();
     komutlar(true);
+}
+
+void HesapRaporPenceresi::sutunlariSigdir()
+{
+    // Each column as wide as what it shows: its caption, the rows on screen,
+    // its total. The figures take their width first; the texts share what
+    // is left, so the balance on the right is never cut off while the
+    // window has room for it.
+    const QList<HesapRaporKolonu>& kolonlar = HesapRaporModel::kolonlar();
+    QHeaderView* header = m_view->horizontalHeader();
+    const int pay = 2 * m_view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 8;
+    QList<int> genislik(kolonlar.size(), 0);
+    int rakamlar = 0;
+    int metinler = 0;
+    for (int i = 0; i < kolonlar.size(); ++i) {
+        if (m_view->isColumnHidden(i))
+            continue;
+        int w = qMax(static_cast<QAbstractItemView*>(m_view)->sizeHintForColumn(i), header->sectionSizeHint(i));
+        if (QLabel* l = m_footers.value(kolonlar[i].column.name))
+            w = qMax(w, l->fontMetrics().horizontalAdvance(l->text()) + pay);
+        genislik[i] = w;
+        if (kolonlar[i].column.kind == ColumnKind::Text)
+            metinler += w;
+        else
+            rakamlar += w;
+    }
+    const int yer = m_view->viewport()->width() - rakamlar;
+    for (int i = 0; i < kolonlar.size(); ++i) {
+        if (m_view->isColumnHidden(i))
+            continue;
+        int w = genislik[i];
+        if (kolonlar[i].column.kind == ColumnKind::Text && metinler > yer && metinler > 0)
+            w = qMax(header->sectionSizeHint(i), int(qint64(w) * qMax(yer, 0) / metinler));
+        m_view->setColumnWidth(i, w);
+    }
 }
 
 void HesapRaporPenceresi::raporuKapat(const QString& message, const QString& detail)

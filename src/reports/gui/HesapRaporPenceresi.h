@@ -68,6 +68,7 @@ private:
     void raporuKapat(const QString& message, const QString& detail);
     void komutlar(bool enabled);
     void layoutFooter();
+    void sutunlariSigdir();
     void sutunMenusu(const QPoint& pos);
     void unvanAra();
 

@@ -158,19 +158,32 @@ void GunlukFisListesi::yeniFis()
 void GunlukFisListesi::incele()
 {
     const QVariant id = m_grid->currentKey();
-    if (!id.isValid())
-        return;
+    if (id.isValid())
+        fisiAc(id.toLongLong());
+}
+
+bool GunlukFisListesi::fisiAc(qint64 id)
+{
     GunlukFisPenceresi* f = form();
     if (!f)
-        return;
+        return false;
+    if (f->isVisible()) {
+        // One voucher at a time: the one being edited stays.
+        f->raise();
+        f->activateWindow();
+        Messages::notice(
+            f, QStringLiteral("Günlük fiş penceresinde açık bir fiş var; önce onu kaydedin ya da vazgeçin."));
+        return true;
+    }
     try {
-        f->fisAc(id.toLongLong());
+        f->fisAc(id);
     } catch (const AppError& e) {
         Messages::error(this, e);
         yenile();
-        return;
+        return false;
     }
     formuAc(f);
+    return true;
 }
 
 void GunlukFisListesi::sil()

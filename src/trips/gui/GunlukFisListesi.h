@@ -33,6 +33,13 @@ public:
     void incele();
     void sil();
 
+public slots:
+    // Opens the voucher in its window, as "İncele" does (other windows reach
+    // it by name: a ledger row of the voucher opens it). False when it could
+    // not be opened; the user has read why.
+    bool fisiAc(qint64 id);
+
+public:
     // "Fiş Yazdır" stays disabled until the report side provides the print
     // function; it is called with the current voucher's Id.
     void setYazdir(std::function<void(qint64 id)> yazdir);

@@ -61,7 +61,7 @@ private slots:
         QVERIFY(d);
         QVERIFY(QTest::qWaitForWindowActive(d));
         QCOMPARE(d->windowTitle(), QString("Araç Gider"));
-        QCOMPARE(child<QGroupBox>(d, "RzGroupBox1")->title(), QString("Muh. Tahsilat İşlemleri"));
+        QCOMPARE(child<QGroupBox>(d, "RzGroupBox1")->title(), QString("Araç Gider İşlemleri"));
         QCOMPARE(child<CardButton>(d, "SpeedButton1")->windowName(), QString("AracKart1"));
         SatirGridi* grid = child<SatirGridi>(d, "cxGrid1");
         QCOMPARE(grid->emptyText(), QString("<Veri Yok>"));

@@ -41,6 +41,13 @@ private slots:
         db.openFile(file);
         for (const Table& t : Schema::tables())
             QCOMPARE(db.connection().record(t.name).count(), int(t.columns.size()));
+        // A card's security code has no place to be stored.
+        QCOMPARE(db.connection().record("TBLKartBilgisi").indexOf("KARTCVC"), -1);
+        // The firm can type its first collection and vehicle expense at once.
+        QCOMPARE(db.scalar("SELECT COUNT(*) FROM TBLCTanim").toInt(), 12);
+        QCOMPARE(db.scalar("SELECT COUNT(*) FROM TBLCTanim WHERE Secim = 1").toInt(), 6);
+        QCOMPARE(db.scalar("SELECT CariIslem FROM TBLCTanim ORDER BY Id LIMIT 1").toString(), QString("EFT"));
+        QCOMPARE(db.scalar("SELECT COUNT(*) FROM TBLCTanim WHERE CariIslem = 'Otoyol/Köprü' AND Secim = 1").toInt(), 1);
         QString out;
         QCOMPARE(run({"init", "--db", file}, &out), 1); // never over an existing company
         QVERIFY(out.contains("zaten var"));

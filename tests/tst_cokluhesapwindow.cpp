@@ -184,12 +184,12 @@ private slots:
         // The list shows the new rows.
         QCOMPARE(child<DataGrid>(list, "cxGrid1")->rowCount(), 2);
 
-        // Opened again: a fresh sheet; the document number stays.
+        // Opened again: a fresh sheet with the next document number.
         child<QAction>(list->ekleMenusu(), "CariBorAlacak1")->trigger();
         QVERIFY(w->isVisible());
         QCOMPARE(w->model()->rowCount(), 1);
         QCOMPARE(w->model()->satir(0).borc, Money());
-        QCOMPARE(child<QLineEdit>(w, "cxTextEdit2")->text(), QString("B-77"));
+        QCOMPARE(child<QLineEdit>(w, "cxTextEdit2")->text(), QString("B-78"));
         w->close();
     }
 

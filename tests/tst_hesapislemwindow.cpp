@@ -106,7 +106,7 @@ private slots:
         QCOMPARE(child<QLabel>(w, "RzStatusPane2")->text(), QString("[1/2]"));
         QCOMPARE(grid->footerLabel("Borc")->text(), QString("100,00"));
         QCOMPARE(grid->footerLabel("Alacak")->text(), QString("40,50"));
-        QCOMPARE(grid->emptyText(), QString("<Orvek Yazılım>"));
+        QCOMPARE(grid->emptyText(), QString("<Veri Yok>"));
         QVERIFY(grid->filterEdit("CariUnv"));
         QVERIFY(grid->view()->alternatingRowColors());
         QCOMPARE(grid->view()->selectionBehavior(), QAbstractItemView::SelectRows);
@@ -177,7 +177,7 @@ private slots:
                                        << "06 ABC 01";
         QTest::newRow("Muh. Tediye") << "MuhTediye1"
                                      << "Muh. Tediye(Ödeme)"
-                                     << "Muh. Tahsilat İşlemleri"
+                                     << "Muh. Tediye İşlemleri"
                                      << QStringList { "SpeedButton1=AracKart1", "SpeedButton2=CariIslemTan1" }
                                      << QList<int> { 2, 2 } << "Muh. Tediye" << false << ""
                                      << ""

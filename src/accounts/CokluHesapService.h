@@ -73,6 +73,15 @@ public:
     // that could not be written; then nothing is.
     QList<qint64> kaydet(const CokluHesapFisi& f);
 
+    // The document number a new sheet proposes: the one after the last
+    // sheet's ("B-77" → "B-78", "0099" → "0100"), skipping numbers the
+    // ledger already has. Empty when there was no sheet yet or its number
+    // ends in no digits.
+    QString sonrakiBelgeNo();
+    // `no` with its trailing number one higher, its width kept; empty when
+    // it ends in no digits.
+    static QString birSonraki(const QString& no);
+
 private:
     void toplamSigarMi(const CokluHesapFisi& f);
 

@@ -1,6 +1,7 @@
 // savu-cli: company maintenance without a display, for scripts, scheduled
 // jobs and the benchmarks.
 #include "app/Version.h"
+#include "db/StartingCompany.h"
 #include "db/CompanyBackup.h"
 #include "db/CompanyCopy.h"
 #include "db/Database.h"
@@ -464,7 +465,10 @@ int main(int argc, char** argv)
         if (command == QLatin1String("obligations"))
             return obligations(p);
         if (command == QLatin1String("init")) {
-            createCompany(p);
+            if (onServer(p))
+                StartingCompany::create(ConnectionSettings::fromConnInfo(p.value(QStringLiteral("pg"))));
+            else
+                StartingCompany::createFile(p.value(QStringLiteral("db")));
             out() << "Firma veri tabanı oluşturuldu: " << companyText(p) << "\n";
             return 0;
         }

@@ -1,5 +1,7 @@
 #include "ui/WindowRegistry.h"
 
+#include "ui/WindowKeys.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
@@ -26,6 +28,13 @@ bool WindowRegistry::has(const QString& name) const
     return m_factories.contains(name);
 }
 
+QStringList WindowRegistry::names() const
+{
+    QStringList n = m_factories.keys();
+    n.sort();
+    return n;
+}
+
 QWidget* WindowRegistry::window(const QString& name)
 {
     if (QWidget* w = m_windows.value(name))
@@ -36,6 +45,10 @@ QWidget* WindowRegistry::window(const QString& name)
     QWidget* w = (*it)();
     if (w && w->objectName().isEmpty())
         w->setObjectName(name);
+    // Every company window follows the one key convention and closes on
+    // Escape; the program's frame (main window, login) has its own.
+    if (w && !m_programWindows.contains(name))
+        WindowKeys::of(w);
     m_windows.insert(name, w);
     return w;
 }
@@ -62,10 +75,7 @@ namespace {
             setObjectName(Name);
             modal->installEventFilter(this);
         }
-        void lend(QWidget* w)
-        {
-            m_lent.append(Loan { w, w->parentWidget() });
-        }
+        void lend(QWidget* w) { m_lent.append(Loan { w, w->parentWidget() }); }
         bool eventFilter(QObject*, QEvent* event) override
         {
             if (event->type() == QEvent::Hide) {
@@ -97,7 +107,8 @@ void WindowRegistry::lendToModal(QWidget* w)
     if (!modal || isUnder(w, modal) || isUnder(modal, w))
         return;
     // A plain QObject subclass: found by name, not by type.
-    auto* watch = static_cast<LendingWatch*>(modal->findChild<QObject*>(LendingWatch::Name, Qt::FindDirectChildrenOnly));
+    auto* watch
+        = static_cast<LendingWatch*>(modal->findChild<QObject*>(LendingWatch::Name, Qt::FindDirectChildrenOnly));
     if (!watch)
         watch = new LendingWatch(modal);
     const QRect geometry = w->geometry();

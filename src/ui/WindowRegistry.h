@@ -36,10 +36,11 @@ public:
 
     void registerWindow(const QString& name, Factory factory, Lifetime lifetime = Lifetime::Company);
     bool has(const QString& name) const;
+    // Every registered name, sorted.
+    QStringList names() const;
     // The window, created on first call; nullptr when not registered.
     QWidget* window(const QString& name);
-    template <class T>
-    T* window(const QString& name) { return qobject_cast<T*>(window(name)); }
+    template <class T> T* window(const QString& name) { return qobject_cast<T*>(window(name)); }
     // Modeless show, raised and activated. Called while a modal window is
     // open (a "?" button of an entry dialog), the window is usable beside it.
     QWidget* show(const QString& name);

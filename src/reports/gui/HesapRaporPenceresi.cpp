@@ -13,6 +13,7 @@
 #include "ui/Messages.h"
 #include "ui/SharedLists.h"
 #include "ui/WaitCursor.h"
+#include "ui/WindowKeys.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -181,7 +182,7 @@ HesapRaporPenceresi::HesapRaporPenceresi(QWidget* parent)
     // ---- the grid and its totals ----
     m_view->setObjectName(QStringLiteral("cxGrid1DBTableView1"));
     m_view->setModel(m_model);
-    m_view->setEmptyText(DataGrid::OrvekYazilim);
+    m_view->setEmptyText(DataGrid::VeriYok);
     m_view->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_view->setShowGrid(true);
     const QList<HesapRaporKolonu>& kolonlar = HesapRaporModel::kolonlar();
@@ -212,6 +213,8 @@ HesapRaporPenceresi::HesapRaporPenceresi(QWidget* parent)
     connect(m_model, &HesapRaporModel::okumaHatasi, this, &HesapRaporPenceresi::raporuKapat);
 
     EnterKeyNavigator::install(this);
+    // Enter in a filter runs the report; Tab moves between the filters.
+    WindowKeys::of(this)->give(WindowKeys::Varsayilan, m_rapor);
     // Installed after the navigator, so it sees Enter in the title box first.
     m_unvan->installEventFilter(this);
     setTabOrder(m_bas, m_bit);

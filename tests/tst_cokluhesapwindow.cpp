@@ -105,8 +105,8 @@ private slots:
         QVERIFY(w);
         QCOMPARE(w->windowTitle(), QString("Hesap İşlemleri"));
         QCOMPARE(child<QGroupBox>(w, "RzGroupBox1")->title(), QString("Fiş Bilgileri"));
-        QCOMPARE(child<QToolButton>(w, "RzToolButton1")->text(), QString("Kaydet"));
-        QCOMPARE(child<QToolButton>(w, "RzToolButton2")->text(), QString("Vazgeç"));
+        QCOMPARE(child<QToolButton>(w, "RzToolButton1")->text().remove('&'), QString("Kaydet"));
+        QCOMPARE(child<QToolButton>(w, "RzToolButton2")->text().remove('&'), QString("Vazgeç"));
         SatirGridi* grid = child<SatirGridi>(w, "cxGrid1TableView1");
         QStringList headers;
         for (int i = 0; i < grid->model()->columnCount(); ++i)

@@ -278,17 +278,21 @@ private slots:
         QVERIFY(Messages::shownTexts().first().contains("başka bir araç kartında kayıtlı"));
         QCOMPARE(c.count("TBLArac"), qint64(1));
 
-        // Sil on the card being added asks first; Esc is Vazgeç.
+        // Sil on the card being added asks first; Esc asks before it drops
+        // the card and closes.
         Messages::clearShown();
         Messages::script({ false });
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete, Qt::ControlModifier);
         QCOMPARE(Messages::shownTexts(), QStringList { "Kart Silinecek Emin misiniz?" });
         QCOMPARE(w->state(), CardWindow::State::Insert);
         QCOMPARE(child<QLineEdit>(w, "cxDBTextEdit1")->text(), QString("34 abc 123 "));
+        Messages::clearShown();
+        Messages::script({ true });
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QCOMPARE(Messages::shownTexts(), QStringList { WindowKeys::Question });
         QCOMPARE(w->state(), CardWindow::State::Browse);
         QCOMPARE(child<QLineEdit>(w, "cxDBTextEdit1")->text(), QString("34 ABC 123"));
-        w->close();
+        QVERIFY(!w->isVisible());
 
         // The staff window: a card typed into the empty list is saved and the
         // window stays; "Kaydet" with nothing typed says so.

@@ -5,6 +5,7 @@
 // "new", "open", "delete" and "save" where it has them.
 #include "accounts/gui/AccountsWindows.h"
 #include "cards/gui/CardsWindows.h"
+#include "db/StartingCompany.h"
 #include "docnumbers/gui/DocNumberWindows.h"
 #include "reports/gui/AylikRaporlari.h"
 #include "reports/gui/GenelBakisPencereleri.h"
@@ -80,6 +81,8 @@ private slots:
     {
         m_company = std::make_unique<TestCompany>(true);
         m_company->addCustomer("1", "Bir Nakliyat");
+        // As a firm's new company: the vehicle-expense window has its lines.
+        StartingCompany::addRows(m_company->db());
         SharedLists& lists = SharedLists::instance();
         for (auto refresh : { &SharedLists::refreshCustomers, &SharedLists::refreshVehicles,
                  &SharedLists::refreshPersonnel, &SharedLists::refreshDefinitions, &SharedLists::refreshCards })
@@ -114,20 +117,25 @@ private slots:
         QVERIFY2(kapat && kapat->isVisibleTo(w), "no Kapat inside the window");
         QVERIFY(keys->statusText().contains("Esc Kapat"));
 
-        // Every button can be pressed from the keyboard.
+        // Every button with a caption can be pressed with Alt and a letter
+        // (the small "?" and "…" buttons beside fields have their own keys).
+        static const QRegularExpression letter("[A-Za-z]");
         for (QAbstractButton* b : w->findChildren<QAbstractButton*>()) {
-            if (b->window() != w || b->text().trimmed().isEmpty() || qobject_cast<QCheckBox*>(b)
+            if (b->window() != w || !b->text().contains(letter) || qobject_cast<QCheckBox*>(b)
                 || qobject_cast<QRadioButton*>(b))
                 continue;
             QVERIFY2(b->text().contains('&'), qPrintable(b->text() + " has no Alt+letter"));
         }
 
-        // From wherever the focus is: the window itself, then its first field.
+        // From wherever the focus is. A window that asks before it drops an
+        // entry is answered "Evet".
+        Messages::script({ true });
         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w, Qt::Key_Escape);
         QVERIFY2(!w->isVisible(), "Escape did not close it");
-        QCOMPARE(Messages::unansweredQuestions(), 0);
+        Messages::script();
 
         QVERIFY(open(name));
+        Messages::script({ true });
         kapat->click();
         QVERIFY2(!w->isVisible(), "Kapat did not close it");
     }
@@ -197,7 +205,9 @@ private slots:
         QTest::keyClick(&box, Qt::Key_Return);
         QCOMPARE(box.value(), QDate(2026, 11, 30));
 
-        // With the cursor at the end of a whole date, typing starts anew.
+        // With the cursor at the end of a date it was given, typing starts
+        // anew.
+        box.setValue(QDate(2026, 12, 13));
         box.deselect();
         box.end(false);
         QTest::keyClicks(&box, "01122026");

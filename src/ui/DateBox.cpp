@@ -191,9 +191,10 @@ void DateBox::keyPressEvent(QKeyEvent* event)
     QLineEdit::keyPressEvent(event);
     if (!typing || isReadOnly() || text() != before)
         return;
-    // The key was not taken. A box already holding a whole date takes a new
-    // one typed over it; any other refusal is said, never silent.
-    if (typed.at(0).isDigit() && !hasSelectedText()
+    // The key was not taken. A box showing a whole date it was given takes
+    // a new one typed over it; any other refusal (a ninth digit typed) is
+    // said, never silent.
+    if (typed.at(0).isDigit() && !hasSelectedText() && !isModified()
         && DisplayFormat::readTypedDate(before).status == DisplayFormat::TypedDate::Valid) {
         setText(typed);
         setModified(true);

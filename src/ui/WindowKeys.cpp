@@ -1,7 +1,9 @@
 #include "ui/WindowKeys.h"
 
+#include "ui/DataGrid.h"
 #include "ui/DateBox.h"
 #include "ui/Messages.h"
+#include "ui/SqlPagedModel.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -259,6 +261,9 @@ void WindowKeys::addFootLine()
         auto* kapat = new QPushButton(QStringLiteral("Kapat"), line);
         kapat->setObjectName(QStringLiteral("kapatButonu"));
         kapat->setAutoDefault(false);
+        // Reached by Escape and Alt+letter; Enter and Tab stay among the
+        // window's own fields.
+        kapat->setFocusPolicy(Qt::NoFocus);
         row->addWidget(kapat);
         give(Kapat, kapat);
     }
@@ -352,6 +357,13 @@ std::function<void()> WindowKeys::actionFor(QWidget* target, const QKeyEvent* k)
     case Qt::Key_Escape:
         if (mods != Qt::NoModifier)
             return {};
+        // A list row being typed is taken back first; the next Escape closes.
+        for (QWidget* p = target; p && p != m_window; p = p->parentWidget())
+            if (auto* g = qobject_cast<DataGrid*>(p)) {
+                if (g->model()->state() != SqlPagedModel::State::Browse)
+                    return {};
+                break;
+            }
         return [this] { closeWindow(); };
     case Qt::Key_Delete:
         if (mods == Qt::ControlModifier || (mods == Qt::NoModifier && view))

@@ -113,10 +113,10 @@ private slots:
         QVERIFY(!grid->model()->isEditable());
 
         // Toolbar and the "Ekle" menu.
-        QCOMPARE(child<QToolButton>(w, "RzToolButton1")->text(), QString("   Ekle      "));
-        QCOMPARE(child<QToolButton>(w, "RzToolButton2")->text(), QString("  Düzenle  "));
-        QCOMPARE(child<QToolButton>(w, "RzToolButton3")->text(), QString(" Sil  "));
-        QCOMPARE(child<QToolButton>(w, "RzToolButton4")->text(), QString("  Rapor      "));
+        QCOMPARE(child<QToolButton>(w, "RzToolButton1")->text().remove('&'), QString("   Ekle      "));
+        QCOMPARE(child<QToolButton>(w, "RzToolButton2")->text().remove('&'), QString("  Düzenle  "));
+        QCOMPARE(child<QToolButton>(w, "RzToolButton3")->text().remove('&'), QString(" Sil  "));
+        QCOMPARE(child<QToolButton>(w, "RzToolButton4")->text().remove('&'), QString("  Rapor      "));
         QVERIFY(!child<QToolButton>(w, "RzToolButton4")->isEnabled()); // no account report yet
         QStringList items;
         for (QAction* a : w->ekleMenusu()->actions())
@@ -226,7 +226,7 @@ private slots:
         type(focused(), "1.250,5");
         press(Qt::Key_Return);
         auto* kaydet = child<QPushButton>(f, "ButtonOk");
-        QCOMPARE(kaydet->text(), QString("Kaydet"));
+        QCOMPARE(kaydet->text().remove('&'), QString("Kaydet"));
         QVERIFY(kaydet->isDefault());
         QCOMPARE(focused(), kaydet);
         press(Qt::Key_Return);

@@ -149,11 +149,11 @@ void WindowKeys::give(Command command, QAbstractButton* button)
     const QString key = keyName(command);
     if (!key.isEmpty() && command != Varsayilan)
         button->setToolTip(QStringLiteral("%1 (%2)").arg(plain(button->text()), key));
-    if (command == Kapat)
+    if (command == Kapat) {
         // The window's own "Kapat" asks as Escape does.
         button->disconnect(m_window);
-    if (command == Kapat)
         connect(button, &QAbstractButton::clicked, this, &WindowKeys::closeWindow, Qt::UniqueConnection);
+    }
     if (m_status)
         m_status->setText(keysText());
 }

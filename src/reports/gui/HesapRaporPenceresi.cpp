@@ -13,7 +13,6 @@
 #include "ui/Messages.h"
 #include "ui/SharedLists.h"
 #include "ui/WaitCursor.h"
-#include "ui/WindowKeys.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -213,8 +212,6 @@ HesapRaporPenceresi::HesapRaporPenceresi(QWidget* parent)
     connect(m_model, &HesapRaporModel::okumaHatasi, this, &HesapRaporPenceresi::raporuKapat);
 
     EnterKeyNavigator::install(this);
-    // Enter in a filter runs the report; Tab moves between the filters.
-    WindowKeys::of(this)->give(WindowKeys::Varsayilan, m_rapor);
     // Installed after the navigator, so it sees Enter in the title box first.
     m_unvan->installEventFilter(this);
     setTabOrder(m_bas, m_bit);

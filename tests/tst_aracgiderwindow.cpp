@@ -61,7 +61,7 @@ private slots:
         QVERIFY(d);
         QVERIFY(QTest::qWaitForWindowActive(d));
         QCOMPARE(d->windowTitle(), QString("Araç Gider"));
-        QCOMPARE(child<QGroupBox>(d, "RzGroupBox1")->title(), QString("Muh. Tahsilat İşlemleri"));
+        QCOMPARE(child<QGroupBox>(d, "RzGroupBox1")->title(), QString("Araç Gider İşlemleri"));
         QCOMPARE(child<CardButton>(d, "SpeedButton1")->windowName(), QString("AracKart1"));
         SatirGridi* grid = child<SatirGridi>(d, "cxGrid1");
         QCOMPARE(grid->emptyText(), QString("<Veri Yok>"));
@@ -89,8 +89,8 @@ private slots:
         type(nullptr, "123456,78");
         press(Qt::Key_Return);
         auto* kaydet = child<QPushButton>(d, "ButtonOk");
-        QCOMPARE(kaydet->text(), QString("Kaydet"));
-        QCOMPARE(child<QPushButton>(d, "ButtonCancel")->text(), QString("Vazgeç"));
+        QCOMPARE(kaydet->text().remove('&'), QString("Kaydet"));
+        QCOMPARE(child<QPushButton>(d, "ButtonCancel")->text().remove('&'), QString("Vazgeç"));
         QCOMPARE(focused(), kaydet);
         QCOMPARE(child<QLabel>(d, "cxToplam")->text(), QString("124.957,03"));
         press(Qt::Key_Return);

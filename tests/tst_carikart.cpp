@@ -79,7 +79,7 @@ private slots:
         DataGrid* list = child<DataGrid>(w, "cxGrid1");
         QCOMPARE(list->rowCount(), 10);
         QCOMPARE(child<QLabel>(w, "RzFieldStatus1")->text(), QString("[1/10]"));
-        QCOMPARE(list->emptyText(), QString("<Orvek Yazılım>"));
+        QCOMPARE(list->emptyText(), QString("<Veri Yok>"));
 
         // Add: next code, title, save.
         click(w, "RzToolButton1");
@@ -90,7 +90,8 @@ private slots:
         typeInto(w, "cxDBTextEdit3", "Iğdır");
         child<QComboBox>(w, "cxDBComboBox1")->setCurrentText("USD");
         click(w, "RzToolButton3");
-        QCOMPARE(Messages::shownTexts(), QStringList { "Kayıt Yapıldı" });
+        QCOMPARE(Messages::shownTexts(), QStringList {});
+        QVERIFY(test::saveConfirmed(w));
         QCOMPARE(c.count("TBLCari",
                      "CariKod = '11' AND CariUnv = 'Ağrı Dağı Nakliyat' AND CariSehir = 'Iğdır' "
                      "AND CariDovizTipi = 'USD'"),
@@ -127,7 +128,8 @@ private slots:
         typeInto(w, "cxDBTextEdit2", "Şahin & Oğulları");
         Messages::clearShown();
         click(w, "RzToolButton3");
-        QCOMPARE(Messages::shownTexts(), QStringList { "Kayıt Yapıldı" });
+        QCOMPARE(Messages::shownTexts(), QStringList {});
+        QVERIFY(test::saveConfirmed(w));
         QCOMPARE(c.db().scalar("SELECT CariUnv FROM TBLHesap").toString(), QString("Şahin & Oğulları"));
         QCOMPARE(c.db().scalar("SELECT CariUnv3 FROM TBLGunluk").toString(), QString("Şahin & Oğulları"));
         QCOMPARE(child<QLabel>(w, "RzDBStatusPane2")->text(), QString("Şahin & Oğulları"));
@@ -229,7 +231,7 @@ private slots:
         c.addCustomer("1", "Bir");
         auto* w = qobject_cast<CariKartPenceresi*>(WindowRegistry::instance().show("CariKart"));
         QVERIFY(QTest::qWaitForWindowActive(w));
-        QCOMPARE(child<QToolButton>(w, "RzToolButton3")->toolTip(), QString("Kaydet (F2)"));
+        QCOMPARE(child<QToolButton>(w, "RzToolButton3")->toolTip(), QString("Kaydet (F2, Alt+K)"));
 
         QTest::keyClick(w, Qt::Key_Insert); // Yeni Ekle
         QCOMPARE(w->state(), CariKartPenceresi::State::Insert);
@@ -251,12 +253,19 @@ private slots:
         QCOMPARE(w->state(), CariKartPenceresi::State::Browse);
         QCOMPARE(child<QLineEdit>(w, "cxDBTextEdit2")->text(), QString("Bir"));
 
-        // Esc is "Vazgeç".
+        // Esc closes; with a card being added it asks first, and "Hayır"
+        // keeps it.
         QTest::keyClick(w, Qt::Key_Insert);
+        Messages::clearShown();
+        Messages::script({ false, true });
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QCOMPARE(Messages::shownTexts(), QStringList { WindowKeys::Question });
+        QCOMPARE(w->state(), CariKartPenceresi::State::Insert);
+        QVERIFY(w->isVisible());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QCOMPARE(w->state(), CariKartPenceresi::State::Browse);
+        QVERIFY(!w->isVisible());
         QCOMPARE(c.count("TBLCari"), qint64(1));
-        w->close();
     }
 
     // The whole card from the keyboard: Enter goes from the code to the
@@ -280,7 +289,8 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), child<QLineEdit>(w, "cxDBTextEdit2"));
         type(nullptr, "Işık Nakliyat");
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
-        QCOMPARE(Messages::shownTexts(), QStringList { "Kayıt Yapıldı" });
+        QCOMPARE(Messages::shownTexts(), QStringList {});
+        QVERIFY(test::saveConfirmed(w));
         QCOMPARE(c.count("TBLCari", "CariKod = 'C05' AND CariUnv = 'Işık Nakliyat'"), qint64(1));
         w->close();
     }

@@ -146,6 +146,47 @@ private slots:
         QCOMPARE(stored(c, "CariBakiye", "C2"), *Money::parse("24,5"));
     }
 
+    void nextDocumentNumber_data()
+    {
+        QTest::addColumn<QString>("last");
+        QTest::addColumn<QString>("next");
+        QTest::newRow("prefix") << "B-77"
+                                << "B-78";
+        QTest::newRow("width kept") << "0099"
+                                    << "0100";
+        QTest::newRow("carry grows") << "F-999"
+                                     << "F-1000";
+        QTest::newRow("longer than any integer") << "12345678901234567890"
+                                                 << "12345678901234567891";
+        QTest::newRow("no digits") << "FİŞ"
+                                   << "";
+        QTest::newRow("empty") << ""
+                               << "";
+    }
+
+    void nextDocumentNumber()
+    {
+        QFETCH(QString, last);
+        QFETCH(QString, next);
+        QCOMPARE(CokluHesapService::birSonraki(last), next);
+    }
+
+    // A new sheet proposes the number after the last sheet's, stepping over
+    // one the ledger already has from elsewhere.
+    void newSheetProposesTheNextFreeNumber()
+    {
+        TestCompany c;
+        c.addCustomer("C1", "Akın Nakliyat");
+        CokluHesapService s(c.db());
+        QCOMPARE(s.sonrakiBelgeNo(), QString());
+        CokluHesapFisi f { Gun, "B-77", {} };
+        f.satirlar << satir("C1", "10", "0");
+        s.kaydet(f);
+        QCOMPARE(s.sonrakiBelgeNo(), QString("B-78"));
+        c.db().insert("TBLHesap", { { "CariKod", "C1" }, { "Tipi", "Cari Borç" }, { "BelgeNo", "B-78" } });
+        QCOMPARE(s.sonrakiBelgeNo(), QString("B-79"));
+    }
+
     void sheetWithoutAmountsPostsNothing()
     {
         TestCompany c;

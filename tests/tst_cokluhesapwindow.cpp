@@ -105,8 +105,8 @@ private slots:
         QVERIFY(w);
         QCOMPARE(w->windowTitle(), QString("Hesap İşlemleri"));
         QCOMPARE(child<QGroupBox>(w, "RzGroupBox1")->title(), QString("Fiş Bilgileri"));
-        QCOMPARE(child<QToolButton>(w, "RzToolButton1")->text(), QString("Kaydet"));
-        QCOMPARE(child<QToolButton>(w, "RzToolButton2")->text(), QString("Vazgeç"));
+        QCOMPARE(child<QToolButton>(w, "RzToolButton1")->text().remove('&'), QString("Kaydet"));
+        QCOMPARE(child<QToolButton>(w, "RzToolButton2")->text().remove('&'), QString("Vazgeç"));
         SatirGridi* grid = child<SatirGridi>(w, "cxGrid1TableView1");
         QStringList headers;
         for (int i = 0; i < grid->model()->columnCount(); ++i)
@@ -184,12 +184,12 @@ private slots:
         // The list shows the new rows.
         QCOMPARE(child<DataGrid>(list, "cxGrid1")->rowCount(), 2);
 
-        // Opened again: a fresh sheet; the document number stays.
+        // Opened again: a fresh sheet with the next document number.
         child<QAction>(list->ekleMenusu(), "CariBorAlacak1")->trigger();
         QVERIFY(w->isVisible());
         QCOMPARE(w->model()->rowCount(), 1);
         QCOMPARE(w->model()->satir(0).borc, Money());
-        QCOMPARE(child<QLineEdit>(w, "cxTextEdit2")->text(), QString("B-77"));
+        QCOMPARE(child<QLineEdit>(w, "cxTextEdit2")->text(), QString("B-78"));
         w->close();
     }
 

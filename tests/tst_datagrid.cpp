@@ -280,8 +280,6 @@ private slots:
         TestCompany c;
         DataGrid grid;
         grid.model()->setDatabase(&c.db());
-        QCOMPARE(grid.emptyText(), QString("<Orvek Yazılım>"));
-        grid.setEmptyText(DataGrid::VeriYok);
         QCOMPARE(grid.emptyText(), QString("<Veri Yok>"));
         grid.setColumns({ { "Id", "No", ColumnKind::RecordNo }, { "Onay", "Onay", ColumnKind::Check } });
         grid.setQuery("SELECT Id, Onay FROM TBLGunluk");

@@ -25,6 +25,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QSqlQuery>
 #include <QTest>
 #include <QToolButton>
@@ -263,6 +264,19 @@ private slots:
         header(plate);
         test::type(focused(), customer);
         enter();
+        if (customer == "ARAS") {
+            // The customers the part fits are offered to pick from, and
+            // only those.
+            auto* lookUp = child<CariSecici>(&form, "cxDBLookupComboBox1");
+            QTRY_VERIFY(lookUp->view()->isVisible());
+            auto* list = qobject_cast<QListView*>(lookUp->view());
+            int offered = 0;
+            for (int r = 0; r < lookUp->count(); ++r)
+                offered += list->isRowHidden(r) ? 0 : 1;
+            QCOMPARE(offered, 2);
+            static_cast<QComboBox*>(lookUp)->hidePopup();
+            lookUp->setFocus();
+        }
         // An ambiguous look-up keeps the focus until it names one customer.
         QCOMPARE(focusedName(), QString(customer == "ARAS" ? "cxDBLookupComboBox1" : "cxDBTextEdit1"));
         QWidget* rateEdit = child<QLineEdit>(&form, "cxDBCurrencyEdit26");

@@ -119,17 +119,17 @@ private slots:
         QCOMPARE(child<QLabel>(w, "RzStatusPane2")->text(), QString("[1/2]"));
         QCOMPARE(grid->footerLabel("Borc")->text(), QString("100,00"));
         QCOMPARE(grid->footerLabel("Alacak")->text(), QString("40,50"));
-        QCOMPARE(grid->emptyText(), QString("<Orvek Yazılım>"));
+        QCOMPARE(grid->emptyText(), QString("<Veri Yok>"));
         QVERIFY(grid->filterEdit("CariUnv"));
         QVERIFY(grid->view()->alternatingRowColors());
         QCOMPARE(grid->view()->selectionBehavior(), QAbstractItemView::SelectRows);
         QVERIFY(!grid->model()->isEditable());
 
         // Toolbar and the "Ekle" menu.
-        QCOMPARE(child<QToolButton>(w, "RzToolButton1")->text(), QString("   Ekle      "));
-        QCOMPARE(child<QToolButton>(w, "RzToolButton2")->text(), QString("  Düzenle  "));
-        QCOMPARE(child<QToolButton>(w, "RzToolButton3")->text(), QString(" Sil  "));
-        QCOMPARE(child<QToolButton>(w, "RzToolButton4")->text(), QString("  Rapor      "));
+        QCOMPARE(child<QToolButton>(w, "RzToolButton1")->text().remove('&'), QString("   Ekle      "));
+        QCOMPARE(child<QToolButton>(w, "RzToolButton2")->text().remove('&'), QString("  Düzenle  "));
+        QCOMPARE(child<QToolButton>(w, "RzToolButton3")->text().remove('&'), QString(" Sil  "));
+        QCOMPARE(child<QToolButton>(w, "RzToolButton4")->text().remove('&'), QString("  Rapor      "));
         QVERIFY(!child<QToolButton>(w, "RzToolButton4")->isEnabled()); // no account report yet
         QStringList items;
         for (QAction* a : w->ekleMenusu()->actions())
@@ -190,7 +190,7 @@ private slots:
                                        << "06 ABC 01";
         QTest::newRow("Muh. Tediye") << "MuhTediye1"
                                      << "Muh. Tediye(Ödeme)"
-                                     << "Muh. Tahsilat İşlemleri"
+                                     << "Muh. Tediye İşlemleri"
                                      << QStringList { "SpeedButton1=AracKart1", "SpeedButton2=CariIslemTan1" }
                                      << QList<int> { 2, 2 } << "Muh. Tediye" << false << ""
                                      << ""
@@ -239,7 +239,7 @@ private slots:
         type(focused(), "1.250,5");
         press(Qt::Key_Return);
         auto* kaydet = child<QPushButton>(f, "ButtonOk");
-        QCOMPARE(kaydet->text(), QString("Kaydet"));
+        QCOMPARE(kaydet->text().remove('&'), QString("Kaydet"));
         QVERIFY(kaydet->isDefault());
         QCOMPARE(focused(), kaydet);
         press(Qt::Key_Return);

@@ -191,7 +191,8 @@ private slots:
         QVERIFY(w->picture()->loadFile(photo));
         click(w, "RzToolButton2");
         QVERIFY2(Messages::shown().isEmpty(), qPrintable(Messages::shownTexts().join("|")));
-        QVERIFY(!w->isVisible()); // the staff window closes after saving
+        QVERIFY(w->isVisible()); // the staff window stays where the user was
+        QVERIFY(test::saveConfirmed(w));
 
         QSqlQuery q = c.db().exec("SELECT * FROM TBLPersonel");
         QVERIFY(q.next());
@@ -231,9 +232,11 @@ private slots:
         click(w, "RzToolButton5");
         QCOMPARE(preview, QString("savu::ReportPreviewDialog"));
 
-        // Vazgeç drops the change and closes.
+        // Vazgeç drops the change; Escape then closes without a question.
         typeInto(w, "cxDBTextEdit2", "Başka");
         click(w, "RzToolButton3");
+        QVERIFY(w->isVisible());
+        QTest::keyClick(w, Qt::Key_Escape);
         QVERIFY(!w->isVisible());
         QCOMPARE(c.db().scalar("SELECT AdSoyad FROM TBLPersonel").toString(), QString("İsmail Güçlü"));
 
@@ -251,8 +254,8 @@ private slots:
         TestCompany c(true);
         auto* w = qobject_cast<AracKartPenceresi*>(WindowRegistry::instance().show("AracKart1"));
         QVERIFY(QTest::qWaitForWindowActive(w));
-        QCOMPARE(child<QToolButton>(w, "RzToolButton1")->toolTip(), QString("Yeni Ekle (Ins)"));
-        QCOMPARE(child<QToolButton>(w, "RzToolButton4")->toolTip(), QString("Sil (Ctrl+Del)"));
+        QCOMPARE(child<QToolButton>(w, "RzToolButton1")->toolTip(), QString("Yeni Ekle (Insert, Alt+Y)"));
+        QCOMPARE(child<QToolButton>(w, "RzToolButton4")->toolTip(), QString("Sil (Delete, Alt+S)"));
 
         typeInto(w, "cxDBTextEdit1", "  34 ABC   123 ");
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
@@ -275,20 +278,24 @@ private slots:
         QVERIFY(Messages::shownTexts().first().contains("başka bir araç kartında kayıtlı"));
         QCOMPARE(c.count("TBLArac"), qint64(1));
 
-        // Sil on the card being added asks first; Esc is Vazgeç.
+        // Sil on the card being added asks first; Esc asks before it drops
+        // the card and closes.
         Messages::clearShown();
         Messages::script({ false });
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete, Qt::ControlModifier);
         QCOMPARE(Messages::shownTexts(), QStringList { "Kart Silinecek Emin misiniz?" });
         QCOMPARE(w->state(), CardWindow::State::Insert);
         QCOMPARE(child<QLineEdit>(w, "cxDBTextEdit1")->text(), QString("34 abc 123 "));
+        Messages::clearShown();
+        Messages::script({ true });
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QCOMPARE(Messages::shownTexts(), QStringList { WindowKeys::Question });
         QCOMPARE(w->state(), CardWindow::State::Browse);
         QCOMPARE(child<QLineEdit>(w, "cxDBTextEdit1")->text(), QString("34 ABC 123"));
-        w->close();
+        QVERIFY(!w->isVisible());
 
         // The staff window: a card typed into the empty list is saved and the
-        // window closes; "Kaydet" with nothing typed says so and stays.
+        // window stays; "Kaydet" with nothing typed says so.
         auto* p = qobject_cast<PersonelKartPenceresi*>(WindowRegistry::instance().show("PersonelKart1"));
         QVERIFY(QTest::qWaitForWindowActive(p));
         Messages::clearShown();
@@ -298,7 +305,7 @@ private slots:
         typeInto(p, "cxDBTextEdit2", "Veli Kaya");
         click(p, "RzToolButton2");
         QCOMPARE(c.count("TBLPersonel", "AdSoyad = 'Veli Kaya'"), qint64(1));
-        QVERIFY(!p->isVisible());
+        QVERIFY(p->isVisible());
     }
     // A new card names no driver until one is picked, whatever the card
     // shown before it had (a box showing a driver no longer on the list

@@ -7,6 +7,50 @@
 
 namespace savu {
 
+QString CokluHesapService::birSonraki(const QString& no)
+{
+    qsizetype bas = no.size();
+    while (bas > 0 && no.at(bas - 1).isDigit())
+        --bas;
+    if (bas == no.size())
+        return {};
+    const QString rakamlar = no.mid(bas);
+    QString sonraki = rakamlar;
+    // Added by hand, digit by digit: a number longer than any integer type
+    // still counts on.
+    int i = int(sonraki.size()) - 1;
+    for (; i >= 0; --i) {
+        if (sonraki.at(i) != QLatin1Char('9')) {
+            sonraki[i] = QChar(sonraki.at(i).unicode() + 1);
+            break;
+        }
+        sonraki[i] = QLatin1Char('0');
+    }
+    if (i < 0)
+        sonraki.prepend(QLatin1Char('1'));
+    return no.left(bas) + sonraki;
+}
+
+QString CokluHesapService::sonrakiBelgeNo()
+{
+    const QString son
+        = m_db.scalar(QStringLiteral("SELECT BelgeNo FROM TBLHesap WHERE KaynakAdi = :pKaynak "
+                                     "AND BelgeNo IS NOT NULL AND BelgeNo <> '' ORDER BY Id DESC LIMIT 1"),
+                  { { QStringLiteral("pKaynak"), Ledger::Kaynak::CokluHesap } })
+              .toString()
+              .trimmed();
+    QString aday = birSonraki(son);
+    // A few numbers typed by hand elsewhere are stepped over.
+    for (int i = 0; i < 100 && !aday.isEmpty(); ++i) {
+        if (!m_db.scalar(QStringLiteral("SELECT 1 FROM TBLHesap WHERE BelgeNo = :pBelgeNo"),
+                     { { QStringLiteral("pBelgeNo"), aday } })
+                 .isValid())
+            return aday;
+        aday = birSonraki(aday);
+    }
+    return {};
+}
+
 QString CokluHesapService::tipi(const CokluHesapSatiri& s)
 {
     const bool cari = !s.cariKod.trimmed().isEmpty();

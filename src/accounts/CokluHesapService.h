@@ -75,6 +75,15 @@ public:
     // The ledger row a line posts, column by column.
     static QVariantMap kolonlar(const CokluHesapFisi& f, const CokluHesapSatiri& s);
 
+    // The document number a new sheet proposes: the one after the last
+    // sheet's ("B-77" → "B-78", "0099" → "0100"), skipping numbers the
+    // ledger already has. Empty when there was no sheet yet or its number
+    // ends in no digits.
+    QString sonrakiBelgeNo();
+    // `no` with its trailing number one higher, its width kept; empty when
+    // it ends in no digits.
+    static QString birSonraki(const QString& no);
+
 private:
     void toplamSigarMi(const CokluHesapFisi& f);
 

@@ -3,6 +3,7 @@
 #include "app/ImportCommand.h"
 #include "app/Version.h"
 #include "cards/TaksitHesabi.h"
+#include "db/StartingCompany.h"
 #include "db/CompanyBackup.h"
 #include "db/CompanyCopy.h"
 #include "db/Database.h"
@@ -579,7 +580,10 @@ int runCommand(int argc, char** argv)
         if (command == QLatin1String("overview"))
             return overview(p);
         if (command == QLatin1String("init")) {
-            createCompany(p);
+            if (onServer(p))
+                StartingCompany::create(ConnectionSettings::fromConnInfo(p.value(QStringLiteral("pg"))));
+            else
+                StartingCompany::createFile(p.value(QStringLiteral("db")));
             out() << "Firma veri tabanı oluşturuldu: " << companyText(p) << "\n";
             return 0;
         }

@@ -149,7 +149,9 @@ Table kartBilgisi()
     return {QStringLiteral("TBLKartBilgisi"),
             {id(), nvarchar("KARTADI", 50, "Kart Adı"), nvarchar("KARTSAHIBI", 150, "Kart Sahibi"),
              nvarchar("KARTNO", 50, "Kart No"), nvarchar("KARTTIPI", 50, "Tipi"),
-             fixedText("KARTTARIHI", 10, "Son K.Tarihi", true), fixedText("KARTCVC", 10, "CVC", true),
+             // A card's security code is never stored: companies made before
+             // may still have a KARTCVC column, which nothing reads.
+             fixedText("KARTTARIHI", 10, "Son K.Tarihi", true),
              decimal("KARTLIMIT", 18, 3, "Limit"), integer("KARTHESAPGUNU", "H.K.Günü"),
              varchar("KARTBANKA", 50, "Banka")}};
 }

@@ -3,6 +3,7 @@
 #include "ui/DataGrid.h"
 #include "ui/Messages.h"
 #include "ui/RecordBinder.h"
+#include "ui/WindowKeys.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -33,6 +34,7 @@ CardWindow::CardWindow(const QString& table, QWidget* parent)
         if (m_state == State::Browse)
             setState(m_grid->currentRow() >= 0 ? State::Edit : State::Insert);
     });
+    WindowKeys::of(this)->setUnsaved([this] { return m_state != State::Browse; });
 }
 
 QToolButton* CardWindow::addToolButton(QToolBar* bar, const QString& name, const QString& text)
@@ -122,6 +124,7 @@ bool CardWindow::saveCard()
                 m_grid->moveToKey(key);
         });
         emit tableChanged();
+        WindowKeys::saved(this);
         return true;
     } catch (const AppError& e) {
         Messages::error(this, e);

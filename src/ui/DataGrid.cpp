@@ -118,7 +118,7 @@ DataGrid::DataGrid(QWidget* parent)
             cancel();
     });
 
-    setEmptyText(OrvekYazilim);
+    setEmptyText(VeriYok);
     updatePosition();
 }
 

@@ -38,7 +38,6 @@ class DataGrid : public QWidget {
     Q_OBJECT
     Q_PROPERTY(QString positionText READ positionText NOTIFY positionChanged)
 public:
-    static inline const QString OrvekYazilim = QStringLiteral("<Orvek Yazılım>");
     static inline const QString VeriYok = QStringLiteral("<Veri Yok>");
 
     explicit DataGrid(QWidget* parent = nullptr);

@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QRegularExpressionValidator>
 #include <QScopedValueRollback>
+#include <QToolTip>
 
 namespace savu {
 
@@ -183,7 +184,33 @@ void DateBox::keyPressEvent(QKeyEvent* event)
             return;
         }
     }
+    const QString before = text();
+    const QString typed = event->text();
+    const bool typing = !typed.isEmpty() && typed.at(0).isPrint()
+        && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
     QLineEdit::keyPressEvent(event);
+    if (!typing || isReadOnly() || text() != before)
+        return;
+    // The key was not taken. A box showing a whole date it was given takes
+    // a new one typed over it; any other refusal (a ninth digit typed) is
+    // said, never silent.
+    if (typed.at(0).isDigit() && !hasSelectedText() && !isModified()
+        && DisplayFormat::readTypedDate(before).status == DisplayFormat::TypedDate::Valid) {
+        setText(typed);
+        setModified(true);
+        return;
+    }
+    QToolTip::showText(
+        mapToGlobal(QPoint(0, height())), QStringLiteral("Tarih gün.ay.yıl olarak yazılır (örnek: 28.11.2026)."), this);
+}
+
+void DateBox::focusInEvent(QFocusEvent* event)
+{
+    QLineEdit::focusInEvent(event);
+    // A date shown when the box gets the focus is replaced by what is typed,
+    // as the user expects of a pre-filled date; a click places the cursor.
+    if (event->reason() != Qt::MouseFocusReason && !isReadOnly())
+        selectAll();
 }
 
 void DateBox::focusOutEvent(QFocusEvent* event)

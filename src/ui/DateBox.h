@@ -7,6 +7,10 @@
 // often unknown) unless setAllowEmpty(false); Ctrl+Delete empties it, F4 or
 // Alt+Down or the button at its end opens a calendar.
 //
+// The box's whole text is selected when it gets the focus (but by a click),
+// so a date typed replaces the one shown; a key the box cannot take is said
+// in a tip under the box, never dropped silently.
+//
 // Enter: windows move to the next field on Enter through event filters
 // (EnterKeyNavigator, their own); those see the key only after the box has
 // taken its text, and not at all when the text was refused.
@@ -49,6 +53,7 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
 private:

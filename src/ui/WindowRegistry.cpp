@@ -1,5 +1,7 @@
 #include "ui/WindowRegistry.h"
 
+#include "ui/WindowKeys.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
@@ -43,6 +45,10 @@ QWidget* WindowRegistry::window(const QString& name)
     QWidget* w = (*it)();
     if (w && w->objectName().isEmpty())
         w->setObjectName(name);
+    // Every company window follows the one key convention and closes on
+    // Escape; the program's frame (main window, login) has its own.
+    if (w && !m_programWindows.contains(name))
+        WindowKeys::of(w);
     m_windows.insert(name, w);
     return w;
 }

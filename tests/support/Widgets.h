@@ -2,6 +2,7 @@
 #pragma once
 
 #include "support/Keys.h"
+#include "ui/WindowKeys.h"
 #include "ui/WindowRegistry.h"
 
 #include <QLineEdit>
@@ -50,6 +51,13 @@ template <class T> T* showRegistered(const QString& name)
 inline void click(QWidget* w, const QString& name)
 {
     child<QToolButton>(w, name)->click();
+}
+
+// The window confirmed a save at its foot, without a box to press.
+inline bool saveConfirmed(QWidget* w)
+{
+    const WindowKeys* keys = WindowKeys::find(w);
+    return keys && keys->statusText().contains(QStringLiteral("Kaydedildi"));
 }
 
 } // namespace savu::test

@@ -12,6 +12,7 @@
 #include "ui/Messages.h"
 #include "ui/SharedLists.h"
 #include "ui/WaitCursor.h"
+#include "ui/WindowKeys.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -38,7 +39,7 @@ AracGiderPenceresi::AracGiderPenceresi(QWidget* parent, Database* db)
     setWindowTitle(QStringLiteral("Araç Gider"));
     setWindowModality(Qt::ApplicationModal);
 
-    auto* kutu = new QGroupBox(QStringLiteral("Muh. Tahsilat İşlemleri"), this);
+    auto* kutu = new QGroupBox(QStringLiteral("Araç Gider İşlemleri"), this);
     kutu->setObjectName(QStringLiteral("RzGroupBox1"));
     auto* form = new QGridLayout(kutu);
     auto etiket = [kutu](const QString& metin, QWidget* editor) {
@@ -108,7 +109,8 @@ AracGiderPenceresi::AracGiderPenceresi(QWidget* parent, Database* db)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(kutu, 1);
     layout->addWidget(butonlar);
-    resize(460, 480);
+    // Wide enough for the longest expense name beside its amount.
+    resize(560, 480);
 
     connect(m_model, &AracGiderModel::toplamDegisti, this, [this] {
         const auto t = m_model->toplam();
@@ -219,6 +221,7 @@ bool AracGiderPenceresi::kaydet()
         if (w->objectName() == QStringLiteral("HesapIslem1"))
             QMetaObject::invokeMethod(w, "listAll");
     accept();
+    WindowKeys::savedBehind();
     return true;
 }
 

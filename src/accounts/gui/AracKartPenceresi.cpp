@@ -1,7 +1,6 @@
 #include "accounts/gui/AracKartPenceresi.h"
 
 #include "accounts/AracKartlari.h"
-#include "ui/CardKeys.h"
 #include "ui/DataGrid.h"
 #include "ui/DateBox.h"
 #include "ui/EnterKeyNavigator.h"
@@ -9,6 +8,7 @@
 #include "ui/MoneyEdit.h"
 #include "ui/RecordBinder.h"
 #include "ui/SharedLists.h"
+#include "ui/WindowKeys.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -88,7 +88,7 @@ AracKartPenceresi::AracKartPenceresi(QWidget* parent)
     connect(this, &CardWindow::tableChanged, this,
         [] { SharedLists::instance().refreshOrWarn(&SharedLists::refreshVehicles); });
     EnterKeyNavigator::install(this);
-    CardKeys::install(this, yeni, kaydet, vazgec, sil);
+    WindowKeys::of(this)->giveCard(yeni, kaydet, vazgec, sil);
 }
 
 QVariantMap AracKartPenceresi::checked(const QVariantMap& values, qint64 id) const

@@ -50,7 +50,7 @@ CariArama::CariArama(QWidget* parent)
         { QStringLiteral("CariTel"), QStringLiteral("Telefon"), ColumnKind::Text, 100 },
         { QStringLiteral("CariBakiye"), QStringLiteral("Bakiye"), ColumnKind::Money, 100 },
         { QStringLiteral("CariDovizTipi"), QStringLiteral("Döviz"), ColumnKind::Text, 50 } });
-    m_grid->setEmptyText(DataGrid::OrvekYazilim);
+    m_grid->setEmptyText(DataGrid::VeriYok);
     connect(m_grid, &DataGrid::rowActivated, this, &QDialog::accept);
 
     auto* layout = new QVBoxLayout(this);

@@ -2,7 +2,6 @@
 
 #include "accounts/CariKartlari.h"
 #include "db/LedgerService.h"
-#include "ui/CardKeys.h"
 #include "ui/CardWindow.h"
 #include "ui/DataGrid.h"
 #include "ui/DisplayFormat.h"
@@ -12,6 +11,7 @@
 #include "ui/RecordBinder.h"
 #include "ui/SharedLists.h"
 #include "ui/WaitCursor.h"
+#include "ui/WindowKeys.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -48,8 +48,8 @@ CariKartPenceresi::CariKartPenceresi(QWidget* parent)
         = [bar](const QString& name, const QString& text) { return CardWindow::addToolButton(bar, name, text); };
     QToolButton* yeni = button(QStringLiteral("RzToolButton1"), QStringLiteral("Yeni Ekle"));
     connect(yeni, &QToolButton::clicked, this, &CariKartPenceresi::yeniEkle);
-    connect(button(QStringLiteral("RzToolButton2"), QStringLiteral("Düzenle")), &QToolButton::clicked, this,
-        &CariKartPenceresi::duzenle);
+    QToolButton* duzenleButonu = button(QStringLiteral("RzToolButton2"), QStringLiteral("Düzenle"));
+    connect(duzenleButonu, &QToolButton::clicked, this, &CariKartPenceresi::duzenle);
     QToolButton* kaydetButonu = button(QStringLiteral("RzToolButton3"), QStringLiteral("Kaydet"));
     connect(kaydetButonu, &QToolButton::clicked, this, &CariKartPenceresi::kaydet);
     QToolButton* vazgecButonu = button(QStringLiteral("RzToolButton4"), QStringLiteral("Vazgeç"));
@@ -60,7 +60,10 @@ CariKartPenceresi::CariKartPenceresi(QWidget* parent)
     bar->addSeparator();
     connect(
         button(QStringLiteral("RzToolButton7"), QStringLiteral("Kapat")), &QToolButton::clicked, this, &QWidget::close);
-    CardKeys::install(this, yeni, kaydetButonu, vazgecButonu, silButonu);
+    WindowKeys* keys = WindowKeys::of(this);
+    keys->giveCard(yeni, kaydetButonu, vazgecButonu, silButonu);
+    keys->give(WindowKeys::Ac, duzenleButonu);
+    keys->setUnsaved([this] { return m_state != State::Browse; });
 
     // ---- the card ----
     auto* box = new QGroupBox(this);
@@ -126,7 +129,7 @@ CariKartPenceresi::CariKartPenceresi(QWidget* parent)
     m_grid->setQuery(LedgerService::customerListSql());
     m_grid->setFilterRowVisible(true);
     m_grid->setIncrementalSearchColumn(QStringLiteral("CariUnv"));
-    m_grid->setEmptyText(DataGrid::OrvekYazilim);
+    m_grid->setEmptyText(DataGrid::VeriYok);
 
     // ---- the statement ----
     m_statement->setObjectName(QStringLiteral("cxGrid2"));
@@ -141,7 +144,7 @@ CariKartPenceresi::CariKartPenceresi(QWidget* parent)
         { QStringLiteral("Borc"), QStringLiteral("Borç"), ColumnKind::Money, 100, true },
         { QStringLiteral("Alacak"), QStringLiteral("Alacak"), ColumnKind::Money, 100, true },
         { QStringLiteral("DovizTipi"), QStringLiteral("Tipi"), ColumnKind::Text, 50 } });
-    m_statement->setEmptyText(DataGrid::OrvekYazilim);
+    m_statement->setEmptyText(DataGrid::VeriYok);
     auto* tabs = new QTabWidget(this);
     tabs->setObjectName(QStringLiteral("RzPageControl1"));
     tabs->addTab(m_statement, QStringLiteral("Hareketler"));
@@ -290,7 +293,7 @@ bool CariKartPenceresi::kaydet()
     }
     loadCurrent();
     SharedLists::instance().refreshOrWarn(&SharedLists::refreshCustomers);
-    Messages::notice(this, QStringLiteral("Kayıt Yapıldı"));
+    WindowKeys::saved(this);
     return true;
 }
 

@@ -14,6 +14,7 @@
 #include "ui/SharedLists.h"
 #include "ui/WaitCursor.h"
 #include "ui/WindowGeometry.h"
+#include "ui/WindowKeys.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -55,8 +56,10 @@ CokluHesapPenceresi::CokluHesapPenceresi(QWidget* parent, Database* db)
     layout->setSpacing(0);
 
     auto* toolbar = new QToolBar(this);
-    connect(CardWindow::addToolButton(toolbar, QStringLiteral("RzToolButton1"), QStringLiteral("Kaydet")),
-        &QToolButton::clicked, this, &CokluHesapPenceresi::kaydet);
+    QToolButton* kaydetButonu
+        = CardWindow::addToolButton(toolbar, QStringLiteral("RzToolButton1"), QStringLiteral("Kaydet"));
+    connect(kaydetButonu, &QToolButton::clicked, this, &CokluHesapPenceresi::kaydet);
+    WindowKeys::of(this)->give(WindowKeys::Kaydet, kaydetButonu);
     connect(CardWindow::addToolButton(toolbar, QStringLiteral("RzToolButton2"), QStringLiteral("Vazgeç")),
         &QToolButton::clicked, this, &QWidget::close);
     layout->addWidget(toolbar);
@@ -133,6 +136,13 @@ void CokluHesapPenceresi::prepareNew()
     m_grid->duzenlemeyiBitir();
     m_arananlar.clear();
     m_tarih->setValue(QDate::currentDate());
+    // A new sheet gets a new document number, never the last one again.
+    try {
+        m_belgeNo->setText(CokluHesapService(m_db).sonrakiBelgeNo());
+    } catch (const AppError& e) {
+        m_belgeNo->clear();
+        Messages::error(this, e);
+    }
     m_model->temizle();
     m_grid->setCurrentIndex(m_model->index(0, CokluHesapModel::Unvan));
     m_tarih->setFocus();
@@ -237,6 +247,7 @@ bool CokluHesapPenceresi::kaydet()
         if (w->objectName() == QStringLiteral("HesapIslem1"))
             QMetaObject::invokeMethod(w, "listAll");
     close();
+    WindowKeys::savedBehind();
     return true;
 }
 

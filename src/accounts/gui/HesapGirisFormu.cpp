@@ -12,6 +12,7 @@
 #include "ui/SharedLists.h"
 #include "ui/SqlListModel.h"
 #include "ui/WaitCursor.h"
+#include "ui/WindowKeys.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -51,7 +52,7 @@ namespace {
             return { QStringLiteral("Muh. Tahsilat"), QStringLiteral("Muh. Tahsilat İşlemleri"),
                 QStringLiteral("SpeedButton2") };
         case GirisTuru::MuhTediye:
-            return { QStringLiteral("Muh. Tediye(Ödeme)"), QStringLiteral("Muh. Tahsilat İşlemleri"),
+            return { QStringLiteral("Muh. Tediye(Ödeme)"), QStringLiteral("Muh. Tediye İşlemleri"),
                 QStringLiteral("SpeedButton2") };
         }
         Q_UNREACHABLE();
@@ -282,6 +283,7 @@ bool HesapGirisFormu::kaydet()
     }
     m_id = id;
     accept();
+    WindowKeys::savedBehind();
     emit kaydedildi(id);
     return true;
 }

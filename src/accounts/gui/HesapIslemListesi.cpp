@@ -8,6 +8,7 @@
 #include "ui/Messages.h"
 #include "ui/WaitCursor.h"
 #include "ui/WindowGeometry.h"
+#include "ui/WindowKeys.h"
 #include "ui/WindowRegistry.h"
 
 #include <QDialog>
@@ -105,6 +106,10 @@ HesapIslemListesi::HesapIslemListesi(QWidget* parent)
     m_rapor = buton("RzToolButton4", QStringLiteral("  Rapor      "));
     connect(m_rapor, &QToolButton::clicked, this, &HesapIslemListesi::RzToolButton4Click);
     layout->addWidget(toolbar);
+    WindowKeys* keys = WindowKeys::of(this);
+    keys->give(WindowKeys::Yeni, ekle);
+    keys->give(WindowKeys::Ac, findChild<QToolButton*>(QStringLiteral("RzToolButton2")));
+    keys->give(WindowKeys::Sil, findChild<QToolButton*>(QStringLiteral("RzToolButton3")));
 
     // ---- the ledger ----
     m_grid->setObjectName(QStringLiteral("cxGrid1"));
@@ -123,7 +128,7 @@ HesapIslemListesi::HesapIslemListesi(QWidget* parent)
         { QStringLiteral("Tipi"), {}, ColumnKind::Text, 90 } });
     m_grid->setQuery(SorguMetni, {}, QStringLiteral("Tarih, Id"));
     m_grid->setFilterRowVisible(true);
-    m_grid->setEmptyText(DataGrid::OrvekYazilim);
+    m_grid->setEmptyText(DataGrid::VeriYok);
     m_grid->view()->setAlternatingRowColors(true);
     QPalette p = m_grid->view()->palette();
     p.setColor(QPalette::Base, Qt::white);

@@ -7,6 +7,7 @@
 #include "ui/GridView.h"
 #include "ui/Messages.h"
 #include "ui/SharedLists.h"
+#include "ui/WindowKeys.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -93,8 +94,10 @@ IslemTanimlariPenceresi::IslemTanimlariPenceresi(QWidget* parent)
     setTabOrder(m_ayarKaydet, m_stokModulu);
     EnterKeyNavigator::install(ayarKutusu);
     connect(m_ayarKaydet, &QPushButton::clicked, this, [this] {
-        if (ayarlariKaydet())
+        if (ayarlariKaydet()) {
             ayarlariOku(); // shows the values as stored (the title without outer blanks)
+            WindowKeys::saved(this);
+        }
     });
 
     auto* status = new QStatusBar(this);

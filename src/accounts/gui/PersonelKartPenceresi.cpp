@@ -1,6 +1,5 @@
 #include "accounts/gui/PersonelKartPenceresi.h"
 
-#include "ui/CardKeys.h"
 #include "ui/DataGrid.h"
 #include "ui/DateBox.h"
 #include "ui/EnterKeyNavigator.h"
@@ -9,6 +8,7 @@
 #include "ui/PrintActions.h"
 #include "ui/RecordBinder.h"
 #include "ui/SharedLists.h"
+#include "ui/WindowKeys.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -37,7 +37,7 @@ PersonelKartPenceresi::PersonelKartPenceresi(QWidget* parent)
     bar->addSeparator();
     QToolButton* kapat = addToolButton(bar, QStringLiteral("RzToolButton6"), QStringLiteral("Kapat"));
 
-    auto* box = new QGroupBox(QStringLiteral("Araç Bilgileri"), this);
+    auto* box = new QGroupBox(QStringLiteral("Personel Bilgileri"), this);
     box->setObjectName(QStringLiteral("RzGroupBox1"));
     auto* form = new QGridLayout(box);
     int row = 0;
@@ -74,14 +74,8 @@ PersonelKartPenceresi::PersonelKartPenceresi(QWidget* parent)
     arrange(bar, box);
 
     connect(yeni, &QToolButton::clicked, this, &CardWindow::newCard);
-    connect(kaydet, &QToolButton::clicked, this, [this] {
-        if (saveCard())
-            close();
-    });
-    connect(vazgec, &QToolButton::clicked, this, [this] {
-        cancelCard();
-        close();
-    });
+    connect(kaydet, &QToolButton::clicked, this, &CardWindow::saveCard);
+    connect(vazgec, &QToolButton::clicked, this, &CardWindow::cancelCard);
     connect(
         sil, &QToolButton::clicked, this, [this] { deleteCard(QStringLiteral("Silmek istediğinize emin misiniz?")); });
     yazdir->setEnabled(bool(PrintActions::instance().personnelList));
@@ -91,7 +85,7 @@ PersonelKartPenceresi::PersonelKartPenceresi(QWidget* parent)
     connect(this, &CardWindow::tableChanged, this,
         [] { SharedLists::instance().refreshOrWarn(&SharedLists::refreshPersonnel); });
     EnterKeyNavigator::install(this);
-    CardKeys::install(this, yeni, kaydet, vazgec, sil);
+    WindowKeys::of(this)->giveCard(yeni, kaydet, vazgec, sil);
 }
 
 } // namespace savu

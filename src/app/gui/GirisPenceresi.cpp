@@ -2,6 +2,7 @@
 
 #include "app/gui/MarqueeLabel.h"
 #include "app/gui/PasswordStore.h"
+#include "db/StartingCompany.h"
 #include "db/ErrorLog.h"
 #include "ui/Messages.h"
 #include "ui/SharedLists.h"
@@ -360,7 +361,7 @@ void GirisPenceresi::offerCreation(const ConnectionSettings& settings)
         return;
     try {
         WaitCursor wait;
-        Database::createCompany(settings);
+        StartingCompany::create(settings);
     } catch (const AppError& e) {
         Messages::error(this, e);
         return;

@@ -2,7 +2,6 @@
 
 #include "accounts/gui/CariArama.h"
 #include "ui/CardButton.h"
-#include "ui/CardKeys.h"
 #include "ui/DateBox.h"
 #include "ui/DisplayFormat.h"
 #include "ui/EnterKeyNavigator.h"
@@ -10,6 +9,7 @@
 #include "ui/Messages.h"
 #include "ui/MoneyEdit.h"
 #include "ui/SharedLists.h"
+#include "ui/WindowKeys.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -191,7 +191,7 @@ KartHarcamaPenceresi::KartHarcamaPenceresi(QWidget* parent)
     // search runs, then the focus moves on.
     m_unvan->installEventFilter(this);
     m_plaka->installEventFilter(this);
-    CardKeys::install(this, nullptr, kaydet, vazgec, nullptr);
+    WindowKeys::of(this)->giveCard(nullptr, kaydet, vazgec, nullptr);
     yeniHarcama(0);
 }
 
@@ -332,6 +332,7 @@ bool KartHarcamaPenceresi::kaydet()
     }
     emit kaydedildi(h.kartId);
     close();
+    WindowKeys::savedBehind();
     return true;
 }
 

@@ -1,12 +1,12 @@
 #include "cards/gui/KartOdemePenceresi.h"
 
-#include "ui/CardKeys.h"
 #include "ui/DateBox.h"
 #include "ui/EnterKeyNavigator.h"
 #include "ui/LookupBox.h"
 #include "ui/Messages.h"
 #include "ui/MoneyEdit.h"
 #include "ui/SharedLists.h"
+#include "ui/WindowKeys.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -82,7 +82,7 @@ KartOdemePenceresi::KartOdemePenceresi(QWidget* parent)
     connect(kaydet, &QToolButton::clicked, this, &KartOdemePenceresi::kaydet);
     connect(vazgec, &QToolButton::clicked, this, &QWidget::close);
     EnterKeyNavigator::install(this);
-    CardKeys::install(this, nullptr, kaydet, vazgec, nullptr);
+    WindowKeys::of(this)->giveCard(nullptr, kaydet, vazgec, nullptr);
     yeniOdeme(0);
 }
 
@@ -129,6 +129,7 @@ bool KartOdemePenceresi::kaydet()
     }
     emit kaydedildi(o.kartId);
     close();
+    WindowKeys::savedBehind();
     return true;
 }
 

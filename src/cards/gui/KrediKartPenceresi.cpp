@@ -3,7 +3,6 @@
 #include "cards/KrediKartService.h"
 #include "cards/gui/KartHarcamaPenceresi.h"
 #include "cards/gui/KartOdemePenceresi.h"
-#include "ui/CardKeys.h"
 #include "ui/DataGrid.h"
 #include "ui/DisplayFormat.h"
 #include "ui/EnterKeyNavigator.h"
@@ -12,6 +11,7 @@
 #include "ui/PrintActions.h"
 #include "ui/RecordBinder.h"
 #include "ui/SharedLists.h"
+#include "ui/WindowKeys.h"
 #include "ui/WindowRegistry.h"
 
 #include <QComboBox>
@@ -81,9 +81,6 @@ KrediKartPenceresi::KrediKartPenceresi(QWidget* parent)
         e->setMaxLength(kartlar.column(column).size);
         return e;
     };
-    auto* cvc = text(QStringLiteral("KARTCVC"));
-    // The security code is shown only while it is typed.
-    cvc->setEchoMode(QLineEdit::PasswordEchoOnEdit);
     auto* gun = new QLineEdit;
     gun->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,2}")), gun));
     gun->setMaximumWidth(60);
@@ -99,7 +96,7 @@ KrediKartPenceresi::KrediKartPenceresi(QWidget* parent)
     };
     add(QStringLiteral("Kart Adı:"), text(QStringLiteral("KARTADI")), QStringLiteral("cxDBTextEdit2"),
         QStringLiteral("KARTADI"));
-    add(QStringLiteral("Banka;"), text(QStringLiteral("KARTBANKA")), QStringLiteral("cxDBTextEdit7"),
+    add(QStringLiteral("Banka:"), text(QStringLiteral("KARTBANKA")), QStringLiteral("cxDBTextEdit7"),
         QStringLiteral("KARTBANKA"));
     add(QStringLiteral("Kart Sahibi:"), text(QStringLiteral("KARTSAHIBI")), QStringLiteral("cxDBTextEdit3"),
         QStringLiteral("KARTSAHIBI"));
@@ -107,21 +104,18 @@ KrediKartPenceresi::KrediKartPenceresi(QWidget* parent)
         QStringLiteral("KARTNO"));
     add(QStringLiteral("Son K.Tarihi:"), text(QStringLiteral("KARTTARIHI")), QStringLiteral("cxDBTextEdit5"),
         QStringLiteral("KARTTARIHI"));
-    add(QStringLiteral("CVC:"), cvc, QStringLiteral("cxDBTextEdit6"), QStringLiteral("KARTCVC"));
     add(QStringLiteral("H.K.Günü"), gun, QStringLiteral("cxDBSpinEdit1"), QStringLiteral("KARTHESAPGUNU"));
     add(QStringLiteral("Tipi:"), tipi, QStringLiteral("cxDBComboBox1"), QStringLiteral("KARTTIPI"));
     add(QStringLiteral("Limit:"), new MoneyEdit, QStringLiteral("cxDBCurrencyEdit1"), QStringLiteral("KARTLIMIT"));
     form->setRowStretch(row, 1);
 
     grid()->setObjectName(QStringLiteral("cxGrid1"));
-    grid()->setEmptyText(DataGrid::OrvekYazilim);
+    grid()->setEmptyText(DataGrid::VeriYok);
     grid()->setColumns({ { QStringLiteral("KARTADI"), QStringLiteral("Kart Adı"), ColumnKind::Text, 130 },
         { QStringLiteral("KARTSAHIBI"), QStringLiteral("Kart Sahibi"), ColumnKind::Text, 150 },
         { QStringLiteral("KARTLIMIT"), QStringLiteral("Limit"), ColumnKind::Money, 100 },
-        { QStringLiteral("KARTCVC"), QStringLiteral("CVC"), ColumnKind::Text, 50 },
         { QStringLiteral("KARTTIPI"), QStringLiteral("Tipi"), ColumnKind::Text, 80 } });
     grid()->setQuery(QStringLiteral("SELECT Id, KARTADI, KARTSAHIBI, KARTLIMIT, "
-                                    "CASE WHEN COALESCE(KARTCVC,'')='' THEN '' ELSE '***' END AS KARTCVC, "
                                     "KARTTIPI FROM TBLKartBilgisi"));
     grid()->setIncrementalSearchColumn(QStringLiteral("KARTADI"));
 
@@ -154,7 +148,7 @@ KrediKartPenceresi::KrediKartPenceresi(QWidget* parent)
 
     m_hareketler->setObjectName(QStringLiteral("cxGrid2"));
     m_hareketler->setTable(KrediKartService::HareketTablosu);
-    m_hareketler->setEmptyText(DataGrid::OrvekYazilim);
+    m_hareketler->setEmptyText(DataGrid::VeriYok);
     m_hareketler->setColumns({ { QStringLiteral("Id"), QStringLiteral("No"), ColumnKind::RecordNo, 60 },
         { QStringLiteral("Tarih"), QStringLiteral("Tarih"), ColumnKind::Date, 80 },
         { QStringLiteral("Unvan"), QStringLiteral("Ünvan"), ColumnKind::Text, 170 },
@@ -230,7 +224,8 @@ KrediKartPenceresi::KrediKartPenceresi(QWidget* parent)
         ozetiYenile();
     });
     EnterKeyNavigator::install(this);
-    CardKeys::install(this, yeni, kaydet, vazgec, sil);
+    WindowKeys::of(this)->giveCard(yeni, kaydet, vazgec, sil);
+    WindowKeys::of(this)->give(WindowKeys::Ac, duzenle);
 }
 
 Database& KrediKartPenceresi::db() const

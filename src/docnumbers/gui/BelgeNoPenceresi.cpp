@@ -42,7 +42,7 @@ BelgeNoPenceresi::BelgeNoPenceresi(QWidget* parent)
     m_grid->setEditableColumns({ QStringLiteral("BelgeNo") });
     m_grid->setFilterRowVisible(true);
     m_grid->setFilterHint(QStringLiteral("Ara"));
-    m_grid->setEmptyText(DataGrid::OrvekYazilim);
+    m_grid->setEmptyText(DataGrid::VeriYok);
     m_grid->view()->setShowGrid(true);
     m_grid->view()->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
 

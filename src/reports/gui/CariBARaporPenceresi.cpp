@@ -7,6 +7,7 @@
 #include "ui/Messages.h"
 #include "ui/WaitCursor.h"
 #include "ui/WindowGeometry.h"
+#include "ui/WindowKeys.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -53,8 +54,9 @@ CariBARaporPenceresi::CariBARaporPenceresi(QWidget* parent)
     m_alacak->setChecked(true);
     toolbar->addWidget(m_borc);
     toolbar->addWidget(m_alacak);
-    connect(buton("RzToolButton2", QStringLiteral("  Listele   ")), &QToolButton::clicked, this,
-        &CariBARaporPenceresi::Listele);
+    QToolButton* listele = buton("RzToolButton2", QStringLiteral("  Listele   "));
+    connect(listele, &QToolButton::clicked, this, &CariBARaporPenceresi::Listele);
+    WindowKeys::of(this)->give(WindowKeys::Varsayilan, listele);
     connect(buton("RzToolButton3", QStringLiteral("  Yazdır  ")), &QToolButton::clicked, this,
         &CariBARaporPenceresi::RzToolButton3Click);
     connect(buton("RzToolButton4", QStringLiteral("Kontrol")), &QToolButton::clicked, this,

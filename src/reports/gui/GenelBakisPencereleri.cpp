@@ -6,6 +6,7 @@
 #include "ui/WindowRegistry.h"
 
 #include <QDate>
+#include <QMainWindow>
 #include <QTimer>
 
 namespace savu {
@@ -24,6 +25,14 @@ void registerGenelBakis()
             if (auto* pencere = w.window<GenelBakisPenceresi>(QStringLiteral("GenelBakis1"))) {
                 pencere->yukumlulukleriGoster();
                 w.show(QStringLiteral("GenelBakis1"));
+                // Below the main window's menus and toolbar, which stay in
+                // reach (without a window manager nothing else moves it).
+                if (auto* ana = qobject_cast<QMainWindow*>(w.window(QStringLiteral("Menuler1")));
+                    ana && ana->centralWidget()) {
+                    const int top = ana->centralWidget()->mapToGlobal(QPoint(0, 0)).y();
+                    if (pencere->frameGeometry().top() < top)
+                        pencere->move(pencere->x(), top);
+                }
             }
         });
     });

@@ -182,7 +182,7 @@ HesapRaporPenceresi::HesapRaporPenceresi(QWidget* parent)
     // ---- the grid and its totals ----
     m_view->setObjectName(QStringLiteral("cxGrid1DBTableView1"));
     m_view->setModel(m_model);
-    m_view->setEmptyText(DataGrid::OrvekYazilim);
+    m_view->setEmptyText(DataGrid::VeriYok);
     m_view->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_view->setShowGrid(true);
     const QList<HesapRaporKolonu>& kolonlar = HesapRaporModel::kolonlar();

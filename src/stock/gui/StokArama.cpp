@@ -59,7 +59,7 @@ StokArama::StokArama(QWidget* parent)
         { QStringLiteral("StkKdv"), QStringLiteral("Kdv"), ColumnKind::Int, 50 },
         { QStringLiteral("StkGrup"), QStringLiteral("Grup"), ColumnKind::Text, 90 } });
     m_grid->setQuery(Select, {}, QStringLiteral("StkId"));
-    m_grid->setEmptyText(DataGrid::OrvekYazilim);
+    m_grid->setEmptyText(DataGrid::VeriYok);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(bar);

@@ -23,7 +23,7 @@ StokFiyatPenceresi::StokFiyatPenceresi(QWidget* parent)
 {
     setObjectName(QStringLiteral("StkFiyat1"));
     setWindowTitle(QStringLiteral("Stok Fiyatları"));
-    resize(720, 480);
+    resize(860, 480);
 
     m_grid->setObjectName(QStringLiteral("cxGrid1"));
     m_grid->setTable(QStringLiteral("TBLFiyat"));
@@ -31,7 +31,7 @@ StokFiyatPenceresi::StokFiyatPenceresi(QWidget* parent)
         { QStringLiteral("Tarih"), QStringLiteral("Tarih"), ColumnKind::Date, 85 },
         { QStringLiteral("Fiyat1"), QStringLiteral("Satış"), ColumnKind::Money, 95 },
         { QStringLiteral("Fiyat2"), QStringLiteral("Alış"), ColumnKind::Money, 95 } });
-    m_grid->setEmptyText(DataGrid::OrvekYazilim);
+    m_grid->setEmptyText(DataGrid::VeriYok);
 
     m_chart->setObjectName(QStringLiteral("DBChart1"));
     m_chart->setRenderHint(QPainter::Antialiasing);
@@ -44,6 +44,10 @@ StokFiyatPenceresi::StokFiyatPenceresi(QWidget* parent)
     split->addWidget(m_grid);
     split->addWidget(m_chart);
     split->setStretchFactor(1, 1);
+    // The list keeps the width of its columns, amounts and "Alış" whole;
+    // the chart takes the rest.
+    m_grid->setMinimumWidth(400);
+    split->setSizes({ 400, 440 });
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(split);
 }

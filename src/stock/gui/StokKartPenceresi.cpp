@@ -2,13 +2,13 @@
 
 #include "stock/StokKartlari.h"
 #include "stock/gui/StokFiyatPenceresi.h"
-#include "ui/CardKeys.h"
 #include "ui/DataGrid.h"
 #include "ui/EnterKeyNavigator.h"
 #include "ui/Messages.h"
 #include "ui/MoneyEdit.h"
 #include "ui/RecordBinder.h"
 #include "ui/WaitCursor.h"
+#include "ui/WindowKeys.h"
 #include "ui/WindowRegistry.h"
 
 #include <QComboBox>
@@ -80,7 +80,7 @@ StokKartPenceresi::StokKartPenceresi(QWidget* parent)
     grid()->setQuery(QStringLiteral("SELECT StkId, StkKodu, StkAciklama, StkMiktar FROM TBLStok"), {},
         QStringLiteral("StkKodu, StkId"));
     grid()->setRowLimit(ListLimit);
-    grid()->setEmptyText(DataGrid::OrvekYazilim);
+    grid()->setEmptyText(DataGrid::VeriYok);
     grid()->setIncrementalSearchColumn(QStringLiteral("StkKodu"));
     grid()->setFilterRowVisible(true);
     grid()->setFilterHint(QStringLiteral("Ara"));
@@ -99,7 +99,7 @@ StokKartPenceresi::StokKartPenceresi(QWidget* parent)
     connect(kapat, &QToolButton::clicked, this, &QWidget::close);
     connect(fiyatlar, &QToolButton::clicked, this, &StokKartPenceresi::SpeedButton1Click);
     EnterKeyNavigator::install(this);
-    CardKeys::install(this, yeni, kaydet, vazgec, sil);
+    WindowKeys::of(this)->giveCard(yeni, kaydet, vazgec, sil);
 }
 
 void StokKartPenceresi::requery()

@@ -5,6 +5,7 @@
 
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListView>
 
 namespace savu {
 
@@ -43,6 +44,9 @@ void CariSecici::setCari(const QString& kod, const QString& unvan)
     const QSignalBlocker block(this);
     setCurrentIndex(found);
     setEditText(CariListesi::gosterim(kod, unvan));
+    // A long title shows from its start (the code), not cut at the left.
+    if (lineEdit())
+        lineEdit()->setCursorPosition(0);
     isaretle(true);
 }
 
@@ -89,7 +93,33 @@ bool CariSecici::cozumle()
     isaretle(false,
         parca.isEmpty() ? QStringLiteral("Bu koda ya da ünvana uyan firma yok.")
                         : QStringLiteral("Birden fazla firma uyuyor; kodu yazın ya da listeden seçin."));
+    // The user typing here sees at once which customers the text fits.
+    if (parca.size() > 1 && hasFocus() && isVisible())
+        eslesenleriGoster(parca);
     return false;
+}
+
+void CariSecici::eslesenleriGoster(const QList<int>& rows)
+{
+    auto* liste = qobject_cast<QListView*>(view());
+    if (!liste)
+        return;
+    for (int r = 0; r < m_liste->rowCount(); ++r)
+        liste->setRowHidden(r, !rows.contains(r));
+    m_suzulmus = true;
+    showPopup();
+    liste->setCurrentIndex(m_liste->index(rows.first(), 0));
+}
+
+void CariSecici::hidePopup()
+{
+    QComboBox::hidePopup();
+    if (!m_suzulmus)
+        return;
+    m_suzulmus = false;
+    if (auto* liste = qobject_cast<QListView*>(view()))
+        for (int r = 0; r < m_liste->rowCount(); ++r)
+            liste->setRowHidden(r, false);
 }
 
 void CariSecici::isaretle(bool gecerli, const QString& ipucu)

@@ -2,7 +2,8 @@
 // customer list that keys on the customer code and shows "code — title".
 // Typing a code, or a part of a title that only one customer has, and
 // leaving the box (Enter, Tab, a click elsewhere) picks that customer; the
-// drop-down list picks with the mouse or the arrow keys. Keying on the code
+// drop-down list picks with the mouse or the arrow keys. A part that more
+// than one customer has opens the drop-down with only those, to pick from. Keying on the code
 // means two customers with the same title can never be confused.
 #pragma once
 
@@ -36,16 +37,21 @@ signals:
 
 protected:
     void focusOutEvent(QFocusEvent* event) override;
+    void hidePopup() override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void sec(int row);
     void isaretle(bool gecerli, const QString& ipucu = {});
+    // Opens the drop-down with only these customers in it, the first one
+    // current: the arrows and Enter pick one.
+    void eslesenleriGoster(const QList<int>& rows);
 
     CariListesi* m_liste;
     QString m_kod;
     QString m_unvan;
     bool m_gecerli = true;
+    bool m_suzulmus = false;
 };
 
 } // namespace savu

@@ -7,6 +7,7 @@
 #include "ui/GridView.h"
 #include "ui/Messages.h"
 #include "ui/WindowGeometry.h"
+#include "ui/WindowKeys.h"
 #include "ui/WindowRegistry.h"
 
 #include <QHeaderView>
@@ -42,9 +43,10 @@ GunlukFisListesi::GunlukFisListesi(QWidget* parent, Database* db)
             connect(b, &QToolButton::clicked, this, slot);
         return b;
     };
-    buton("RzToolButton1", QStringLiteral("   Yeni Fiş    "), &GunlukFisListesi::yeniFis);
-    buton("RzToolButton2", QStringLiteral("   İncele   "), &GunlukFisListesi::incele);
-    buton("RzToolButton4", QStringLiteral("Sil"), &GunlukFisListesi::sil);
+    WindowKeys* keys = WindowKeys::of(this);
+    keys->give(WindowKeys::Yeni, buton("RzToolButton1", QStringLiteral("   Yeni Fiş    "), &GunlukFisListesi::yeniFis));
+    keys->give(WindowKeys::Ac, buton("RzToolButton2", QStringLiteral("   İncele   "), &GunlukFisListesi::incele));
+    keys->give(WindowKeys::Sil, buton("RzToolButton4", QStringLiteral("Sil"), &GunlukFisListesi::sil));
     m_yazdirButonu = buton("RzToolButton5", QStringLiteral("Fiş Yazdır"), nullptr);
     m_yazdirButonu->setEnabled(false);
     connect(m_yazdirButonu, &QToolButton::clicked, this, [this] {

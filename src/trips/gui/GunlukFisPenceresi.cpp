@@ -16,6 +16,7 @@
 #include "ui/SharedLists.h"
 #include "ui/SqlListModel.h"
 #include "ui/WaitCursor.h"
+#include "ui/WindowKeys.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -160,6 +161,10 @@ void GunlukFisPenceresi::kur()
     root->addWidget(toolbar);
     connect(kaydetButonu, &QToolButton::clicked, this, [this] { kaydet(); });
     connect(vazgecButonu, &QToolButton::clicked, this, [this] { vazgec(); });
+    WindowKeys* keys = WindowKeys::of(this);
+    keys->give(WindowKeys::Kaydet, kaydetButonu);
+    // Escape asks before the typed voucher is thrown away, as "Vazgeç" does.
+    keys->setEscape([this] { vazgec(); });
 
     // The context menu carries the keys: F2 save, F3 cancel, F10 close.
     auto* menu = new QMenu(this);
@@ -653,6 +658,7 @@ bool GunlukFisPenceresi::kaydet()
     m_fis = f;
     m_kaydedilen = f.id;
     accept();
+    WindowKeys::savedBehind();
     return true;
 }
 

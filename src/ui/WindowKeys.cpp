@@ -1,0 +1,417 @@
+#include "ui/WindowKeys.h"
+
+#include "ui/DataGrid.h"
+#include "ui/DateBox.h"
+#include "ui/Messages.h"
+#include "ui/SqlPagedModel.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSet>
+#include <QTimer>
+#include <QToolButton>
+#include <QToolTip>
+
+namespace savu {
+
+namespace {
+
+    const QString KeysName = QStringLiteral("savuWindowKeys");
+
+    QString plain(QString text)
+    {
+        return text.remove(QLatin1Char('&')).trimmed();
+    }
+
+    QString keyName(WindowKeys::Command c)
+    {
+        switch (c) {
+        case WindowKeys::Yeni:
+            return QStringLiteral("Insert");
+        case WindowKeys::Ac:
+            return QStringLiteral("Enter");
+        case WindowKeys::Sil:
+            return QStringLiteral("Delete");
+        case WindowKeys::Kaydet:
+            return QStringLiteral("F2");
+        case WindowKeys::Kapat:
+            return QStringLiteral("Esc");
+        case WindowKeys::Varsayilan:
+            return QStringLiteral("Enter");
+        case WindowKeys::Vazgec:
+            break;
+        }
+        return {};
+    }
+
+    // A view whose cell is being typed in keeps its keys (Escape takes the
+    // cell back, Enter takes it, Delete deletes characters).
+    // A cell's editor lives on its view's viewport.
+    bool insideEditedCell(const QWidget* w, const QWidget* window)
+    {
+        for (const QWidget* p = w; p && p != window; p = p->parentWidget())
+            if (auto* v = qobject_cast<const QAbstractItemView*>(p->parentWidget()); v && v->viewport() == p)
+                return p != w;
+        return false;
+    }
+
+    bool isField(const QWidget* w)
+    {
+        return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QComboBox*>(w);
+    }
+
+    // A box as long as its column takes no more characters; the user sees
+    // why the letter did not appear instead of finding a cut word later.
+    void sayWhenFull(QLineEdit* e, const QKeyEvent* k)
+    {
+        if (!e || e->isReadOnly() || e->maxLength() >= 32767 || e->hasSelectedText()
+            || e->text().size() < e->maxLength())
+            return;
+        const QString typed = k->text();
+        if (typed.isEmpty() || !typed.at(0).isPrint() || (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+            return;
+        QToolTip::showText(e->mapToGlobal(QPoint(0, e->height())),
+            QStringLiteral("Bu alana en çok %1 karakter yazılabilir.").arg(e->maxLength()), e);
+    }
+
+    // Sees every key before the widget that gets it, and hands the key to
+    // the convention of the window the widget is in.
+    class KeyRouter : public QObject {
+    public:
+        using QObject::QObject;
+
+        static void install()
+        {
+            static QPointer<KeyRouter> router;
+            if (!router && qApp) {
+                router = new KeyRouter(qApp);
+                qApp->installEventFilter(router);
+            }
+        }
+
+    protected:
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            const QEvent::Type t = event->type();
+            if (t != QEvent::KeyPress && t != QEvent::ShortcutOverride)
+                return false;
+            auto* w = qobject_cast<QWidget*>(watched);
+            if (!w)
+                return false;
+            if (t == QEvent::KeyPress)
+                sayWhenFull(qobject_cast<QLineEdit*>(w), static_cast<QKeyEvent*>(event));
+            WindowKeys* keys = WindowKeys::find(w);
+            if (!keys)
+                return false;
+            return keys->routeKey(w, event);
+        }
+    };
+
+} // namespace
+
+WindowKeys::WindowKeys(QWidget* window)
+    : QObject(window)
+    , m_window(window)
+{
+    setObjectName(KeysName);
+    KeyRouter::install();
+    window->installEventFilter(this);
+}
+
+WindowKeys* WindowKeys::of(QWidget* window)
+{
+    if (auto* k = window->findChild<WindowKeys*>(KeysName, Qt::FindDirectChildrenOnly))
+        return k;
+    return new WindowKeys(window);
+}
+
+WindowKeys* WindowKeys::find(const QWidget* w)
+{
+    const QWidget* window = w ? w->window() : nullptr;
+    return window ? window->findChild<WindowKeys*>(KeysName, Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+void WindowKeys::give(Command command, QAbstractButton* button)
+{
+    if (!button)
+        return;
+    m_buttons.insert(command, button);
+    const QString key = keyName(command);
+    if (!key.isEmpty() && command != Varsayilan)
+        button->setToolTip(QStringLiteral("%1 (%2)").arg(plain(button->text()), key));
+    if (command == Kapat) {
+        // The window's own "Kapat" asks as Escape does.
+        button->disconnect(m_window);
+        connect(button, &QAbstractButton::clicked, this, &WindowKeys::closeWindow, Qt::UniqueConnection);
+    }
+    if (m_status)
+        m_status->setText(keysText());
+}
+
+void WindowKeys::giveCard(QAbstractButton* yeni, QAbstractButton* kaydet, QAbstractButton* vazgec, QAbstractButton* sil)
+{
+    give(Yeni, yeni);
+    give(Kaydet, kaydet);
+    give(Vazgec, vazgec);
+    give(Sil, sil);
+}
+
+QAbstractButton* WindowKeys::usable(Command command) const
+{
+    QAbstractButton* b = m_buttons.value(command);
+    return b && b->isEnabled() && b->isVisibleTo(m_window) ? b : nullptr;
+}
+
+void WindowKeys::closeWindow()
+{
+    if (m_escape) {
+        m_escape();
+        return;
+    }
+    if (m_unsaved && m_unsaved()) {
+        if (!Messages::ask(m_window, Question, Messages::Uyari))
+            return;
+        if (QAbstractButton* v = usable(Vazgec))
+            v->click();
+    }
+    m_window->close();
+}
+
+QString WindowKeys::keysText() const
+{
+    QStringList parts;
+    for (Command c : { Yeni, Ac, Sil, Kaydet }) {
+        if (QAbstractButton* b = m_buttons.value(c))
+            parts << QStringLiteral("%1 %2").arg(keyName(c), plain(b->text()));
+    }
+    parts << QStringLiteral("Esc Kapat");
+    return parts.join(QStringLiteral("  ·  "));
+}
+
+QString WindowKeys::statusText() const
+{
+    return m_status ? m_status->text() : QString();
+}
+
+void WindowKeys::saved(QWidget* inWindow, const QString& text)
+{
+    WindowKeys* keys = find(inWindow);
+    if (!keys || !keys->m_status) {
+        QToolTip::showText(inWindow->mapToGlobal(QPoint(0, 0)), text, inWindow);
+        return;
+    }
+    keys->m_status->setText(QStringLiteral("✔ ") + text);
+    keys->m_status->setStyleSheet(QStringLiteral("color: #1b6e20; font-weight: bold;"));
+    keys->m_fade->start();
+}
+
+void WindowKeys::savedBehind(const QString& text)
+{
+    // The window behind becomes the active one only after this one is gone.
+    QTimer::singleShot(0, qApp, [text] {
+        if (QWidget* w = QApplication::activeWindow(); w && find(w))
+            saved(w, text);
+    });
+}
+
+void WindowKeys::prepare()
+{
+    if (m_prepared)
+        return;
+    m_prepared = true;
+    if (!m_buttons.value(Kapat)) {
+        for (QAbstractButton* b : m_window->findChildren<QAbstractButton*>())
+            if (plain(b->text()) == QStringLiteral("Kapat")) {
+                give(Kapat, b);
+                break;
+            }
+    }
+    addFootLine();
+    giveMnemonics();
+}
+
+void WindowKeys::addFootLine()
+{
+    auto* line = new QWidget(m_window);
+    line->setObjectName(QStringLiteral("durumSatiri"));
+    auto* row = new QHBoxLayout(line);
+    row->setContentsMargins(4, 0, 4, 0);
+    m_status = new QLabel(line);
+    m_status->setObjectName(QStringLiteral("durumYazisi"));
+    m_status->setTextFormat(Qt::PlainText);
+    row->addWidget(m_status, 1);
+    m_fade = new QTimer(this);
+    m_fade->setSingleShot(true);
+    m_fade->setInterval(4000);
+    connect(m_fade, &QTimer::timeout, this, [this] {
+        m_status->setStyleSheet({});
+        m_status->setText(keysText());
+    });
+    if (!m_buttons.value(Kapat)) {
+        auto* kapat = new QPushButton(QStringLiteral("Kapat"), line);
+        kapat->setObjectName(QStringLiteral("kapatButonu"));
+        kapat->setAutoDefault(false);
+        // Reached by Escape and Alt+letter; Enter and Tab stay among the
+        // window's own fields.
+        kapat->setFocusPolicy(Qt::NoFocus);
+        row->addWidget(kapat);
+        give(Kapat, kapat);
+    }
+    m_status->setText(keysText());
+
+    QLayout* layout = m_window->layout();
+    if (auto* box = qobject_cast<QBoxLayout*>(layout); box && box->direction() == QBoxLayout::TopToBottom)
+        box->addWidget(line);
+    else if (auto* grid = qobject_cast<QGridLayout*>(layout))
+        grid->addWidget(line, grid->rowCount(), 0, 1, grid->columnCount());
+    else if (layout) {
+        // A window laid out side by side: its layout moves into a body above
+        // the line.
+        auto* body = new QWidget(m_window);
+        QList<QPair<QWidget*, bool>> kids;
+        for (QWidget* kid : m_window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (kid != line && kid != body && !kid->isWindow())
+                kids.append({ kid, !kid->isHidden() });
+        body->setLayout(layout); // taken from the window
+        for (const auto& [kid, shown] : kids) {
+            kid->setParent(body);
+            kid->setVisible(shown);
+        }
+        auto* column = new QVBoxLayout(m_window);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->addWidget(body, 1);
+        column->addWidget(line);
+    } else {
+        auto* column = new QVBoxLayout(m_window);
+        column->addStretch(1);
+        column->addWidget(line);
+    }
+}
+
+void WindowKeys::giveMnemonics()
+{
+    QList<QAbstractButton*> buttons;
+    QSet<QChar> used;
+    for (QAbstractButton* b : m_window->findChildren<QAbstractButton*>()) {
+        if (b->window() != m_window || qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b))
+            continue;
+        const QString t = b->text();
+        const int amp = t.indexOf(QLatin1Char('&'));
+        if (amp >= 0 && amp + 1 < t.size())
+            used.insert(t.at(amp + 1).toLower());
+        else if (!t.trimmed().isEmpty())
+            buttons << b;
+    }
+    for (QAbstractButton* b : std::as_const(buttons)) {
+        const QString t = b->text();
+        for (int i = 0; i < t.size(); ++i) {
+            const QChar c = t.at(i).toLower();
+            // Letters a US keyboard types with Alt too (xdotool, remote desks).
+            if (c < QLatin1Char('a') || c > QLatin1Char('z') || used.contains(c))
+                continue;
+            used.insert(c);
+            QString marked = t;
+            marked.insert(i, QLatin1Char('&'));
+            const QString tip = b->toolTip();
+            b->setText(marked);
+            b->setToolTip(tip.isEmpty() ? QStringLiteral("%1 (Alt+%2)").arg(plain(t), c.toUpper())
+                                        : QStringLiteral("%1, Alt+%2)").arg(tip.chopped(1), c.toUpper()));
+            break;
+        }
+    }
+    for (auto it = m_buttons.cbegin(); it != m_buttons.cend(); ++it) {
+        if (it.value() && it.value()->toolTip().isEmpty())
+            it.value()->setToolTip(plain(it.value()->text()));
+    }
+}
+
+std::function<void()> WindowKeys::actionFor(QWidget* target, const QKeyEvent* k)
+{
+    if (target->window() != m_window || insideEditedCell(target, m_window))
+        return {};
+    const Qt::KeyboardModifiers mods = k->modifiers() & ~Qt::KeypadModifier;
+    auto press = [this](Command c) -> std::function<void()> {
+        QAbstractButton* b = usable(c);
+        if (auto* t = qobject_cast<QToolButton*>(b); t && t->menu())
+            return [t] { t->showMenu(); };
+        if (b)
+            return [b] { b->click(); };
+        return {};
+    };
+    auto* view = qobject_cast<QAbstractItemView*>(target);
+    switch (k->key()) {
+    case Qt::Key_Insert:
+        return mods == Qt::NoModifier ? press(Yeni) : nullptr;
+    case Qt::Key_F2:
+        return mods == Qt::NoModifier ? press(Kaydet) : nullptr;
+    case Qt::Key_Escape:
+        if (mods != Qt::NoModifier)
+            return {};
+        // A list row being typed is taken back first; the next Escape closes.
+        for (QWidget* p = target; p && p != m_window; p = p->parentWidget())
+            if (auto* g = qobject_cast<DataGrid*>(p)) {
+                if (g->model()->state() != SqlPagedModel::State::Browse)
+                    return {};
+                break;
+            }
+        return [this] { closeWindow(); };
+    case Qt::Key_Delete:
+        if (mods == Qt::ControlModifier || (mods == Qt::NoModifier && view))
+            return press(Sil);
+        return {};
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (mods != Qt::NoModifier)
+            return {};
+        if (view)
+            return press(Ac);
+        if (auto* b = qobject_cast<QAbstractButton*>(target);
+            b && !qobject_cast<QCheckBox*>(b) && !qobject_cast<QRadioButton*>(b))
+            return [b] { b->click(); };
+        if (isField(target) || isField(target->parentWidget())) {
+            if (auto* c = qobject_cast<QComboBox*>(target); c && c->view() && c->view()->isVisible())
+                return {};
+            QAbstractButton* d = usable(Varsayilan);
+            if (!d)
+                return {};
+            auto* date = qobject_cast<DateBox*>(target);
+            return [d, date] {
+                if (!date || date->isReadOnly() || date->takeText())
+                    d->click();
+            };
+        }
+        return {};
+    default:
+        return {};
+    }
+}
+
+bool WindowKeys::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_window && event->type() == QEvent::Show)
+        prepare();
+    return false;
+}
+
+bool WindowKeys::routeKey(QWidget* target, QEvent* event)
+{
+    const std::function<void()> action = actionFor(target, static_cast<QKeyEvent*>(event));
+    if (!action)
+        return false;
+    event->accept();
+    if (event->type() == QEvent::KeyPress)
+        action();
+    return true;
+}
+
+} // namespace savu

@@ -193,6 +193,8 @@ private slots:
         QCOMPARE(r.kaydedilen, 3);
         QCOMPARE(r.bekleyen, 1);
         QVERIFY(r.ozet().startsWith("4 satır: 3 kaydedildi, 1 sonraya kaldı, 0 daha önce aktarılmıştı."));
+        QVERIFY2(r.ozet().contains("Işık Gıda San. ve Tic. A.Ş.: ödeme 820,00"), qPrintable(r.ozet()));
+        QVERIFY(r.ozet().contains("Şahin Nakliyat Ltd. Şti.: tahsilat 1.500,00"));
         QCOMPARE(c.count("TBLHesap"), 3);
         QCOMPARE(c.count("TBLHesap", "Tipi=:t AND CariKod='100' AND IslemTuru='EFT' AND Tarih=:d",
                      { { "t", Ledger::Tipi::CariAlacak }, { "d", QDate(2026, 3, 2) } }),

@@ -490,7 +490,7 @@ BankaAktarimSonucu BankaHareketService::kaydet(const BankaOnizlemesi& onizleme)
                 { QStringLiteral("CariKod"), o.cariKod }, { QStringLiteral("HesapId"), id },
                 { QStringLiteral("Aktarilma"), QDateTime::currentDateTime() } });
         ++sonuc.kaydedilen;
-        sonuc.kime[unvan] += o.satir.tutar;
+        (o.satir.gelen ? sonuc.tahsilat : sonuc.odeme)[unvan] += o.satir.tutar;
     }
     // The transaction types are offered in the entry dialogs and the
     // account report's filter like any other.
@@ -512,8 +512,17 @@ QString BankaAktarimSonucu::ozet() const
                     .arg(bekleyen)
                     .arg(oncedenAktarilan);
     QStringList k;
-    for (auto it = kime.cbegin(); it != kime.cend(); ++it)
-        k << QStringLiteral("%1: %2").arg(it.key(), it.value().toString(2));
+    QStringList unvanlar = tahsilat.keys() + odeme.keys();
+    unvanlar.removeDuplicates();
+    unvanlar.sort();
+    for (const QString& u : std::as_const(unvanlar)) {
+        QStringList parca;
+        if (tahsilat.contains(u))
+            parca << QStringLiteral("tahsilat %1").arg(tahsilat.value(u).toString(2));
+        if (odeme.contains(u))
+            parca << QStringLiteral("ödeme %1").arg(odeme.value(u).toString(2));
+        k << QStringLiteral("%1: %2").arg(u, parca.join(QStringLiteral(", ")));
+    }
     if (!k.isEmpty())
         t += QLatin1Char('\n') + k.join(QLatin1Char('\n'));
     return t;

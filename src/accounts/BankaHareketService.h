@@ -71,7 +71,8 @@ struct BankaAktarimSonucu {
     int kaydedilen = 0;
     int bekleyen = 0; // left for later
     int oncedenAktarilan = 0;
-    QMap<QString, Money> kime; // title -> amount posted
+    QMap<QString, Money> tahsilat; // title -> collected from it
+    QMap<QString, Money> odeme; // title -> paid to it
     QString ozet() const;
 };
 

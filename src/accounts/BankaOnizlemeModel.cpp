@@ -49,9 +49,7 @@ QVariant BankaOnizlemeModel::data(const QModelIndex& index, int role) const
     case Cari:
         return o.cariKod.isEmpty() ? QString() : QStringLiteral("%1 %2").arg(o.cariKod, o.cariUnv);
     case Neden:
-        return role == Qt::ToolTipRole
-            ? o.gerekce
-            : QStringLiteral("%1: %2").arg(BankaHareketService::nedenAdi(o.neden), o.gerekce);
+        return o.gerekce;
     case Guven:
         return o.guven > 0 ? QStringLiteral("%%1").arg(o.guven) : QString();
     }

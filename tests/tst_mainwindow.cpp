@@ -103,6 +103,7 @@ private slots:
             { "Hesaplemleri1", "Hesap İşlemleri", true },
             { "GnlkFi1", "Günlük Fiş", true },
             { "BelgeNo1", "Belge No", true },
+            { "BankaHareketleri1", "Banka Hareketleri Aktar", true },
             { "CariBARaporu1", "Cari B/A Raporu", true },
             { "HesapRaporu2", "Hesap Raporu", true },
             { "AylkRapor1", "Aylık Rapor", true },

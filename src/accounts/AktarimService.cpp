@@ -1,5 +1,7 @@
 #include "accounts/AktarimService.h"
 
+#include "accounts/CariIban.h"
+
 #include "accounts/AracKartlari.h"
 #include "db/FirmaAyarlari.h"
 #include "db/LedgerService.h"
@@ -44,6 +46,9 @@ namespace {
             kolon("TBLCari", "CariGsm", Tur::Metin, { "Cep", "Cep Telefonu", "Cep Tel", "Mobil" }),
             kolon("TBLCari", "CariEPosta", Tur::Metin, { "E-Posta Adresi", "E-Mail", "Email", "Mail" }),
             kolon("TBLCari", "CariDovizTipi", Tur::Metin, { "Döviz", "Döviz Cinsi", "Para Birimi" }),
+            // Kept beside the card (TBLCariIban), added to the IBANs it has.
+            { QStringLiteral("IBAN"), QStringLiteral("IBAN"), Tur::Metin,
+                { "IBAN No", "IBAN Numarası", "Banka IBAN", "Hesap IBAN" } },
         };
         return a;
     }
@@ -109,6 +114,27 @@ namespace {
         return a;
     }
 
+    const QList<AktarimAlani>& bankaAlanlari()
+    {
+        static const QList<AktarimAlani> a = {
+            { QStringLiteral("Tarih"), QStringLiteral("Tarih"), Tur::Tarih, { "İşlem Tarihi", "Kayıt Tarihi" } },
+            { QStringLiteral("Valor"), QStringLiteral("Valör"), Tur::Tarih, { "Valör Tarihi", "Valor Tarihi" } },
+            { QStringLiteral("Aciklama"), QStringLiteral("Açıklama"), Tur::Metin,
+                { "İşlem Açıklaması", "Açıklamalar", "Detay" } },
+            { QStringLiteral("Tutar"), QStringLiteral("Tutar"), Tur::Tutar, { "İşlem Tutarı", "Tutar (TL)" } },
+            { QStringLiteral("Borc"), QStringLiteral("Borç"), Tur::Tutar, { "Çıkan", "Giden", "Borç Tutarı" } },
+            { QStringLiteral("Alacak"), QStringLiteral("Alacak"), Tur::Tutar, { "Giren", "Gelen", "Alacak Tutarı" } },
+            { QStringLiteral("Bakiye"), QStringLiteral("Bakiye"), Tur::Tutar, { "Kalan Bakiye", "Bakiye (TL)" } },
+            { QStringLiteral("Ad"), QStringLiteral("Karşı Taraf"), Tur::Metin,
+                { "Gönderen", "Alıcı", "Gönderen/Alıcı", "Karşı Hesap Adı", "Ad Soyad", "Ünvan" } },
+            { QStringLiteral("IBAN"), QStringLiteral("IBAN"), Tur::Metin, { "Karşı IBAN", "Karşı Hesap IBAN" } },
+            { QStringLiteral("Referans"), QStringLiteral("Referans"), Tur::Metin,
+                { "Referans No", "Dekont No", "Fiş No", "İşlem No" } },
+            { QStringLiteral("IslemTuru"), QStringLiteral("İşlem Türü"), Tur::Metin, { "İşlem Tipi", "Kanal" } },
+        };
+        return a;
+    }
+
     QString tabloAdi(AktarimTuru tur)
     {
         switch (tur) {
@@ -120,6 +146,8 @@ namespace {
             return QStringLiteral("TBLPersonel");
         case AktarimTuru::Devirler:
             return QStringLiteral("TBLHesap");
+        case AktarimTuru::BankaHareketleri:
+            return QStringLiteral("TBLBankaHareket");
         }
         return {};
     }
@@ -135,6 +163,8 @@ namespace {
             return QStringLiteral("ArcPlaka");
         case AktarimTuru::Personel:
             return QStringLiteral("AdSoyad");
+        case AktarimTuru::BankaHareketleri:
+            return QStringLiteral("Tarih");
         }
         return {};
     }
@@ -150,6 +180,7 @@ namespace {
         case AktarimTuru::Personel:
             return { QStringLiteral("KimlikNo"), QStringLiteral("AdSoyad") };
         case AktarimTuru::Devirler:
+        case AktarimTuru::BankaHareketleri:
             break;
         }
         return { QStringLiteral("CariKod"), {} };
@@ -312,6 +343,8 @@ const QList<AktarimAlani>& AktarimService::alanlar(AktarimTuru tur)
         return aracAlanlari();
     case AktarimTuru::Personel:
         return personelAlanlari();
+    case AktarimTuru::BankaHareketleri:
+        return bankaAlanlari();
     case AktarimTuru::Devirler:
         break;
     }
@@ -335,6 +368,8 @@ QString AktarimService::turAdi(AktarimTuru tur)
         return QStringLiteral("Araç Kartları");
     case AktarimTuru::Personel:
         return QStringLiteral("Personel Kartları");
+    case AktarimTuru::BankaHareketleri:
+        return QStringLiteral("Banka Hareketleri");
     case AktarimTuru::Devirler:
         break;
     }
@@ -350,6 +385,8 @@ QString AktarimService::komutAdi(AktarimTuru tur)
         return QStringLiteral("vehicles");
     case AktarimTuru::Personel:
         return QStringLiteral("personnel");
+    case AktarimTuru::BankaHareketleri:
+        return QStringLiteral("bank-lines");
     case AktarimTuru::Devirler:
         break;
     }
@@ -384,6 +421,14 @@ QString AktarimService::sonucAdi(SatirSonucu sonuc)
 QStringList AktarimService::zorunluAlanlar(AktarimTuru tur)
 {
     return { anahtarAlani(tur) };
+}
+
+QVariant AktarimService::hucreOku(const AktarimAlani& alan, const QVariant& hucre, QString* hata)
+{
+    const Okunan o = oku(alan, hucre);
+    if (hata)
+        *hata = o.hata;
+    return o.hata.isEmpty() ? o.deger : QVariant();
 }
 
 // ---- headers and the match --------------------------------------------------------
@@ -773,6 +818,12 @@ AktarimOnizlemesi AktarimService::onizle(AktarimTuru tur, const AktarimTablosu& 
             else if (o.deger.isValid())
                 okunan.insert(a->ad, o.deger);
         }
+        if (tur == AktarimTuru::Cariler && okunan.contains(QStringLiteral("IBAN"))) {
+            s.iban = CariIban::duzelt(okunan.take(QStringLiteral("IBAN")).toString());
+            const QString h = s.iban.isEmpty() ? QString() : CariIban::hata(s.iban);
+            if (!h.isEmpty())
+                hatalar << QStringLiteral("IBAN: %1").arg(h);
+        }
         if (okunan.isEmpty() && hatalar.isEmpty()) {
             s.sonuc = SatirSonucu::Atlanir;
             s.aciklama = QStringLiteral("Eşleşen sütunlarda değer yok.");
@@ -925,7 +976,15 @@ AktarimOnizlemesi AktarimService::onizle(AktarimTuru tur, const AktarimTablosu& 
                         degisen << a.baslik;
                     }
                 }
-                s.sonuc = s.degerler.isEmpty() ? SatirSonucu::Degismez : SatirSonucu::Guncelleme;
+                if (!s.iban.isEmpty()) {
+                    const QString sahibi = CariIban(m_db).cari(s.iban);
+                    const QString kod = kayit.value(QStringLiteral("CariKod")).toString().trimmed();
+                    if (sahibi.isEmpty())
+                        degisen << QStringLiteral("IBAN");
+                    else if (sahibi != kod)
+                        hatalar << QStringLiteral("IBAN %1 \"%2\" kodlu carinin.").arg(s.iban, sahibi);
+                }
+                s.sonuc = s.degerler.isEmpty() && degisen.isEmpty() ? SatirSonucu::Degismez : SatirSonucu::Guncelleme;
                 if (!degisen.isEmpty())
                     s.aciklama = QStringLiteral("Değişecek: %1").arg(degisen.join(QStringLiteral(", ")));
                 if (s.anahtar.isEmpty())
@@ -1027,9 +1086,14 @@ AktarimSonucu AktarimService::aktar(AktarimTuru tur, const AktarimTablosu& tablo
                 } else {
                     m_db.insert(tabloAdi_, s.degerler);
                 }
+                if (!s.iban.isEmpty())
+                    CariIban(m_db).ekle(s.degerler.value(QStringLiteral("CariKod")).toString(), s.iban);
                 ++sonuc.eklenen;
             } else if (s.sonuc == SatirSonucu::Guncelleme) {
-                m_db.update(tabloAdi_, s.mevcutId, s.degerler);
+                if (!s.degerler.isEmpty())
+                    m_db.update(tabloAdi_, s.mevcutId, s.degerler);
+                if (!s.iban.isEmpty())
+                    CariIban(m_db).ekle(m_db.fetch(tabloAdi_, s.mevcutId).value(QStringLiteral("CariKod")).toString(), s.iban);
                 // A new title reaches the rows and vouchers that carry the
                 // code, as a save of the card does.
                 if (tur == AktarimTuru::Cariler && s.degerler.contains(QStringLiteral("CariUnv")))

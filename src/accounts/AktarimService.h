@@ -32,7 +32,9 @@
 
 namespace savu {
 
-enum class AktarimTuru { Cariler, Araclar, Personel, Devirler };
+// BankaHareketleri: the columns of a bank's statement export; read by
+// BankaHareketService, not offered among the lists to bring in.
+enum class AktarimTuru { Cariler, Araclar, Personel, Devirler, BankaHareketleri };
 
 struct AktarimAlani {
     enum class Tur { Metin, Tarih, Tutar, TamSayi, Taraf };
@@ -68,6 +70,7 @@ struct OnizlemeSatiri {
     QString aciklama; // the reason of a refusal, what a change changes, an opening balance's amount
     QVariantMap degerler; // the columns to write
     qint64 mevcutId = 0; // the card changed
+    QString iban; // customers: an IBAN to add to the card's
 };
 
 struct AktarimOnizlemesi {
@@ -130,6 +133,9 @@ public:
         AktarimTuru tur, const QStringList& basliklar, const QString& metin, AktarimEslesmesi temel);
     // "Cari Kod ← Müşteri No (A)" per field, for the command line.
     static QStringList eslesmeSatirlari(AktarimTuru tur, const QStringList& basliklar, const AktarimEslesmesi& e);
+    // One cell read as the field's kind: the value (invalid when empty) or
+    // why it cannot be read.
+    static QVariant hucreOku(const AktarimAlani& alan, const QVariant& hucre, QString* hata);
     // "B" for column 1.
     static QString sutunHarfi(int sutun);
 

@@ -1,5 +1,7 @@
 #include "accounts/CariKartlari.h"
 
+#include "accounts/CariIban.h"
+
 #include "db/AppError.h"
 #include "db/LedgerService.h"
 #include "db/Schema.h"
@@ -73,6 +75,22 @@ qint64 CariKartlari::save(qint64 id, const QVariantMap& card)
     QVariantMap values = card;
     values.insert(QStringLiteral("CariKod"), code);
     return LedgerService(m_db).saveCustomerCard(id, values);
+}
+
+qint64 CariKartlari::save(qint64 id, const QVariantMap& card, const QStringList& ibanlar)
+{
+    Transaction tx(m_db);
+    const QString old = id > 0
+        ? m_db.fetch(QStringLiteral("TBLCari"), id).value(QStringLiteral("CariKod")).toString().trimmed()
+        : QString();
+    const qint64 saved = save(id, card);
+    const QString code = card.value(QStringLiteral("CariKod")).toString().trimmed();
+    if (!old.isEmpty() && old != code)
+        m_db.exec(QStringLiteral("UPDATE TBLCariIban SET CariKod=:pYeni WHERE CariKod=:pEski"),
+            { { QStringLiteral("pYeni"), code }, { QStringLiteral("pEski"), old } });
+    CariIban(m_db).kaydet(code, ibanlar);
+    tx.commit();
+    return saved;
 }
 
 } // namespace savu

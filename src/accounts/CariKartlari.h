@@ -28,6 +28,9 @@ public:
     // and so is the title.
     // Throws AppError with the reason when a rule refuses it.
     qint64 save(qint64 id, const QVariantMap& card);
+    // The card and its IBANs in one transaction (CariIban::kaydet); a code
+    // changed takes its IBANs along.
+    qint64 save(qint64 id, const QVariantMap& card, const QStringList& ibanlar);
 
     static const QString CodeLockedHint;
 

@@ -1,5 +1,6 @@
 // savu-cli: company maintenance without a display, for scripts, scheduled
 // jobs and the benchmarks.
+#include "app/BankImportCommand.h"
 #include "app/ImportCommand.h"
 #include "app/Version.h"
 #include "cards/TaksitHesabi.h"
@@ -187,7 +188,11 @@ int usage(const QCommandLineParser& p)
           << "                                          vehicles, personnel, opening-balances. Önce her satırın\n"
           << "                                          sonucunu yazar; reddedilen satır varsa hiçbir şey yazmaz.\n"
           << "                                          --update: var olan kartları değiştirir; --date: tarihsiz\n"
-          << "                                          devirlerin tarihi (yoksa ilk hareketten bir gün önce)\n";
+          << "                                          devirlerin tarihi (yoksa ilk hareketten bir gün önce)\n"
+          << "  bank-import --from EKSTRE [--account HESAP] [--dry-run|--apply]\n"
+          << "                                          banka ekstresinin (camt.053, .csv, .xlsx) yeni satırlarını\n"
+          << "                                          carilerle eşleştirir; --apply emin olunanları Cari Tahsilat /\n"
+          << "                                          Cari Borç olarak kaydeder, önceden aktarılanları atlar\n";
     return 2;
 }
 
@@ -460,7 +465,7 @@ int runCommand(int argc, char** argv)
     p.addHelpOption();
     p.addVersionOption();
     p.addPositionalArgument(QStringLiteral("komut"),
-        QStringLiteral("init | demo | schema | report | backup | restore | copy | statement | obligations | import"));
+        QStringLiteral("init | demo | schema | report | backup | restore | copy | statement | obligations | import | bank-import"));
     p.addOption({ QStringLiteral("db"), QStringLiteral("Firma veri tabanı dosyası."), QStringLiteral("DOSYA") });
     p.addOption({ QStringLiteral("ledger-rows"), QStringLiteral("Örnek firmadaki hesap hareketi sayısı."),
         QStringLiteral("N"), QStringLiteral("10000") });
@@ -507,6 +512,9 @@ int runCommand(int argc, char** argv)
     p.addOption({ QStringLiteral("map"), QStringLiteral("import: sütun eşleşmesi, satır başına \"Alan = Sütun başlığı\"."),
         QStringLiteral("DOSYA") });
     p.addOption({ QStringLiteral("dry-run"), QStringLiteral("import: yalnız önizler, hiçbir şey yazmaz.") });
+    p.addOption({ QStringLiteral("account"), QStringLiteral("bank-import: ekstrenin banka hesabı (yoksa dosyadaki IBAN)."),
+        QStringLiteral("HESAP") });
+    p.addOption({ QStringLiteral("apply"), QStringLiteral("bank-import: emin olunan satırları kaydeder.") });
     p.addOption({ QStringLiteral("update"), QStringLiteral("import: kodu tutan var olan kartları değiştirir.") });
     p.addOption({ QStringLiteral("date"), QStringLiteral("import opening-balances: tarihsiz devirlerin tarihi."),
         QStringLiteral("YYYY-AA-GG") });
@@ -575,6 +583,8 @@ int runCommand(int argc, char** argv)
             return statement(p);
         if (command == QLatin1String("obligations"))
             return obligations(p);
+        if (command == QLatin1String("bank-import"))
+            return bankImportCommand(p, [&](Database& db) { openCompany(p, db); }, out(), err());
         if (command == QLatin1String("import"))
             return importCommand(p, args, [&](Database& db) { openCompany(p, db); }, out(), err());
         if (command == QLatin1String("overview"))

@@ -198,6 +198,26 @@ Table ayar()
     return {QStringLiteral("TBLAyar"), {id(), varchar("Anahtar", 50, "Ayar"), varchar("Deger", 255, "Değer")}, 2};
 }
 
+// Bank accounts of the customers, several per customer, by which a bank
+// statement's line finds whom it came from or went to.
+Table cariIban()
+{
+    return {QStringLiteral("TBLCariIban"), {id(), varchar("CariKod", 50, "Cari Kod"), varchar("IBAN", 34, "IBAN")},
+            Schema::BankaSurumu};
+}
+
+// Every bank statement line brought in, by a key of its account, date,
+// amount, reference and description, so the same line is never posted twice.
+Table bankaHareket()
+{
+    return {QStringLiteral("TBLBankaHareket"),
+            {id(), varchar("Anahtar", 64, "Anahtar"), varchar("Hesap", 50, "Banka Hesabı"),
+             datetime("Tarih", "Tarih"), money("Tutar", "Tutar"), varchar("Referans", 100, "Referans"),
+             varchar("Aciklama", 255, "Açıklama"), varchar("CariKod", 50, "Cari Kod"), integer("HesapId", "Hareket No"),
+             datetime("Aktarilma", "Aktarılma")},
+            Schema::BankaSurumu};
+}
+
 } // namespace
 
 const Column* Table::find(const QString& c) const
@@ -234,7 +254,8 @@ QStringList Table::columnNames() const
 const QList<Table>& Schema::tables()
 {
     static const QList<Table> all{hesap(), cari(), gunluk(), aylik(), arac(), personel(), ctanim(),
-                                  kartBilgisi(), kartHareket(), stok(), fiyat(), harDetay(), ayar()};
+                                  kartBilgisi(), kartHareket(), stok(), fiyat(), harDetay(), ayar(),
+                                  cariIban(), bankaHareket()};
     return all;
 }
 
@@ -266,6 +287,9 @@ const QList<Index>& Schema::indexes()
         {"IX_Fiyat_Stok", "TBLFiyat", {"StokId", "Tarih"}},
         {"IX_HarDetay_Stok", "TBLHarDetay", {"StokKod"}},
         {"UX_Ayar_Anahtar", "TBLAyar", {"Anahtar"}, true},
+        {"UX_CariIban_Iban", "TBLCariIban", {"IBAN"}, true, Schema::BankaSurumu},
+        {"IX_CariIban_Cari", "TBLCariIban", {"CariKod"}, false, Schema::BankaSurumu},
+        {"UX_BankaHareket_Anahtar", "TBLBankaHareket", {"Anahtar"}, true, Schema::BankaSurumu},
     };
     return all;
 }

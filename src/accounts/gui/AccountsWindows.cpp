@@ -2,6 +2,7 @@
 
 #include "accounts/gui/AktarimPenceresi.h"
 #include "accounts/gui/AracGiderPenceresi.h"
+#include "accounts/gui/BankaAktarimPenceresi.h"
 #include "accounts/gui/AracKartPenceresi.h"
 #include "accounts/gui/CariArama.h"
 #include "accounts/gui/CariKartPenceresi.h"
@@ -31,6 +32,7 @@ void registerAccountsWindows()
     r.registerWindow(QStringLiteral("CokluHesap1"), [] { return new CokluHesapPenceresi; });
     r.registerWindow(QStringLiteral("AracGider1"), [] { return new AracGiderPenceresi; });
     r.registerWindow(QStringLiteral("Aktarim1"), [] { return new AktarimPenceresi; });
+    r.registerWindow(QStringLiteral("BankaAktarim1"), [] { return new BankaAktarimPenceresi; });
 }
 
 } // namespace savu

@@ -448,6 +448,8 @@ bool AktarimPenceresi::aktar()
     case AktarimTuru::Personel:
         SharedLists::instance().refreshOrWarn(&SharedLists::refreshPersonnel);
         break;
+    case AktarimTuru::BankaHareketleri:
+        break;
     }
     QString metin = QStringLiteral("Aktarım tamamlandı: %1 yeni, %2 güncellenen kayıt.")
                         .arg(sonuc.eklenen)

@@ -1,5 +1,6 @@
 #include "accounts/gui/CariKartPenceresi.h"
 
+#include "accounts/CariIban.h"
 #include "accounts/CariKartlari.h"
 #include "db/LedgerService.h"
 #include "ui/CardWindow.h"
@@ -35,6 +36,7 @@ CariKartPenceresi::CariKartPenceresi(QWidget* parent)
     , m_statement(new DataGrid(this))
     , m_binder(new RecordBinder(QStringLiteral("TBLCari"), this))
     , m_code(new QLineEdit)
+    , m_iban(new QLineEdit)
     , m_position(new QLabel)
     , m_storedBalance(new QLabel)
     , m_title(new QLabel)
@@ -103,6 +105,13 @@ CariKartPenceresi::CariKartPenceresi(QWidget* parent)
     add(QStringLiteral("V.Dairesi:"), new QLineEdit, QStringLiteral("cxDBTextEdit6"), QStringLiteral("CariVD"));
     add(QStringLiteral("V.No:"), new QLineEdit, QStringLiteral("cxDBTextEdit7"), QStringLiteral("CariVN"));
     add(QStringLiteral("E-Posta:"), new QLineEdit, QStringLiteral("cxDBTextEdit8"), QStringLiteral("CariEPosta"));
+    // Several accounts fit on the line, separated by commas; bank
+    // statements find the customer by them.
+    m_iban->setObjectName(QStringLiteral("IbanEdit"));
+    m_iban->setPlaceholderText(QStringLiteral("TR.. (birden çoksa virgülle)"));
+    form->addWidget(new QLabel(QStringLiteral("IBAN:"), box), row, 0);
+    form->addWidget(m_iban, row, 1, 1, 2);
+    ++row;
     auto* balance = new MoneyEdit;
     balance->setStyleSheet(QStringLiteral("background: #e0e0e0; font-weight: bold;"));
     balance->setFocusPolicy(Qt::NoFocus);
@@ -213,6 +222,7 @@ void CariKartPenceresi::setState(State state)
     m_grid->setEnabled(state == State::Browse);
     m_binder->setReadOnly(state == State::Browse);
     m_code->setReadOnly(state == State::Browse || m_codeLocked);
+    m_iban->setReadOnly(state == State::Browse);
     m_code->setToolTip(m_codeLocked && state == State::Edit ? CariKartlari::CodeLockedHint : QString());
 }
 
@@ -232,6 +242,13 @@ void CariKartPenceresi::loadCurrent()
             ? QString()
             : DisplayFormat::money(Money::fromVariant(card.value(QStringLiteral("CariBakiye")))));
     m_title->setText(card.value(QStringLiteral("CariUnv")).toString());
+    try {
+        const QString kod = card.value(QStringLiteral("CariKod")).toString();
+        m_iban->setText(
+            kod.isEmpty() ? QString() : CariIban(m_grid->model()->database()).ibanlar(kod).join(QStringLiteral(", ")));
+    } catch (const AppError& e) {
+        Messages::error(this, e);
+    }
     loadStatement(card.value(QStringLiteral("CariKod")).toString());
 }
 
@@ -248,6 +265,7 @@ void CariKartPenceresi::yeniEkle()
         return;
     m_codeLocked = false;
     m_binder->load({ { QStringLiteral("CariDovizTipi"), QStringLiteral("TL") } });
+    m_iban->clear();
     setState(State::Insert);
     m_code->setFocus();
 }
@@ -278,7 +296,7 @@ bool CariKartPenceresi::kaydet()
     qint64 saved = 0;
     try {
         WaitCursor wait;
-        saved = CariKartlari(m_grid->model()->database()).save(id, m_binder->read());
+        saved = CariKartlari(m_grid->model()->database()).save(id, m_binder->read(), CariIban::ayir(m_iban->text()));
     } catch (const AppError& e) {
         Messages::error(this, e);
         return false;

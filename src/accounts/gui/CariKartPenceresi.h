@@ -53,6 +53,7 @@ private:
     DataGrid* m_statement;
     RecordBinder* m_binder;
     QLineEdit* m_code;
+    QLineEdit* m_iban;
     QLabel* m_position;
     QLabel* m_storedBalance;
     QLabel* m_title;

@@ -146,6 +146,7 @@ void AnaPencere::buildMenus()
     command(islemler, "Hesaplemleri1", QStringLiteral("&Hesap İşlemleri"));
     command(islemler, "GnlkFi1", QStringLiteral("&Günlük Fiş"));
     command(islemler, "BelgeNo1", QStringLiteral("&Belge No"));
+    command(islemler, "BankaHareketleri1", QStringLiteral("Banka Hareketleri &Aktar"));
 
     QMenu* raporlar = menu("Raporlar1", QStringLiteral("&Raporlar"));
     command(raporlar, "CariBARaporu1", QStringLiteral("&Cari B/A Raporu"));

@@ -30,6 +30,7 @@ const QList<MainCommand>& MainCommands::all()
         { "Hesaplemleri1", "HesapIslem1", M::Show, slot("listAll"), {}, true },
         { "GnlkFi1", "GuFisler1", M::Show, {}, {}, false },
         { "BelgeNo1", "FaturaNo1", M::ShowModal, slot("listAll"), {}, true },
+        { "BankaHareketleri1", "BankaAktarim1", M::Show, {}, {}, false },
         // Raporlar
         { "CariBARaporu1", "CariBARap1", M::Show, {}, {}, false },
         { "HesapRaporu2", "HesapIslem1", M::Call, slot("RzToolButton4Click"), {}, false },

@@ -6,9 +6,12 @@
 #include "db/Database.h"
 #include "db/DemoCompany.h"
 #include "db/ErrorLog.h"
+#include "db/FirmaAyarlari.h"
+#include "db/History.h"
 #include "reports/CariEkstre.h"
 #include "reports/HesapRaporu.h"
 #include "reports/RaporVerileri.h"
+#include "reports/ReportDataset.h"
 #include "reports/Report.h"
 #include "reports/ReportCatalog.h"
 #include "reports/ReportExport.h"
@@ -140,6 +143,12 @@ int usage(const QCommandLineParser& p)
           << "  statement --customer KOD (--pdf|--csv|--xlsx) ÇIKTI [--from YYYY-AA-GG] [--to YYYY-AA-GG]\n"
           << "                                          carinin ekstresi: devir, yürüyen bakiye, yaşlandırma\n"
           << "                                          (--to yoksa bugün, --from yoksa en baştan)\n"
+          << "  verify  --db DOSYA                      değişiklik geçmişini ve kayıtları denetler: program\n"
+          << "                                          dışında değişen, silinen kayıtları ve bozulan geçmişi\n"
+          << "                                          listeler (bir şey bulunursa çıkış kodu 1)\n"
+          << "  history --db DOSYA --csv ÇIKTI [--from YYYY-AA-GG] [--to YYYY-AA-GG] [--table TABLO] [--id N]\n"
+          << "                                          değişiklik geçmişini CSV olarak yazar\n"
+          << "  lock    --db DOSYA --until YYYY-AA-GG   bu güne kadarki dönemi kilitler (boş: kilidi kaldırır)\n"
           << "  obligations [--days N]                  N gün içinde (varsayılan 60) vadesi gelen ve geçmiş\n"
           << "                                          muayene, sigorta ve kart taksitleri; CSV standart çıkışa\n";
     return 2;
@@ -223,6 +232,71 @@ int statement(const QCommandLineParser& p)
     const Report r
         = Report::make(db, CariEkstre::RaporAdi, CariEkstre::veriler(CariEkstre::hesapla(db, code, from, to)));
     outputs.write(r);
+    return 0;
+}
+
+int verify(const QCommandLineParser& p)
+{
+    Database db(QStringLiteral("cli"));
+    openCompany(p, db);
+    const QList<History::Problem> problems = History::verify(db);
+    for (const History::Problem& problem : problems)
+        out() << problem.text << "\n";
+    if (problems.isEmpty()) {
+        out() << "Denetim tamam: kayıtlar ve değişiklik geçmişi tutarlı.\n";
+        return 0;
+    }
+    out() << problems.size() << " sorun bulundu.\n";
+    return 1;
+}
+
+int history(const QCommandLineParser& p)
+{
+    const QString target = p.value(QStringLiteral("csv"));
+    if (target.isEmpty()) {
+        err() << "--csv ile geçmişin yazılacağı dosyayı verin.\n";
+        return 2;
+    }
+    History::Filter f;
+    if (!dates(p, f.from, f.to))
+        return 2;
+    f.table = p.value(QStringLiteral("table"));
+    if (p.isSet(QStringLiteral("id"))) {
+        bool ok = false;
+        f.id = p.value(QStringLiteral("id")).toLongLong(&ok);
+        if (!ok || f.id <= 0) {
+            err() << "--id bir kayıt numarası olmalı.\n";
+            return 2;
+        }
+    }
+    ReportExport::checkTarget(target);
+    Database db(QStringLiteral("cli"));
+    openCompany(p, db);
+    QVariantMap params;
+    const ReportDataset rows = ReportDataset::fromQuery(db,
+        QStringLiteral("SELECT Id,Zaman,Kullanici,Islem,Tablo,KayitId,BelgeAdi,BelgeId,Onceki,Sonraki FROM TBLGecmis")
+            + History::where(f, params) + QStringLiteral(" ORDER BY Id"),
+        params, { History::Tablo });
+    ReportExport::writeCsv(rows, target);
+    out() << rows.rowCount() << " geçmiş kaydı yazıldı: " << target << "\n";
+    return 0;
+}
+
+int lock(const QCommandLineParser& p)
+{
+    const QString text = p.value(QStringLiteral("until"));
+    const QDate until = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
+    if (!text.isEmpty() && !until.isValid()) {
+        err() << "--until YYYY-AA-GG biçiminde bir tarih olmalı: " << text << "\n";
+        return 2;
+    }
+    Database db(QStringLiteral("cli"));
+    openCompany(p, db);
+    FirmaAyarlari(db).setKilitliDonemSonu(until);
+    if (until.isValid())
+        out() << "Dönem kilitlendi: " << until.toString(QStringLiteral("dd.MM.yyyy")) << " tarihine kadar (dahil).\n";
+    else
+        out() << "Dönem kilidi kaldırıldı.\n";
     return 0;
 }
 
@@ -358,7 +432,8 @@ int main(int argc, char** argv)
     p.addHelpOption();
     p.addVersionOption();
     p.addPositionalArgument(QStringLiteral("komut"),
-        QStringLiteral("init | demo | schema | report | backup | restore | copy | statement | obligations"));
+        QStringLiteral("init | demo | schema | report | backup | restore | copy | statement | obligations | verify | "
+                       "history | lock"));
     p.addOption({ QStringLiteral("db"), QStringLiteral("Firma veri tabanı dosyası."), QStringLiteral("DOSYA") });
     p.addOption({ QStringLiteral("ledger-rows"), QStringLiteral("Örnek firmadaki hesap hareketi sayısı."),
         QStringLiteral("N"), QStringLiteral("10000") });
@@ -387,6 +462,10 @@ int main(int argc, char** argv)
         QStringLiteral("YEDEK|GÜN") });
     p.addOption(
         { QStringLiteral("to"), QStringLiteral("Raporun ya da ekstrenin son günü."), QStringLiteral("YYYY-AA-GG") });
+    p.addOption({ QStringLiteral("table"), QStringLiteral("history: yalnız bu tablonun kayıtları (ör. TBLHesap)."),
+        QStringLiteral("TABLO") });
+    p.addOption({ QStringLiteral("until"), QStringLiteral("lock: kilitli dönemin son günü (boş: kilit yok)."),
+        QStringLiteral("YYYY-AA-GG") });
     p.addOption({ QStringLiteral("days"), QStringLiteral("Yükümlülük listesinin kaç gün ileriye bakacağı."),
         QStringLiteral("N") });
     p.addOption(
@@ -463,6 +542,12 @@ int main(int argc, char** argv)
             return statement(p);
         if (command == QLatin1String("obligations"))
             return obligations(p);
+        if (command == QLatin1String("verify"))
+            return verify(p);
+        if (command == QLatin1String("history"))
+            return history(p);
+        if (command == QLatin1String("lock"))
+            return lock(p);
         if (command == QLatin1String("init")) {
             createCompany(p);
             out() << "Firma veri tabanı oluşturuldu: " << companyText(p) << "\n";

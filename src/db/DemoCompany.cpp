@@ -265,6 +265,9 @@ void DemoCompany::fill(Database& db, const DemoOptions& o, const std::function<v
         "CariBorc=(SELECT COALESCE(SUM(Borc),0) FROM TBLHesap H WHERE H.CariKod=TBLCari.CariKod),"
         "CariAlacak=(SELECT COALESCE(SUM(Alacak),0) FROM TBLHesap H WHERE H.CariKod=TBLCari.CariKod)"));
     db.exec(QStringLiteral("UPDATE TBLCari SET CariBakiye=CariBorc-CariAlacak"));
+    // Written with plain statements for speed: the history starts with
+    // what the demonstration company holds.
+    History::writeBaseline(db);
     tx.commit();
     if (progress)
         progress(written);

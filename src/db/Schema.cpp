@@ -196,6 +196,19 @@ Table ayar()
     return {QStringLiteral("TBLAyar"), {id(), varchar("Anahtar", 50, "Ayar"), varchar("Deger", 255, "Değer")}, 2};
 }
 
+// The change history: one entry per insert, update or delete of a money
+// table, chained by hash (History).
+Table gecmis()
+{
+    return {QStringLiteral("TBLGecmis"),
+            {id(), varchar("Zaman", 30, "Zaman"), varchar("Kullanici", 200, "Kullanıcı"),
+             varchar("Islem", 20, "İşlem"), varchar("Tablo", 50, "Tablo"), integer("KayitId", "Kayıt No"),
+             varchar("BelgeAdi", 50, "Belge"), integer("BelgeId", "Belge No"),
+             varchar("Onceki", 1000000, "Önce"), varchar("Sonraki", 1000000, "Sonra"), varchar("EskiOzet", 64),
+             varchar("SatirOzet", 64), varchar("Ozet", 64)},
+            4};
+}
+
 } // namespace
 
 const Column* Table::find(const QString& c) const
@@ -232,7 +245,7 @@ QStringList Table::columnNames() const
 const QList<Table>& Schema::tables()
 {
     static const QList<Table> all{hesap(), cari(), gunluk(), aylik(), arac(), personel(), ctanim(),
-                                  kartBilgisi(), kartHareket(), stok(), fiyat(), harDetay(), ayar()};
+                                  kartBilgisi(), kartHareket(), stok(), fiyat(), harDetay(), ayar(), gecmis()};
     return all;
 }
 
@@ -264,6 +277,9 @@ const QList<Index>& Schema::indexes()
         {"IX_Fiyat_Stok", "TBLFiyat", {"StokId", "Tarih"}},
         {"IX_HarDetay_Stok", "TBLHarDetay", {"StokKod"}},
         {"UX_Ayar_Anahtar", "TBLAyar", {"Anahtar"}, true},
+        {"IX_Gecmis_Kayit", "TBLGecmis", {"Tablo", "KayitId", "Id"}, false, 4},
+        {"IX_Gecmis_Belge", "TBLGecmis", {"BelgeAdi", "BelgeId", "Id"}, false, 4},
+        {"IX_Gecmis_Zaman", "TBLGecmis", {"Zaman", "Id"}, false, 4},
     };
     return all;
 }

@@ -65,7 +65,9 @@ public:
     // Bumped whenever a release changes the tables; stamped into every company.
     // 2: TBLAyar, the company's own settings.
     // 3: the ledger index IX_Hesap_Cari also covers Miktar (statement totals).
-    static constexpr int Version = 3;
+    // 4: TBLGecmis, the change history, begun with a baseline of every
+    //    money table.
+    static constexpr int Version = 4;
     // A trip voucher (TBLGunluk) has this many legs: CariKod1..CariKod10,
     // Tutar1..Tutar10 and so on.
     static constexpr int GunlukBacakSayisi = 10;

@@ -9,6 +9,7 @@
 #include "db/History.h"
 #include "db/LedgerService.h"
 #include "support/TestCompany.h"
+#include "trips/GunlukFisService.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -104,6 +105,48 @@ private slots:
         QCOMPARE(onceki[2].value("CariKod").toString(), QString("C1"));
         QVERIFY(sonraki[2].isEmpty());
 
+        QCOMPARE(problemTexts(db), QStringList());
+    }
+
+    void aVoucherAndItsPostingsAreOneDocument()
+    {
+        TestCompany c;
+        Database& db = c.db();
+        GunlukFisService s(db);
+        GunlukFis f = s.yeni();
+        f.tarih = QDate(2026, 5, 4);
+        f.onay = true;
+        f.plaka = "34 ABC 123";
+        for (int n = 0; n < GunlukFis::BacakSayisi; ++n) {
+            c.addCustomer(QString("C%1").arg(n), QString("Cari %1").arg(n));
+            GunlukFis::Bacak& b = f.bacaklar[n];
+            b.cariKod = QString("C%1").arg(n);
+            b.cariUnv = QString("Cari %1").arg(n);
+            b.miktar = n + 1;
+            b.fiyat = 1234.5;
+        }
+        s.kaydet(f);
+        const qint64 first = db.scalar("SELECT MAX(Id) FROM TBLGecmis").toLongLong();
+        f.bacaklar[3].fiyat = 1000.0;
+        s.kaydet(f); // the approved voucher saved again: its postings are replaced
+        const QVariantMap doc { { "pAdi", "GunlukHesap" }, { "pId", f.id }, { "pIlk", first } };
+        QCOMPARE(
+            db.scalar(
+                  "SELECT COUNT(*) FROM TBLGecmis WHERE Id > :pIlk AND NOT (BelgeAdi = :pAdi AND BelgeId = :pId)", doc)
+                .toInt(),
+            0);
+        const int entries = db.scalar("SELECT COUNT(*) FROM TBLGecmis WHERE Id > :pIlk", { { "pIlk", first } }).toInt();
+        const int postings = int(c.count("TBLHesap", "KaynakId = :p", { { "p", f.id } }));
+        QVERIFY(postings >= GunlukFis::BacakSayisi);
+        QCOMPARE(entries, 1 + 2 * postings); // the voucher, its postings out and in again
+        const qint64 bytes
+            = db.scalar("SELECT SUM(LENGTH(Zaman) + LENGTH(Kullanici) + LENGTH(Islem) + LENGTH(Tablo) + "
+                        "LENGTH(BelgeAdi) + COALESCE(LENGTH(Onceki),0) + COALESCE(LENGTH(Sonraki),0) + "
+                        "COALESCE(LENGTH(EskiOzet),0) + COALESCE(LENGTH(SatirOzet),0) + LENGTH(Ozet) + 24) "
+                        "FROM TBLGecmis WHERE Id > :pIlk",
+                    { { "pIlk", first } })
+                  .toLongLong();
+        qInfo("ten-leg voucher saved again: %d history entries, about %lld bytes", entries, bytes);
         QCOMPARE(problemTexts(db), QStringList());
     }
 

@@ -11,9 +11,9 @@
 #include "reports/CariEkstre.h"
 #include "reports/HesapRaporu.h"
 #include "reports/RaporVerileri.h"
-#include "reports/ReportDataset.h"
 #include "reports/Report.h"
 #include "reports/ReportCatalog.h"
+#include "reports/ReportDataset.h"
 #include "reports/ReportExport.h"
 #include "reports/Yukumlulukler.h"
 

@@ -1,6 +1,7 @@
 #include "db/History.h"
 
 #include "db/Database.h"
+#include "db/LedgerTerms.h"
 #include "db/Money.h"
 
 #include <QCryptographicHash>
@@ -210,10 +211,13 @@ QPair<QString, qint64> History::documentOf(const Table& t, qint64 id, const QJso
         if (!source.isEmpty() && sourceId != 0)
             return { source, sourceId };
     }
+    // A voucher and a card spending go by the name their ledger rows carry,
+    // so that one document's history holds both.
+    if (t.name == QLatin1String("TBLGunluk"))
+        return { Ledger::Kaynak::GunlukHesap, id };
     if (t.name == QLatin1String("TBLKartHareket")) {
         const qint64 ref = row.value(QStringLiteral("RefId")).toInteger();
-        if (ref != 0)
-            return { t.name, ref };
+        return { Ledger::Kaynak::KrediKart, ref != 0 ? ref : id };
     }
     return { t.name, id };
 }

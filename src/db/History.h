@@ -61,8 +61,9 @@ public:
     static QJsonObject rowJson(const Table& table, const QVariantMap& row);
     static QByteArray rowHash(const Table& table, const QJsonObject& row);
 
-    // The document a row belongs to: a ledger row's source (a voucher, a
-    // card spending...), a card movement's first instalment, else the row.
+    // The document a row belongs to, named as ledger rows name their source
+    // (KaynakAdi, KaynakId): a voucher, a card spending (its first
+    // instalment); else the row itself.
     static QPair<QString, qint64> documentOf(const Table& table, qint64 id, const QJsonObject& row);
 
     struct Entry {

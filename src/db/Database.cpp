@@ -17,6 +17,10 @@
 #include <QThread>
 #include <QUuid>
 #include <cerrno>
+#ifdef Q_OS_UNIX
+#include <pwd.h>
+#include <unistd.h>
+#endif
 #include <cmath>
 #include <cstring>
 
@@ -1027,6 +1031,12 @@ QString Database::historyUser()
                 name = qEnvironmentVariable("USERNAME");
             if (name.isEmpty())
                 name = qEnvironmentVariable("LOGNAME");
+#ifdef Q_OS_UNIX
+            // A service or a bare shell may set none of them.
+            if (name.isEmpty())
+                if (const passwd* pw = getpwuid(geteuid()))
+                    name = QString::fromLocal8Bit(pw->pw_name);
+#endif
             m_user = name + QLatin1Char('@') + QSysInfo::machineHostName();
         }
     }

@@ -1,5 +1,6 @@
 #include "accounts/gui/AccountsWindows.h"
 #include "accounts/gui/IslemTanimlariPenceresi.h"
+#include "db/AppError.h"
 #include "db/FirmaAyarlari.h"
 #include "support/Keys.h"
 #include "support/TestCompany.h"
@@ -179,6 +180,33 @@ private slots:
         QVERIFY(test::showActive(w));
         QCOMPARE(unvan->text(), QString("ARAS"));
         QCOMPARE(oran->text(), QString("8"));
+    }
+
+    void lockedPeriodIsTypedInTheSettings()
+    {
+        TestCompany c(true);
+        auto* w = WindowRegistry::instance().window<IslemTanimlariPenceresi>("CariIslemTan1");
+        QVERIFY(test::showActive(w));
+        auto* kilit = test::child<QLineEdit>(w, "edKilitliDonemSonu");
+        QCOMPARE(kilit->text(), QString());
+        kilit->setFocus();
+        type(nullptr, "31.03.2026");
+        test::child<QPushButton>(w, "btnAyarKaydet")->click();
+        QCOMPARE(FirmaAyarlari(c.db()).kilitliDonemSonu(), QDate(2026, 3, 31));
+        try {
+            c.db().insert("TBLHesap", { { "Tarih", QDate(2026, 3, 10) }, { "CariKod", "C1" } });
+            QFAIL("a row in the locked period was written");
+        } catch (const AppError& e) {
+            QVERIFY2(e.message().contains("31.03.2026"), qPrintable(e.message()));
+        }
+        // Emptied: the lock is lifted.
+        kilit->setFocus();
+        kilit->selectAll();
+        QTest::keyClick(kilit, Qt::Key_Delete);
+        test::child<QPushButton>(w, "btnAyarKaydet")->click();
+        QCOMPARE(FirmaAyarlari(c.db()).kilitliDonemSonu(), QDate());
+        QVERIFY(c.db().insert("TBLHesap", { { "Tarih", QDate(2026, 3, 10) }, { "CariKod", "C1" } }) > 0);
+        w->close();
     }
 };
 

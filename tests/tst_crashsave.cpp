@@ -221,8 +221,15 @@ QString dump(Database& db)
                                   .arg(table, db.dialect().isServer() ? QStringLiteral("1") : QStringLiteral("rowid")));
         while (Database::nextRow(q)) {
             QStringList values;
-            for (int i = 0; i < q.record().count(); ++i)
+            for (int i = 0; i < q.record().count(); ++i) {
+                // A history entry carries the moment it was written, and its
+                // hash covers it: the same save run twice differs there only.
+                const QString column = q.record().fieldName(i);
+                if (table == QLatin1String("TBLGecmis")
+                    && (column == QLatin1String("Zaman") || column == QLatin1String("Ozet")))
+                    continue;
                 values << (q.value(i).isNull() ? QStringLiteral("<null>") : q.value(i).toString());
+            }
             out += table + QStringLiteral(": ") + values.join(QLatin1Char('|')) + QLatin1Char('\n');
         }
     }

@@ -107,13 +107,15 @@ private slots:
         qint64 voucher = 0;
         {
             Database& db = c.db();
-            // The previous release's file: no settings table, stamped 1.
-            db.exec("DROP TABLE TBLAyar");
-            db.exec("DELETE FROM TBLSurum");
-            db.exec("INSERT INTO TBLSurum (Surum) VALUES (1)");
             c.addCustomer("C1", "ARAS LOJİSTİK");
             db.insert("TBLHesap", { { "CariKod", "C1" }, { "Borc", "1234,56" }, { "Tipi", "Cari Borç" } });
             voucher = db.insert("TBLGunluk", { { "Plaka", "34 ABC 123" }, { "KdvOran1", 18 }, { "Tutar1", "100" } });
+            // The previous release's file: no settings table, no history,
+            // stamped 1.
+            db.exec("DROP TABLE TBLAyar");
+            db.exec("DROP TABLE TBLGecmis");
+            db.exec("DELETE FROM TBLSurum");
+            db.exec("INSERT INTO TBLSurum (Surum) VALUES (1)");
             db.close();
         }
         for (int opening = 1; opening <= 2; ++opening) {

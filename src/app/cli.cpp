@@ -10,6 +10,8 @@
 #include "db/Database.h"
 #include "db/ErrorLog.h"
 #include "db/PrivateFiles.h"
+#include "db/FirmaAyarlari.h"
+#include "db/History.h"
 #include "reports/CariEkstre.h"
 #include "reports/DemoCompany.h"
 #include "reports/GenelBakis.h"
@@ -17,6 +19,7 @@
 #include "reports/RaporVerileri.h"
 #include "reports/Report.h"
 #include "reports/ReportCatalog.h"
+#include "reports/ReportDataset.h"
 #include "reports/ReportExport.h"
 #include "reports/Yukumlulukler.h"
 
@@ -181,6 +184,12 @@ int usage(const QCommandLineParser& p)
           << "                                          (--to yoksa bugün, --from yoksa en baştan)\n"
           << "  overview --csv ÇIKTI [--from YYYY-AA-GG] [--to YYYY-AA-GG]\n"
           << "                                          Genel Bakış: araç ve cari tabloları (--to yoksa bugün)\n"
+          << "  verify  --db DOSYA                      değişiklik geçmişini ve kayıtları denetler: program\n"
+          << "                                          dışında değişen, silinen kayıtları ve bozulan geçmişi\n"
+          << "                                          listeler (bir şey bulunursa çıkış kodu 1)\n"
+          << "  history --db DOSYA --csv ÇIKTI [--from YYYY-AA-GG] [--to YYYY-AA-GG] [--table TABLO] [--id N]\n"
+          << "                                          değişiklik geçmişini CSV olarak yazar\n"
+          << "  lock    --db DOSYA --until YYYY-AA-GG   bu güne kadarki dönemi kilitler (boş: kilidi kaldırır)\n"
           << "  obligations [--days N]                  N gün içinde (varsayılan 60) vadesi gelen ve geçmiş\n"
           << "                                          muayene, sigorta ve kart taksitleri; CSV standart çıkışa\n"
           << "  import TÜR --from DOSYA [--sheet SAYFA] [--map EŞLEŞME] [--dry-run] [--update] [--date YYYY-AA-GG]\n"
@@ -306,6 +315,68 @@ int overview(const QCommandLineParser& p)
     }
     out() << "Genel bakış yazıldı: " << QDir::toNativeSeparators(target) << " (" << s.araclar.size() << " araç, "
           << s.cariler.size() << " cari)\n";
+int verify(const QCommandLineParser& p)
+{
+    Database db(QStringLiteral("cli"));
+    openCompany(p, db);
+    const QList<History::Problem> problems = History::verify(db);
+    for (const History::Problem& problem : problems)
+        out() << problem.text << "\n";
+    if (problems.isEmpty()) {
+        out() << "Denetim tamam: kayıtlar ve değişiklik geçmişi tutarlı.\n";
+        return 0;
+    }
+    out() << problems.size() << " sorun bulundu.\n";
+    return 1;
+}
+
+int history(const QCommandLineParser& p)
+{
+    const QString target = p.value(QStringLiteral("csv"));
+    if (target.isEmpty()) {
+        err() << "--csv ile geçmişin yazılacağı dosyayı verin.\n";
+        return 2;
+    }
+    History::Filter f;
+    if (!dates(p, f.from, f.to))
+        return 2;
+    f.table = p.value(QStringLiteral("table"));
+    if (p.isSet(QStringLiteral("id"))) {
+        bool ok = false;
+        f.id = p.value(QStringLiteral("id")).toLongLong(&ok);
+        if (!ok || f.id <= 0) {
+            err() << "--id bir kayıt numarası olmalı.\n";
+            return 2;
+        }
+    }
+    ReportExport::checkTarget(target);
+    Database db(QStringLiteral("cli"));
+    openCompany(p, db);
+    QVariantMap params;
+    const ReportDataset rows = ReportDataset::fromQuery(db,
+        QStringLiteral("SELECT Id,Zaman,Kullanici,Islem,Tablo,KayitId,BelgeAdi,BelgeId,Onceki,Sonraki FROM TBLGecmis")
+            + History::where(f, params) + QStringLiteral(" ORDER BY Id"),
+        params, { History::Tablo });
+    ReportExport::writeCsv(rows, target);
+    out() << rows.rowCount() << " geçmiş kaydı yazıldı: " << target << "\n";
+    return 0;
+}
+
+int lock(const QCommandLineParser& p)
+{
+    const QString text = p.value(QStringLiteral("until"));
+    const QDate until = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
+    if (!text.isEmpty() && !until.isValid()) {
+        err() << "--until YYYY-AA-GG biçiminde bir tarih olmalı: " << text << "\n";
+        return 2;
+    }
+    Database db(QStringLiteral("cli"));
+    openCompany(p, db);
+    FirmaAyarlari(db).setKilitliDonemSonu(until);
+    if (until.isValid())
+        out() << "Dönem kilitlendi: " << until.toString(QStringLiteral("dd.MM.yyyy")) << " tarihine kadar (dahil).\n";
+    else
+        out() << "Dönem kilidi kaldırıldı.\n";
     return 0;
 }
 
@@ -465,7 +536,8 @@ int runCommand(int argc, char** argv)
     p.addHelpOption();
     p.addVersionOption();
     p.addPositionalArgument(QStringLiteral("komut"),
-        QStringLiteral("init | demo | schema | report | backup | restore | copy | statement | obligations | import | bank-import"));
+        QStringLiteral("init | demo | schema | report | backup | restore | copy | statement | obligations | import | "
+                       "bank-import | overview | verify | history | lock"));
     p.addOption({ QStringLiteral("db"), QStringLiteral("Firma veri tabanı dosyası."), QStringLiteral("DOSYA") });
     p.addOption({ QStringLiteral("ledger-rows"), QStringLiteral("Örnek firmadaki hesap hareketi sayısı."),
         QStringLiteral("N"), QStringLiteral("10000") });
@@ -496,6 +568,10 @@ int runCommand(int argc, char** argv)
         { QStringLiteral("to"), QStringLiteral("Raporun ya da ekstrenin son günü."), QStringLiteral("YYYY-AA-GG") });
     p.addOption({ QStringLiteral("period"), QStringLiteral("KartEkstre: ekstre dönemi (varsayılan: bu ay)."),
         QStringLiteral("YYYY-AA") });
+    p.addOption({ QStringLiteral("table"), QStringLiteral("history: yalnız bu tablonun kayıtları (ör. TBLHesap)."),
+        QStringLiteral("TABLO") });
+    p.addOption({ QStringLiteral("until"), QStringLiteral("lock: kilitli dönemin son günü (boş: kilit yok)."),
+        QStringLiteral("YYYY-AA-GG") });
     p.addOption({ QStringLiteral("days"), QStringLiteral("Yükümlülük listesinin kaç gün ileriye bakacağı."),
         QStringLiteral("N") });
     p.addOption(
@@ -589,6 +665,12 @@ int runCommand(int argc, char** argv)
             return importCommand(p, args, [&](Database& db) { openCompany(p, db); }, out(), err());
         if (command == QLatin1String("overview"))
             return overview(p);
+        if (command == QLatin1String("verify"))
+            return verify(p);
+        if (command == QLatin1String("history"))
+            return history(p);
+        if (command == QLatin1String("lock"))
+            return lock(p);
         if (command == QLatin1String("init")) {
             if (onServer(p))
                 StartingCompany::create(ConnectionSettings::fromConnInfo(p.value(QStringLiteral("pg"))));

@@ -241,9 +241,7 @@ int KrediKartService::hareketSil(qint64 hareketId)
 
     int silinen = 0;
     if (grupta) {
-        silinen = m_db.exec(QStringLiteral("DELETE FROM TBLKartHareket WHERE RefId=:pId"),
-                          { { QStringLiteral("pId"), refId } })
-                      .numRowsAffected();
+        silinen = m_db.removeWhere(HareketTablosu, QStringLiteral("RefId=:pId"), { { QStringLiteral("pId"), refId } });
     } else {
         m_db.remove(HareketTablosu, hareketId);
         silinen = 1;

@@ -1,5 +1,6 @@
 #include "db/Database.h"
 
+#include "db/FirmaAyarlari.h"
 #include "db/PrivateFiles.h"
 
 #include <QCoreApplication>
@@ -9,12 +10,19 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSysInfo>
 #include <QSqlError>
 #include <QSqlField>
 #include <QStandardPaths>
 #include <QThread>
 #include <QUuid>
 #include <cerrno>
+#ifdef Q_OS_UNIX
+#include <pwd.h>
+#include <unistd.h>
+#endif
 #include <cmath>
 #include <cstring>
 #include <sys/stat.h>
@@ -304,6 +312,11 @@ void Database::openServerConnection(const ConnectionSettings& settings, const QS
         db.close();
         throw;
     }
+    // The login the history names; asked once, here, so that a save runs
+    // the same statements the first time and every time after.
+    QSqlQuery user(db);
+    if (user.exec(QStringLiteral("SELECT session_user")) && user.next())
+        m_user = user.value(0).toString();
     m_filePath.clear();
     m_depth = 0;
 }
@@ -332,6 +345,11 @@ void Database::upgrade(int fromVersion)
         Transaction tx(*this);
         for (const QString& statement : m_dialect->upgradeScript(fromVersion))
             exec(statement);
+        // The history of a company that already has rows starts with what
+        // they are now; a second program upgrading at the same moment waits
+        // for this transaction and then finds the baseline written.
+        if (fromVersion < Schema::GecmisSurumu && !scalar(QStringLiteral("SELECT 1 FROM TBLGecmis LIMIT 1")).isValid())
+            History::writeBaseline(*this);
         tx.commit();
     } catch (const AppError& e) {
         throw AppError(QStringLiteral("Firma veri tabanı programın bu sürümüne uyarlanamadı."), e.fullText());
@@ -601,6 +619,8 @@ void Database::close()
     }
     QSqlDatabase::removeDatabase(m_name);
     m_depth = 0;
+    m_user.clear();
+    forgetTransactionState();
     m_readOnly = false;
     m_server.reset();
     m_connectionLost = false;
@@ -977,27 +997,47 @@ qint64 Database::insert(const QString& tableName, const QVariantMap& values)
 {
     refuseWhenReadOnly();
     const Table& t = Schema::table(tableName);
+    const bool audited = History::audited(t.name);
     QStringList cols, marks;
     QVariantMap params;
+    QVariantMap after; // the row as it will be stored, for the history
     int i = 0;
     for (auto it = values.cbegin(); it != values.cend(); ++it) {
         const Column& c = t.column(it.key());
         const QString p = QStringLiteral(":v%1").arg(i++);
         cols << QStringLiteral("\"%1\"").arg(c.name);
         marks << p;
-        params.insert(p, encode(c, it.value()));
+        const QVariant stored = encode(c, it.value());
+        params.insert(p, stored);
+        if (audited)
+            after.insert(c.name, decode(c, stored));
     }
     QString sql = cols.isEmpty() ? QStringLiteral("INSERT INTO \"%1\" DEFAULT VALUES").arg(t.name)
                                  : QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
                                        .arg(t.name, cols.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
     const Column* key = t.identity();
+    std::optional<Transaction> tx;
+    if (audited) {
+        if (m_depth == 0)
+            tx.emplace(*this);
+        checkPeriod(t, {}, after);
+    }
+    qint64 id = 0;
     const QString returning = key ? m_dialect->returning(key->name) : QString();
     if (!returning.isEmpty()) {
         QSqlQuery q = exec(sql + returning, params);
-        return q.next() ? q.value(0).toLongLong() : 0;
+        id = q.next() ? q.value(0).toLongLong() : 0;
+    } else {
+        QSqlQuery q = exec(sql, params);
+        id = q.lastInsertId().toLongLong();
     }
-    QSqlQuery q = exec(sql, params);
-    return q.lastInsertId().toLongLong();
+    if (audited && key) {
+        after.insert(key->name, id);
+        record(t, id, History::Ekle, {}, after);
+    }
+    if (tx)
+        tx->commit();
+    return id;
 }
 
 void Database::update(const QString& tableName, qint64 id, const QVariantMap& values)
@@ -1009,18 +1049,41 @@ void Database::update(const QString& tableName, qint64 id, const QVariantMap& va
         throw AppError(QStringLiteral("%1 tablosunun anahtarı yok.").arg(t.name));
     if (values.isEmpty())
         return;
+    const bool audited = History::audited(t.name);
     QStringList sets;
     QVariantMap params;
+    QVariantMap changes;
     int i = 0;
     for (auto it = values.cbegin(); it != values.cend(); ++it) {
         const Column& c = t.column(it.key());
         const QString p = QStringLiteral(":v%1").arg(i++);
         sets << QStringLiteral("\"%1\"=%2").arg(c.name, p);
-        params.insert(p, encode(c, it.value()));
+        const QVariant stored = encode(c, it.value());
+        params.insert(p, stored);
+        if (audited)
+            changes.insert(c.name, decode(c, stored));
     }
     params.insert(QStringLiteral(":id"), id);
-    exec(QStringLiteral("UPDATE \"%1\" SET %2 WHERE \"%3\"=:id").arg(t.name, sets.join(QLatin1Char(',')), key->name),
-         params);
+    const QString sql
+        = QStringLiteral("UPDATE \"%1\" SET %2 WHERE \"%3\"=:id").arg(t.name, sets.join(QLatin1Char(',')), key->name);
+    if (!audited) {
+        exec(sql, params);
+        return;
+    }
+    std::optional<Transaction> tx;
+    if (m_depth == 0)
+        tx.emplace(*this);
+    const QVariantMap before = fetchForWrite(t, id);
+    QVariantMap after = before;
+    for (auto it = changes.cbegin(); it != changes.cend(); ++it)
+        after.insert(it.key(), it.value());
+    if (!before.isEmpty())
+        checkPeriod(t, before, after);
+    exec(sql, params);
+    if (!before.isEmpty())
+        record(t, id, History::Degistir, before, after);
+    if (tx)
+        tx->commit();
 }
 
 void Database::remove(const QString& tableName, qint64 id)
@@ -1030,7 +1093,200 @@ void Database::remove(const QString& tableName, qint64 id)
     const Column* key = t.identity();
     if (!key)
         throw AppError(QStringLiteral("%1 tablosunun anahtarı yok.").arg(t.name));
-    exec(QStringLiteral("DELETE FROM \"%1\" WHERE \"%2\"=:id").arg(t.name, key->name), {{"id", id}});
+    const QString sql = QStringLiteral("DELETE FROM \"%1\" WHERE \"%2\"=:id").arg(t.name, key->name);
+    if (!History::audited(t.name)) {
+        exec(sql, {{"id", id}});
+        return;
+    }
+    std::optional<Transaction> tx;
+    if (m_depth == 0)
+        tx.emplace(*this);
+    const QVariantMap before = fetchForWrite(t, id);
+    if (!before.isEmpty()) {
+        checkPeriod(t, before, {});
+        exec(sql, {{"id", id}});
+        record(t, id, History::Sil, before, {});
+    }
+    if (tx)
+        tx->commit();
+}
+
+int Database::removeWhere(const QString& tableName, const QString& where, const QVariantMap& params)
+{
+    refuseWhenReadOnly();
+    const Table& t = Schema::table(tableName);
+    const Column* key = t.identity();
+    if (!key || !History::audited(t.name)) {
+        QSqlQuery q = exec(QStringLiteral("DELETE FROM \"%1\" WHERE %2").arg(t.name, where), params);
+        return q.numRowsAffected();
+    }
+    // Row by row, so that each leaves its entry: a source's rows are few.
+    std::optional<Transaction> tx;
+    if (m_depth == 0)
+        tx.emplace(*this);
+    QList<QVariantMap> rows;
+    QSqlQuery q = exec(QStringLiteral("SELECT * FROM \"%1\" WHERE %2 ORDER BY \"%3\"").arg(t.name, where, key->name)
+                           + m_dialect->forUpdate(),
+                       params);
+    while (nextRow(q))
+        rows << decodeRecord(t, q.record());
+    const QString sql = QStringLiteral("DELETE FROM \"%1\" WHERE \"%2\"=:id").arg(t.name, key->name);
+    for (const QVariantMap& row : rows) {
+        const qint64 id = row.value(key->name).toLongLong();
+        checkPeriod(t, row, {});
+        exec(sql, {{"id", id}});
+        record(t, id, History::Sil, row, {});
+    }
+    if (tx)
+        tx->commit();
+    return int(rows.size());
+}
+
+QVariantMap Database::fetchForWrite(const Table& t, qint64 id)
+{
+    QSqlQuery q = exec(QStringLiteral("SELECT * FROM \"%1\" WHERE \"%2\"=:id").arg(t.name, t.identity()->name)
+                           + m_dialect->forUpdate(),
+                       {{"id", id}});
+    if (!nextRow(q))
+        return {};
+    return decodeRecord(t, q.record());
+}
+
+// ---- change history and period lock ------------------------------------------------
+
+QString Database::historyUser()
+{
+    if (m_user.isEmpty()) {
+        if (m_dialect->isServer()) {
+            m_user = connection().userName();
+        } else {
+            QString name = qEnvironmentVariable("USER");
+            if (name.isEmpty())
+                name = qEnvironmentVariable("USERNAME");
+            if (name.isEmpty())
+                name = qEnvironmentVariable("LOGNAME");
+#ifdef Q_OS_UNIX
+            // A service or a bare shell may set none of them.
+            if (name.isEmpty())
+                if (const passwd* pw = getpwuid(geteuid()))
+                    name = QString::fromLocal8Bit(pw->pw_name);
+#endif
+            m_user = name + QLatin1Char('@') + QSysInfo::machineHostName();
+        }
+    }
+    return m_user;
+}
+
+QDate Database::lockedUntil()
+{
+    if (!m_lockKnown || m_depth == 0) {
+        const QVariant v = scalar(QStringLiteral("SELECT Deger FROM TBLAyar WHERE Anahtar=:pAnahtar"),
+                                  {{"pAnahtar", FirmaAyarlari::KilitliDonemAnahtari}});
+        m_lockedUntil = QDate::fromString(v.toString(), Qt::ISODate);
+        m_lockKnown = m_depth > 0;
+    }
+    return m_lockedUntil;
+}
+
+void Database::checkPeriod(const Table& t, const QVariantMap& before, const QVariantMap& after)
+{
+    const Column* c = History::periodColumn(t);
+    if (!c)
+        return;
+    const QDate until = lockedUntil();
+    if (!until.isValid())
+        return;
+    for (const QVariantMap* row : {&before, &after}) {
+        const QDate d = row->value(c->name).toDateTime().date();
+        if (d.isValid() && d <= until)
+            throw AppError(QStringLiteral("Dönem kilitli: %1 tarihine kadar (bu gün dahil) tarihli kayıtlar "
+                                          "eklenemez, değiştirilemez ve silinemez (kayıt tarihi: %2). Kilit, "
+                                          "\"Firma Ayarları\" penceresindeki \"Kilitli dönem sonu\" ile "
+                                          "değiştirilebilir.")
+                               .arg(until.toString(QStringLiteral("dd.MM.yyyy")),
+                                    d.toString(QStringLiteral("dd.MM.yyyy"))));
+    }
+}
+
+void Database::record(const Table& t, qint64 id, const QString& islem, const QVariantMap& before,
+                      const QVariantMap& after)
+{
+    const QJsonObject b = before.isEmpty() ? QJsonObject() : History::rowJson(t, before);
+    const QJsonObject a = after.isEmpty() ? QJsonObject() : History::rowJson(t, after);
+    History::Entry e;
+    e.islem = islem;
+    e.tablo = t.name;
+    e.kayitId = id;
+    const auto document = History::documentOf(t, id, a.isEmpty() ? b : a);
+    e.belgeAdi = document.first;
+    e.belgeId = document.second;
+    QJsonObject shownBefore = b;
+    QJsonObject shownAfter = a;
+    if (islem == History::Degistir) {
+        // Only what changed, and the key.
+        shownBefore = {};
+        shownAfter = {};
+        const QString key = t.identity()->name;
+        for (const Column& c : t.columns) {
+            const QJsonValue x = b.value(c.name);
+            const QJsonValue y = a.value(c.name);
+            if (x != y || c.name == key) {
+                shownBefore.insert(c.name, x);
+                shownAfter.insert(c.name, y);
+            }
+        }
+        if (shownAfter.size() == 1)
+            return; // saved as it was
+    }
+    if (!b.isEmpty()) {
+        e.onceki = QString::fromUtf8(QJsonDocument(shownBefore).toJson(QJsonDocument::Compact));
+        e.eskiOzet = QString::fromLatin1(History::rowHash(t, b));
+    }
+    if (!a.isEmpty()) {
+        e.sonraki = QString::fromUtf8(QJsonDocument(shownAfter).toJson(QJsonDocument::Compact));
+        e.satirOzet = QString::fromLatin1(History::rowHash(t, a));
+    }
+    appendHistory(e);
+}
+
+void Database::appendHistory(History::Entry e)
+{
+    if (m_depth == 0)
+        throw AppError(QStringLiteral("Geçmiş kaydı bir işlemin dışında yazılamaz."));
+    if (!m_historyHeadKnown) {
+        // Two desks saving at once on the server must not both chain to the
+        // same entry: the second waits here until the first has committed,
+        // and then reads the first's entry as the last one.
+        if (m_dialect->isServer())
+            exec(QStringLiteral("SELECT pg_advisory_xact_lock(7236150029)"));
+        m_historyHead = scalar(QStringLiteral("SELECT Ozet FROM TBLGecmis ORDER BY Id DESC LIMIT 1")).toString();
+        m_historyHeadKnown = true;
+    }
+    e.zaman = QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
+    e.kullanici = historyUser();
+    e.ozet = History::chainHash(m_historyHead, e);
+    exec(QStringLiteral("INSERT INTO TBLGecmis (Zaman,Kullanici,Islem,Tablo,KayitId,BelgeAdi,BelgeId,Onceki,Sonraki,"
+                        "EskiOzet,SatirOzet,Ozet) VALUES (:pZaman,:pKullanici,:pIslem,:pTablo,:pKayit,:pBelgeAdi,"
+                        ":pBelgeId,:pOnceki,:pSonraki,:pEski,:pSatir,:pOzet)"),
+         {{"pZaman", e.zaman},
+          {"pKullanici", e.kullanici},
+          {"pIslem", e.islem},
+          {"pTablo", e.tablo},
+          {"pKayit", e.kayitId},
+          {"pBelgeAdi", e.belgeAdi},
+          {"pBelgeId", e.belgeId},
+          {"pOnceki", e.onceki.isEmpty() ? QVariant() : QVariant(e.onceki)},
+          {"pSonraki", e.sonraki.isEmpty() ? QVariant() : QVariant(e.sonraki)},
+          {"pEski", e.eskiOzet.isEmpty() ? QVariant() : QVariant(e.eskiOzet)},
+          {"pSatir", e.satirOzet.isEmpty() ? QVariant() : QVariant(e.satirOzet)},
+          {"pOzet", e.ozet}});
+    m_historyHead = e.ozet;
+}
+
+void Database::forgetTransactionState()
+{
+    m_historyHeadKnown = false;
+    m_lockKnown = false;
 }
 
 QVariantMap Database::fetch(const QString& tableName, qint64 id)
@@ -1093,8 +1349,10 @@ QByteArray Database::rowVersion(const QVariantMap& row)
 void Database::begin()
 {
     refuseWhenReadOnly();
-    if (m_depth == 0)
+    if (m_depth == 0) {
+        forgetTransactionState();
         exec(m_dialect->beginStatement());
+    }
     else
         exec(QStringLiteral("SAVEPOINT sp%1").arg(m_depth));
     ++m_depth;
@@ -1119,6 +1377,8 @@ void Database::rollback()
     if (m_depth <= 0)
         return;
     --m_depth;
+    // What was read inside may have been rolled back with it.
+    forgetTransactionState();
     // The statement hook is bypassed: a rollback must run even when a test
     // makes every statement fail.
     QSqlQuery q(connection());

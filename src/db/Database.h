@@ -18,6 +18,7 @@
 
 #include "db/AppError.h"
 #include "db/Dialect.h"
+#include "db/History.h"
 #include "db/Money.h"
 #include "db/Schema.h"
 
@@ -126,6 +127,9 @@ public:
     qint64 insert(const QString& table, const QVariantMap& values);
     void update(const QString& table, qint64 id, const QVariantMap& values);
     void remove(const QString& table, qint64 id);
+    // Deletes the rows `where` (an SQL condition with bound values) selects;
+    // returns how many.
+    int removeWhere(const QString& table, const QString& where, const QVariantMap& params);
     // One row by key, every column decoded (Money, QDateTime, bool, ...);
     // empty when there is no such row.
     QVariantMap fetch(const QString& table, qint64 id);
@@ -160,6 +164,17 @@ public:
     void rollback();
     int transactionDepth() const { return m_depth; }
 
+    // ---- change history and period lock --------------------------------------
+    // insert, update, remove and removeWhere record every row they touch in a
+    // money table (History) and refuse a row dated in the locked period.
+    // Who the entries name: the server login, or the user and the computer.
+    QString historyUser();
+    // The last day of the locked period (FirmaAyarlari); invalid when none.
+    // Read once per transaction.
+    QDate lockedUntil();
+    // Chains the entry to the last one and writes it; inside a transaction.
+    void appendHistory(History::Entry entry);
+
     // ---- saves stopped ------------------------------------------------------
     // While set, every write is refused with `reason` (the engine refuses
     // them too); reading goes on. Set when the file was found damaged, until
@@ -190,6 +205,14 @@ private:
     // count see the program's `sql`.
     void run(QSqlQuery& q, const QString& sql, const QString& direct = {});
     void refuseWhenReadOnly() const;
+    // A row being written or deleted (its values before and after, decoded)
+    // must not be dated in the locked period.
+    void checkPeriod(const Table& table, const QVariantMap& before, const QVariantMap& after);
+    void record(const Table& table, qint64 id, const QString& islem, const QVariantMap& before,
+                const QVariantMap& after);
+    QVariantMap fetchForWrite(const Table& table, qint64 id);
+    // What belongs to one top-level transaction only.
+    void forgetTransactionState();
     bool forwardOnly() const;
     // On the server: a connection lost (the server restarted, the network
     // dropped) is opened again before the next statement outside a
@@ -204,6 +227,11 @@ private:
     bool m_readOnly = false;
     QString m_readOnlyReason;
     qint64 m_statements = 0;
+    QString m_user;
+    QString m_historyHead;
+    bool m_historyHeadKnown = false;
+    QDate m_lockedUntil;
+    bool m_lockKnown = false;
     std::function<void(const QString&)> m_hook;
     std::optional<ConnectionSettings> m_server; // how to reconnect; set while a server company is open
     bool m_connectionLost = false;

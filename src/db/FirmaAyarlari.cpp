@@ -39,6 +39,16 @@ void FirmaAyarlari::yaz(const QString& anahtar, const QString& deger)
     tx.commit();
 }
 
+QDate FirmaAyarlari::kilitliDonemSonu() const
+{
+    return QDate::fromString(deger(KilitliDonemAnahtari), Qt::ISODate);
+}
+
+void FirmaAyarlari::setKilitliDonemSonu(const QDate& son)
+{
+    yaz(KilitliDonemAnahtari, son.isValid() ? son.toString(Qt::ISODate) : QString());
+}
+
 FirmaAyarlari::Degerler FirmaAyarlari::oku() const
 {
     return { firmaUnvani(), varsayilanKdvOrani() };

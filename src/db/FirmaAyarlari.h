@@ -4,6 +4,7 @@
 // starts with. A key that was never written reads as its initial value.
 #pragma once
 
+#include <QDate>
 #include <QString>
 
 namespace savu {
@@ -15,6 +16,9 @@ public:
     static inline const QString FirmaUnvaniAnahtari = QStringLiteral("FirmaUnvani");
     static inline const QString KdvOraniAnahtari = QStringLiteral("VarsayilanKdvOrani");
     static inline const QString StokModuluAnahtari = QStringLiteral("StokModulu");
+    // "Kilitli dönem sonu": nothing dated on or before it is written or
+    // deleted (Database checks every money row); ISO date, empty for none.
+    static inline const QString KilitliDonemAnahtari = QStringLiteral("KilitliDonemSonu");
     // The general VAT rate when the setting was introduced.
     static constexpr int IlkKdvOrani = 20;
     static constexpr int FirmaUnvaniUzunlugu = 200; // as wide as a customer's title
@@ -53,6 +57,12 @@ public:
     // firm turns them on.
     bool stokModulu() const;
     void setStokModulu(bool acik);
+
+    // The last day of the locked period; invalid when nothing is locked.
+    QDate kilitliDonemSonu() const;
+    // Moves (or with an invalid date lifts) the lock; the change is recorded
+    // in the history like every settings change.
+    void setKilitliDonemSonu(const QDate& son);
 
     // One raw value; `yoksa` when the key was never written.
     QString deger(const QString& anahtar, const QString& yoksa = {}) const;

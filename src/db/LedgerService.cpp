@@ -35,9 +35,8 @@ qint64 LedgerService::post(const QVariantMap& columns)
 
 int LedgerService::removeBySource(const QString& kaynakAdi, qint64 kaynakId)
 {
-    QSqlQuery q = m_db.exec(QStringLiteral("DELETE FROM TBLHesap WHERE KaynakAdi=:pAdi AND KaynakId=:pId"),
+    return m_db.removeWhere(QStringLiteral("TBLHesap"), QStringLiteral("KaynakAdi=:pAdi AND KaynakId=:pId"),
                             {{"pAdi", kaynakAdi}, {"pId", kaynakId}});
-    return q.numRowsAffected();
 }
 
 void LedgerService::CariBakiyeYenile(const QString& cariKod)

@@ -218,6 +218,19 @@ Table bankaHareket()
             Schema::BankaSurumu};
 }
 
+// The change history: one entry per insert, update or delete of a money
+// table, chained by hash (History).
+Table gecmis()
+{
+    return {QStringLiteral("TBLGecmis"),
+            {id(), varchar("Zaman", 30, "Zaman"), varchar("Kullanici", 200, "Kullanıcı"),
+             varchar("Islem", 20, "İşlem"), varchar("Tablo", 50, "Tablo"), integer("KayitId", "Kayıt No"),
+             varchar("BelgeAdi", 50, "Belge"), integer("BelgeId", "Belge No"),
+             varchar("Onceki", 1000000, "Önce"), varchar("Sonraki", 1000000, "Sonra"), varchar("EskiOzet", 64),
+             varchar("SatirOzet", 64), varchar("Ozet", 64)},
+            Schema::GecmisSurumu};
+}
+
 } // namespace
 
 const Column* Table::find(const QString& c) const
@@ -255,7 +268,7 @@ const QList<Table>& Schema::tables()
 {
     static const QList<Table> all{hesap(), cari(), gunluk(), aylik(), arac(), personel(), ctanim(),
                                   kartBilgisi(), kartHareket(), stok(), fiyat(), harDetay(), ayar(),
-                                  cariIban(), bankaHareket()};
+                                  cariIban(), bankaHareket(), gecmis()};
     return all;
 }
 
@@ -290,6 +303,9 @@ const QList<Index>& Schema::indexes()
         {"UX_CariIban_Iban", "TBLCariIban", {"IBAN"}, true, Schema::BankaSurumu},
         {"IX_CariIban_Cari", "TBLCariIban", {"CariKod"}, false, Schema::BankaSurumu},
         {"UX_BankaHareket_Anahtar", "TBLBankaHareket", {"Anahtar"}, true, Schema::BankaSurumu},
+        {"IX_Gecmis_Kayit", "TBLGecmis", {"Tablo", "KayitId", "Id"}, false, Schema::GecmisSurumu},
+        {"IX_Gecmis_Belge", "TBLGecmis", {"BelgeAdi", "BelgeId", "Id"}, false, Schema::GecmisSurumu},
+        {"IX_Gecmis_Zaman", "TBLGecmis", {"Zaman", "Id"}, false, Schema::GecmisSurumu},
     };
     return all;
 }

@@ -66,8 +66,11 @@ public:
     // 2: TBLAyar, the company's own settings.
     // 3: the ledger index IX_Hesap_Cari also covers Miktar (statement totals).
     // 4: TBLCariIban (customers' IBANs) and TBLBankaHareket (bank lines brought in).
-    static constexpr int Version = 4;
+    // 5: TBLGecmis, the change history, begun with a baseline of every
+    //    money table.
+    static constexpr int Version = 5;
     static constexpr int BankaSurumu = 4;
+    static constexpr int GecmisSurumu = 5;
     // A trip voucher (TBLGunluk) has this many legs: CariKod1..CariKod10,
     // Tutar1..Tutar10 and so on.
     static constexpr int GunlukBacakSayisi = 10;

@@ -3,6 +3,7 @@
 #include "db/AppError.h"
 #include "ui/DataGrid.h"
 #include "ui/DataNavigator.h"
+#include "ui/DateBox.h"
 #include "ui/EnterKeyNavigator.h"
 #include "ui/GridView.h"
 #include "ui/Messages.h"
@@ -31,6 +32,7 @@ IslemTanimlariPenceresi::IslemTanimlariPenceresi(QWidget* parent)
     , m_kdvOrani(new QLineEdit(this))
     , m_ayarKaydet(new QPushButton(QStringLiteral("Ayarları Kaydet"), this))
     , m_stokModulu(new QCheckBox(QStringLiteral("Stok modülü"), this))
+    , m_kilitliDonemSonu(new DateBox(this))
 {
     setObjectName(QStringLiteral("CariIslemTan1"));
     setWindowTitle(QStringLiteral("İşlem Tanımları"));
@@ -87,11 +89,17 @@ IslemTanimlariPenceresi::IslemTanimlariPenceresi(QWidget* parent)
     m_stokModulu->setObjectName(QStringLiteral("cbStokModulu"));
     m_stokModulu->setToolTip(QStringLiteral("Açıkken \"Kartlar\" menüsünde \"Stok Kartı\" görünür."));
     form->addRow(QString(), m_stokModulu);
+    m_kilitliDonemSonu->setObjectName(QStringLiteral("edKilitliDonemSonu"));
+    m_kilitliDonemSonu->setMaximumWidth(110);
+    m_kilitliDonemSonu->setToolTip(QStringLiteral("Bu gün ve öncesine tarihli hiçbir kayıt eklenemez, "
+                                                  "değiştirilemez, silinemez. Boş: dönem kilidi yok."));
+    form->addRow(label(QStringLiteral("Kilitli dönem sonu:"), m_kilitliDonemSonu), m_kilitliDonemSonu);
     // The fields come after the grid in tab order; Enter goes from the title
     // to the rate and from the rate to the button, whose Enter saves.
     setTabOrder(m_firmaUnvani, m_kdvOrani);
     setTabOrder(m_kdvOrani, m_ayarKaydet);
     setTabOrder(m_ayarKaydet, m_stokModulu);
+    setTabOrder(m_stokModulu, m_kilitliDonemSonu);
     EnterKeyNavigator::install(ayarKutusu);
     connect(m_ayarKaydet, &QPushButton::clicked, this, [this] {
         if (ayarlariKaydet()) {
@@ -134,6 +142,12 @@ void IslemTanimlariPenceresi::ayarlariOku()
         Messages::error(this, e);
     }
     m_stokModulu->setChecked(m_stokOkunan);
+    try {
+        m_kilitOkunan = ayarlar().kilitliDonemSonu();
+    } catch (const AppError& e) {
+        Messages::error(this, e);
+    }
+    m_kilitliDonemSonu->setValue(m_kilitOkunan);
 }
 
 bool IslemTanimlariPenceresi::ayarlariKaydet()
@@ -155,6 +169,17 @@ bool IslemTanimlariPenceresi::ayarlariKaydet()
             return false;
         }
         m_stokOkunan = m_stokModulu->isChecked();
+    }
+    if (!m_kilitliDonemSonu->takeText())
+        return false;
+    if (m_kilitliDonemSonu->value() != m_kilitOkunan) {
+        try {
+            ayarlar().setKilitliDonemSonu(m_kilitliDonemSonu->value());
+        } catch (const AppError& e) {
+            Messages::error(this, e);
+            return false;
+        }
+        m_kilitOkunan = m_kilitliDonemSonu->value();
     }
     if (yeni.firmaUnvani == m_okunan.firmaUnvani && yeni.varsayilanKdvOrani == m_okunan.varsayilanKdvOrani)
         return true;

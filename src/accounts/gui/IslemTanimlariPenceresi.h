@@ -22,6 +22,8 @@ class QPushButton;
 
 namespace savu {
 
+class DateBox;
+
 class DataGrid;
 class DataNavigator;
 
@@ -50,6 +52,8 @@ private:
     QLineEdit* m_kdvOrani;
     QPushButton* m_ayarKaydet;
     QCheckBox* m_stokModulu; // the stock cards are offered
+    DateBox* m_kilitliDonemSonu; // nothing dated on or before it is written
+    QDate m_kilitOkunan;
     bool m_stokOkunan = false;
     FirmaAyarlari::Degerler m_okunan; // as last read or written
 };

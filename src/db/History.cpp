@@ -1,0 +1,444 @@
+#include "db/History.h"
+
+#include "db/Database.h"
+#include "db/LedgerTerms.h"
+#include "db/Money.h"
+
+#include <QCryptographicHash>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSet>
+
+namespace savu {
+
+namespace {
+
+    const QString DateTimeFormat = QStringLiteral("yyyy-MM-ddTHH:mm:ss");
+
+    QByteArray sha256(const QByteArray& bytes)
+    {
+        return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+    }
+
+    // A hash over a set of rows that does not depend on the order they are
+    // read in: the sum, modulo 2^256, of each row's own hash. The verifier
+    // puts together the set the baseline saw from rows read now and states
+    // recorded since, in no particular order.
+    class SetHash {
+    public:
+        void add(qint64 id, const QString& rowHash)
+        {
+            const QByteArray h = sha256(QByteArray::number(id) + ':' + rowHash.toLatin1());
+            unsigned __int128 carry = 0;
+            for (int w = 3; w >= 0; --w) {
+                quint64 part = 0;
+                for (int b = 0; b < 8; ++b)
+                    part = (part << 8) | quint8(h.at(w * 8 + b));
+                const unsigned __int128 sum = (unsigned __int128)m_words[w] + part + carry;
+                m_words[w] = quint64(sum);
+                carry = sum >> 64;
+            }
+        }
+        QString hex() const
+        {
+            QString out;
+            for (quint64 w : m_words)
+                out += QStringLiteral("%1").arg(w, 16, 16, QLatin1Char('0'));
+            return out;
+        }
+
+    private:
+        quint64 m_words[4] = { 0, 0, 0, 0 };
+    };
+
+    QString moneyText(qint64 count)
+    {
+        const bool negative = count < 0;
+        const quint64 a = negative ? quint64(0) - quint64(count) : quint64(count);
+        return QStringLiteral("%1%2.%3")
+            .arg(negative ? QStringLiteral("-") : QString())
+            .arg(a / 10000)
+            .arg(a % 10000, 4, 10, QLatin1Char('0'));
+    }
+
+    std::optional<qint64> moneyCount(const QString& text)
+    {
+        const qsizetype dot = text.indexOf(QLatin1Char('.'));
+        if (dot < 0 || text.size() - dot != 5)
+            return std::nullopt;
+        bool ok = false;
+        const qint64 n = QString(text).remove(dot, 1).toLongLong(&ok);
+        return ok ? std::optional<qint64>(n) : std::nullopt;
+    }
+
+    // What an entry shows for a value in the history window and the CSV.
+    QString shown(const Column* c, const QJsonValue& v)
+    {
+        if (v.isNull() || v.isUndefined())
+            return {};
+        if (c && c->isMoneyLike()) {
+            if (const auto n = moneyCount(v.toString()))
+                return Money::fromCount(*n).toString(c->type == ColumnType::Money ? 2 : c->scale);
+        }
+        if (c && c->type == ColumnType::DateTime) {
+            const QDateTime dt = QDateTime::fromString(v.toString(), DateTimeFormat);
+            if (dt.isValid())
+                return dt.time() == QTime(0, 0) ? dt.toString(QStringLiteral("dd.MM.yyyy"))
+                                                : dt.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
+        }
+        if (v.isBool())
+            return v.toBool() ? QStringLiteral("Evet") : QStringLiteral("Hayır");
+        if (v.isDouble())
+            return QString::number(v.toDouble(), 'g', 17);
+        if (c && c->type == ColumnType::Image)
+            return QStringLiteral("(resim)");
+        return v.toString();
+    }
+
+} // namespace
+
+const QStringList& History::auditedTables()
+{
+    static const QStringList all { QStringLiteral("TBLHesap"), QStringLiteral("TBLGunluk"), QStringLiteral("TBLCari"),
+        QStringLiteral("TBLKartBilgisi"), QStringLiteral("TBLKartHareket"), QStringLiteral("TBLPersonel"),
+        QStringLiteral("TBLArac"), QStringLiteral("TBLAyar") };
+    return all;
+}
+
+bool History::audited(const QString& table)
+{
+    for (const QString& t : auditedTables())
+        if (t.compare(table, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+bool History::derived(const QString& table, const QString& column)
+{
+    if (table == QLatin1String("TBLCari"))
+        return column == QLatin1String("CariBorc") || column == QLatin1String("CariAlacak")
+            || column == QLatin1String("CariBakiye");
+    if (table == QLatin1String("TBLHesap"))
+        return column == QLatin1String("CariUnv");
+    if (table == QLatin1String("TBLGunluk"))
+        return column.startsWith(QLatin1String("CariUnv"));
+    return false;
+}
+
+const Column* History::periodColumn(const Table& table)
+{
+    if (table.name == QLatin1String("TBLHesap") || table.name == QLatin1String("TBLGunluk")
+        || table.name == QLatin1String("TBLKartHareket"))
+        return table.find(QStringLiteral("Tarih"));
+    return nullptr;
+}
+
+QJsonValue History::toJson(const Column& c, const QVariant& v)
+{
+    if (!v.isValid() || v.isNull())
+        return QJsonValue::Null;
+    switch (c.type) {
+    case ColumnType::Identity:
+    case ColumnType::Int:
+        return QJsonValue(v.toLongLong());
+    case ColumnType::Money:
+    case ColumnType::Decimal:
+        return moneyText(Money::fromVariant(v).count());
+    case ColumnType::Float:
+        return v.toDouble();
+    case ColumnType::Bit:
+        return v.toBool();
+    case ColumnType::DateTime:
+        return v.toDateTime().toString(DateTimeFormat);
+    case ColumnType::Image:
+        return QString::fromLatin1(v.toByteArray().toBase64());
+    case ColumnType::Text:
+        return v.toString();
+    }
+    return v.toString();
+}
+
+QVariant History::fromJson(const Column& c, const QJsonValue& v)
+{
+    if (v.isNull() || v.isUndefined())
+        return QVariant();
+    switch (c.type) {
+    case ColumnType::Identity:
+    case ColumnType::Int:
+        return QVariant(qlonglong(v.toInteger()));
+    case ColumnType::Money:
+    case ColumnType::Decimal: {
+        const auto n = moneyCount(v.toString());
+        return n ? QVariant::fromValue(Money::fromCount(*n)) : QVariant();
+    }
+    case ColumnType::Float:
+        return v.toDouble();
+    case ColumnType::Bit:
+        return v.toBool();
+    case ColumnType::DateTime:
+        return QDateTime::fromString(v.toString(), DateTimeFormat);
+    case ColumnType::Image:
+        return QByteArray::fromBase64(v.toString().toLatin1());
+    case ColumnType::Text:
+        return v.toString();
+    }
+    return v.toVariant();
+}
+
+QJsonObject History::rowJson(const Table& t, const QVariantMap& row)
+{
+    QJsonObject out;
+    for (const Column& c : t.columns)
+        out.insert(c.name, toJson(c, row.value(c.name)));
+    return out;
+}
+
+QByteArray History::rowHash(const Table& t, const QJsonObject& row)
+{
+    QJsonObject recorded;
+    for (const Column& c : t.columns)
+        if (!derived(t.name, c.name))
+            recorded.insert(c.name, row.value(c.name).isUndefined() ? QJsonValue::Null : row.value(c.name));
+    return sha256(t.name.toUtf8() + '\n' + QJsonDocument(recorded).toJson(QJsonDocument::Compact)).toHex();
+}
+
+QPair<QString, qint64> History::documentOf(const Table& t, qint64 id, const QJsonObject& row)
+{
+    if (t.name == QLatin1String("TBLHesap")) {
+        const QString source = row.value(QStringLiteral("KaynakAdi")).toString();
+        const qint64 sourceId = row.value(QStringLiteral("KaynakId")).toInteger();
+        if (!source.isEmpty() && sourceId != 0)
+            return { source, sourceId };
+    }
+    // A voucher and a card spending go by the name their ledger rows carry,
+    // so that one document's history holds both.
+    if (t.name == QLatin1String("TBLGunluk"))
+        return { Ledger::Kaynak::GunlukHesap, id };
+    if (t.name == QLatin1String("TBLKartHareket")) {
+        const qint64 ref = row.value(QStringLiteral("RefId")).toInteger();
+        return { Ledger::Kaynak::KrediKart, ref != 0 ? ref : id };
+    }
+    return { t.name, id };
+}
+
+QString History::chainHash(const QString& previous, const Entry& e)
+{
+    const QStringList parts { previous, e.zaman, e.kullanici, e.islem, e.tablo, QString::number(e.kayitId), e.belgeAdi,
+        QString::number(e.belgeId), e.onceki, e.sonraki, e.eskiOzet, e.satirOzet };
+    return QString::fromLatin1(sha256(parts.join(QChar(0x1f)).toUtf8()).toHex());
+}
+
+void History::writeBaseline(Database& db, const std::function<void(int, int)>& progress)
+{
+    const QStringList& tables = auditedTables();
+    for (int i = 0; i < tables.size(); ++i) {
+        const Table& t = Schema::table(tables[i]);
+        const QString key = t.identity()->name;
+        SetHash set;
+        qint64 count = 0;
+        qint64 maxId = 0;
+        QSqlQuery q = db.exec(QStringLiteral("SELECT * FROM \"%1\"").arg(t.name));
+        while (Database::nextRow(q)) {
+            const QVariantMap row = db.decodeRecord(t, q.record());
+            const qint64 id = row.value(key).toLongLong();
+            set.add(id, QString::fromLatin1(rowHash(t, rowJson(t, row))));
+            ++count;
+            maxId = std::max(maxId, id);
+        }
+        Entry e;
+        e.islem = Baslangic;
+        e.tablo = t.name;
+        e.belgeAdi = t.name;
+        e.sonraki = QString::fromUtf8(QJsonDocument(
+            QJsonObject { { QStringLiteral("satir"), count }, { QStringLiteral("enBuyukNo"), maxId },
+                { QStringLiteral("ozet"),
+                    set.hex() } }).toJson(QJsonDocument::Compact));
+        db.appendHistory(e);
+        if (progress)
+            progress(i + 1, int(tables.size()));
+    }
+}
+
+QList<History::Problem> History::verify(Database& db, const std::function<void(int, int)>& progress)
+{
+    QList<Problem> problems;
+    struct State {
+        QString first; // what the first entry since the baseline did
+        QString before; // ... and the row's hash before it
+        QString last; // the row's hash after the last entry; empty: deleted
+    };
+    struct Baseline {
+        qint64 count = 0;
+        qint64 maxId = 0;
+        QString hash = SetHash().hex();
+    };
+    QHash<QString, QHash<qint64, State>> states;
+    QHash<QString, Baseline> baselines;
+
+    const int steps = int(auditedTables().size()) + 1;
+    {
+        QString previous;
+        QSqlQuery q = db.exec(QStringLiteral("SELECT Id,Zaman,Kullanici,Islem,Tablo,KayitId,BelgeAdi,BelgeId,Onceki,"
+                                             "Sonraki,EskiOzet,SatirOzet,Ozet FROM TBLGecmis ORDER BY Id"));
+        while (Database::nextRow(q)) {
+            Entry e;
+            const qint64 no = q.value(0).toLongLong();
+            e.zaman = q.value(1).toString();
+            e.kullanici = q.value(2).toString();
+            e.islem = q.value(3).toString();
+            e.tablo = q.value(4).toString();
+            e.kayitId = q.value(5).toLongLong();
+            e.belgeAdi = q.value(6).toString();
+            e.belgeId = q.value(7).toLongLong();
+            e.onceki = q.value(8).toString();
+            e.sonraki = q.value(9).toString();
+            e.eskiOzet = q.value(10).toString();
+            e.satirOzet = q.value(11).toString();
+            e.ozet = q.value(12).toString();
+            if (chainHash(previous, e) != e.ozet)
+                problems << Problem { Tablo, no,
+                    QStringLiteral("%1 numaralı geçmiş kaydı program dışında değiştirilmiş ya da "
+                                   "ondan hemen önceki geçmiş kaydı silinmiş.")
+                        .arg(no) };
+            previous = e.ozet;
+            if (e.islem == Baslangic) {
+                const QJsonObject o = QJsonDocument::fromJson(e.sonraki.toUtf8()).object();
+                baselines[e.tablo] = { o.value(QStringLiteral("satir")).toInteger(),
+                    o.value(QStringLiteral("enBuyukNo")).toInteger(), o.value(QStringLiteral("ozet")).toString() };
+                states[e.tablo].clear();
+                continue;
+            }
+            State& s = states[e.tablo][e.kayitId];
+            if (s.first.isEmpty()) {
+                s.first = e.islem;
+                s.before = e.eskiOzet;
+            }
+            s.last = e.satirOzet;
+        }
+    }
+    if (progress)
+        progress(1, steps);
+
+    int step = 1;
+    for (const QString& name : auditedTables()) {
+        const Table& t = Schema::table(name);
+        const QString key = t.identity()->name;
+        const Baseline base = baselines.value(name);
+        QHash<qint64, State>& recorded = states[name];
+        SetHash set;
+        qint64 count = 0;
+        QSet<qint64> seen;
+        QSqlQuery q = db.exec(QStringLiteral("SELECT * FROM \"%1\"").arg(t.name));
+        while (Database::nextRow(q)) {
+            const QVariantMap row = db.decodeRecord(t, q.record());
+            const qint64 id = row.value(key).toLongLong();
+            const QString hash = QString::fromLatin1(rowHash(t, rowJson(t, row)));
+            const auto it = recorded.constFind(id);
+            if (it == recorded.cend()) {
+                if (id > base.maxId) {
+                    problems << Problem { name, id,
+                        QStringLiteral("%1 tablosunda %2 numaralı kayıt program dışında eklenmiş.").arg(name).arg(id) };
+                } else {
+                    set.add(id, hash);
+                    ++count;
+                }
+                continue;
+            }
+            seen.insert(id);
+            if (it->last.isEmpty())
+                problems << Problem { name, id,
+                    QStringLiteral("%1 tablosunda %2 numaralı kayıt program ile silinmişti; program "
+                                   "dışında yeniden eklenmiş.")
+                        .arg(name)
+                        .arg(id) };
+            else if (it->last != hash)
+                problems << Problem {
+                    name, id,
+                    QStringLiteral("%1 tablosunda %2 numaralı kayıt program dışında değiştirilmiş.").arg(name).arg(id)
+                };
+        }
+        for (auto it = recorded.cbegin(); it != recorded.cend(); ++it) {
+            if (it->first != Ekle) {
+                set.add(it.key(), it->before);
+                ++count;
+            }
+            if (!seen.contains(it.key()) && !it->last.isEmpty())
+                problems << Problem {
+                    name, it.key(),
+                    QStringLiteral("%1 tablosunda %2 numaralı kayıt program dışında silinmiş.").arg(name).arg(it.key())
+                };
+        }
+        if (count != base.count || set.hex() != base.hash)
+            problems << Problem { name, 0,
+                QStringLiteral("%1 tablosunda geçmiş başladığından beri program ile değiştirilmemiş "
+                               "kayıtlardan biri ya da birkaçı program dışında değiştirilmiş ya da "
+                               "silinmiş (başlangıçta %2 kayıt vardı, bunlardan bugün %3 kayıt "
+                               "bulunuyor).")
+                    .arg(name)
+                    .arg(base.count)
+                    .arg(count) };
+        if (progress)
+            progress(++step, steps);
+    }
+    return problems;
+}
+
+QString History::where(const Filter& f, QVariantMap& params)
+{
+    QStringList clauses;
+    if (f.from.isValid()) {
+        clauses << QStringLiteral("Zaman >= :pBas");
+        params.insert(QStringLiteral("pBas"), f.from.toString(Qt::ISODate));
+    }
+    if (f.to.isValid()) {
+        clauses << QStringLiteral("Zaman < :pSon");
+        params.insert(QStringLiteral("pSon"), f.to.addDays(1).toString(Qt::ISODate));
+    }
+    if (!f.table.isEmpty()) {
+        clauses << QStringLiteral("Tablo = :pTablo");
+        params.insert(QStringLiteral("pTablo"), f.table);
+    }
+    if (!f.document.isEmpty()) {
+        clauses << QStringLiteral("BelgeAdi = :pBelge AND BelgeId = :pNo");
+        params.insert(QStringLiteral("pBelge"), f.document);
+        params.insert(QStringLiteral("pNo"), f.id);
+    } else if (f.id != 0) {
+        clauses << QStringLiteral("KayitId = :pNo");
+        params.insert(QStringLiteral("pNo"), f.id);
+    }
+    if (!f.user.isEmpty()) {
+        clauses << QStringLiteral("Kullanici = :pKullanici");
+        params.insert(QStringLiteral("pKullanici"), f.user);
+    }
+    return clauses.isEmpty() ? QString() : QStringLiteral(" WHERE ") + clauses.join(QStringLiteral(" AND "));
+}
+
+QList<History::Field> History::fields(const QString& table, const QString& onceki, const QString& sonraki)
+{
+    const QJsonObject before = QJsonDocument::fromJson(onceki.toUtf8()).object();
+    const QJsonObject after = QJsonDocument::fromJson(sonraki.toUtf8()).object();
+    QList<Field> out;
+    const Table* t = Schema::find(table);
+    QStringList names;
+    if (t)
+        names = t->columnNames();
+    for (const QString& k : before.keys() + after.keys())
+        if (!names.contains(k))
+            names << k;
+    for (const QString& name : names) {
+        if (!before.contains(name) && !after.contains(name))
+            continue;
+        const Column* c = t ? t->find(name) : nullptr;
+        Field f;
+        f.column = name;
+        f.caption = c ? c->displayName() : name;
+        f.before = shown(c, before.value(name));
+        f.after = shown(c, after.value(name));
+        f.changed = before.value(name) != after.value(name);
+        out << f;
+    }
+    return out;
+}
+
+} // namespace savu

@@ -145,7 +145,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(w));
         auto* kapat = w->findChild<QToolButton*>("RzToolButton1");
         QVERIFY(kapat);
-        QCOMPARE(kapat->text(), QString("Kapat"));
+        QCOMPARE(kapat->text().remove(QLatin1Char('&')), QString("Kapat")); // with its Alt letter
         kapat->click();
         QVERIFY(!w->isVisible());
     }

@@ -123,7 +123,8 @@ private slots:
         QTest::newRow("satır iki masada taşınır") << int(Op::SatirTasi) << int(Op::SatirTasi) << "değiştirilmiş";
         QTest::newRow("satır iki masada silinir") << int(Op::SatirSil) << int(Op::SatirSil) << "silinmiş";
         QTest::newRow("kart harcaması iki masada silinir") << int(Op::KartSil) << int(Op::KartSil) << "silinmiş";
-        QTest::newRow("fiş düzeltilirken satırı silinir") << int(Op::FisDuzelt) << int(Op::SatirSil) << "silinmiş";
+        // A voucher's own ledger row is not deleted in the ledger list at all
+        // (it changes only through its voucher), so that order cannot arise.
     }
     void heldSaveAndASecondDesk()
     {
@@ -144,13 +145,6 @@ private slots:
         g.tutar = Money::fromInt(50);
         g.id = HesapIslemService(db).kaydet(g);
         o.satir = HesapIslemService(db).oku(g.id);
-        if (Op(ikinci) == Op::SatirSil && Op(birinci) == Op::FisDuzelt) {
-            // A row of the voucher itself, deleted in the ledger list.
-            o.satir = HesapIslemService(db).oku(db.scalar("SELECT MIN(Id) FROM TBLHesap WHERE KaynakAdi='GunlukHesap' "
-                                                          "AND CariKod='C1'")
-                                                    .toLongLong());
-            o.satir.surum.clear(); // the list deletes by key
-        }
         const qint64 kart = db.insert("TBLKartBilgisi", { { "KARTADI", "Bonus" }, { "KARTHESAPGUNU", 15 } });
         KartHarcamasi h;
         h.kartId = kart;

@@ -4,14 +4,14 @@
 #include "app/ImportCommand.h"
 #include "app/Version.h"
 #include "cards/TaksitHesabi.h"
-#include "db/StartingCompany.h"
 #include "db/CompanyBackup.h"
 #include "db/CompanyCopy.h"
 #include "db/Database.h"
 #include "db/ErrorLog.h"
-#include "db/PrivateFiles.h"
 #include "db/FirmaAyarlari.h"
 #include "db/History.h"
+#include "db/PrivateFiles.h"
+#include "db/StartingCompany.h"
 #include "reports/CariEkstre.h"
 #include "reports/DemoCompany.h"
 #include "reports/GenelBakis.h"
@@ -315,6 +315,9 @@ int overview(const QCommandLineParser& p)
     }
     out() << "Genel bakış yazıldı: " << QDir::toNativeSeparators(target) << " (" << s.araclar.size() << " araç, "
           << s.cariler.size() << " cari)\n";
+    return 0;
+}
+
 int verify(const QCommandLineParser& p)
 {
     Database db(QStringLiteral("cli"));
@@ -583,13 +586,13 @@ int runCommand(int argc, char** argv)
     p.addOption({ QStringLiteral("kind"), QStringLiteral("HesapRap: işlem (Tipi) başı: Cari, Muh, Pers..."),
         QStringLiteral("TÜR") });
     p.addOption({ QStringLiteral("type"), QStringLiteral("HesapRap: işlem türü."), QStringLiteral("İŞLEMTÜRÜ") });
-    p.addOption({ QStringLiteral("sheet"), QStringLiteral("import: okunacak sayfa (yoksa ilki)."),
-        QStringLiteral("SAYFA") });
-    p.addOption({ QStringLiteral("map"), QStringLiteral("import: sütun eşleşmesi, satır başına \"Alan = Sütun başlığı\"."),
-        QStringLiteral("DOSYA") });
+    p.addOption(
+        { QStringLiteral("sheet"), QStringLiteral("import: okunacak sayfa (yoksa ilki)."), QStringLiteral("SAYFA") });
+    p.addOption({ QStringLiteral("map"),
+        QStringLiteral("import: sütun eşleşmesi, satır başına \"Alan = Sütun başlığı\"."), QStringLiteral("DOSYA") });
     p.addOption({ QStringLiteral("dry-run"), QStringLiteral("import: yalnız önizler, hiçbir şey yazmaz.") });
-    p.addOption({ QStringLiteral("account"), QStringLiteral("bank-import: ekstrenin banka hesabı (yoksa dosyadaki IBAN)."),
-        QStringLiteral("HESAP") });
+    p.addOption({ QStringLiteral("account"),
+        QStringLiteral("bank-import: ekstrenin banka hesabı (yoksa dosyadaki IBAN)."), QStringLiteral("HESAP") });
     p.addOption({ QStringLiteral("apply"), QStringLiteral("bank-import: emin olunan satırları kaydeder.") });
     p.addOption({ QStringLiteral("update"), QStringLiteral("import: kodu tutan var olan kartları değiştirir.") });
     p.addOption({ QStringLiteral("date"), QStringLiteral("import opening-balances: tarihsiz devirlerin tarihi."),
@@ -660,9 +663,11 @@ int runCommand(int argc, char** argv)
         if (command == QLatin1String("obligations"))
             return obligations(p);
         if (command == QLatin1String("bank-import"))
-            return bankImportCommand(p, [&](Database& db) { openCompany(p, db); }, out(), err());
+            return bankImportCommand(
+                p, [&](Database& db) { openCompany(p, db); }, out(), err());
         if (command == QLatin1String("import"))
-            return importCommand(p, args, [&](Database& db) { openCompany(p, db); }, out(), err());
+            return importCommand(
+                p, args, [&](Database& db) { openCompany(p, db); }, out(), err());
         if (command == QLatin1String("overview"))
             return overview(p);
         if (command == QLatin1String("verify"))

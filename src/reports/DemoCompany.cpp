@@ -5,6 +5,7 @@
 #include "accounts/HesapIslemService.h"
 #include "cards/KrediKartService.h"
 #include "db/Database.h"
+#include "db/History.h"
 #include "db/LedgerService.h"
 #include "db/LedgerTerms.h"
 #include "trips/GunlukFisService.h"
@@ -307,6 +308,9 @@ void DemoCompany::fill(Database& db, const DemoOptions& o, const std::function<v
                        "CariBorc=(SELECT COALESCE(SUM(Borc),0) FROM TBLHesap H WHERE H.CariKod=TBLCari.CariKod),"
                        "CariAlacak=(SELECT COALESCE(SUM(Alacak),0) FROM TBLHesap H WHERE H.CariKod=TBLCari.CariKod)"));
     db.exec(QStringLiteral("UPDATE TBLCari SET CariBakiye=CariBorc-CariAlacak"));
+    // The cards above are written with plain statements for speed: the
+    // history starts with what the sample company holds.
+    History::writeBaseline(db);
     tx.commit();
     if (progress)
         progress(written);

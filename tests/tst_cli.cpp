@@ -2,6 +2,7 @@
 #include "db/Database.h"
 #include "db/LedgerTerms.h"
 #include "db/Schema.h"
+#include "support/Cli.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,18 +18,8 @@ using namespace savu;
 class TestCli : public QObject {
     Q_OBJECT
 
-    QString cli() const { return qEnvironmentVariable("SAVU_CLI"); }
-
-    int run(const QStringList& args, QString* output = nullptr)
-    {
-        QProcess p;
-        p.start(cli(), args);
-        if (!p.waitForFinished(120000))
-            return -1;
-        if (output)
-            *output = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
-        return p.exitCode();
-    }
+    QString cli() const { return test::cli(); }
+    int run(const QStringList& args, QString* output = nullptr) { return test::runCli(args, output); }
 
 private slots:
     void initTestCase()
@@ -125,7 +116,7 @@ private slots:
         QVERIFY(!QFile::exists(csv));
         QCOMPARE(run({ "report", "KartEkstre", "--db", file, "--csv", csv }, &out), 1);
         QVERIFY(!QFile::exists(csv));
-        QCOMPARE(run({"report", "KartEkstre", "--db", file, "--csv", csv, "--id", QString::number(card)}), 0);
+        QCOMPARE(run({ "report", "KartEkstre", "--db", file, "--csv", csv, "--id", QString::number(card) }), 0);
         QVERIFY(QFile::exists(csv));
     }
 

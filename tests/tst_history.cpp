@@ -8,6 +8,7 @@
 #include "db/FirmaAyarlari.h"
 #include "db/History.h"
 #include "db/LedgerService.h"
+#include "support/Cli.h"
 #include "support/TestCompany.h"
 #include "trips/GunlukFisService.h"
 
@@ -55,18 +56,8 @@ QStringList problemTexts(Database& db)
 class TestHistory : public QObject {
     Q_OBJECT
 
-    QString cli() const { return qEnvironmentVariable("SAVU_CLI"); }
-
-    int run(const QStringList& args, QString* output = nullptr)
-    {
-        QProcess p;
-        p.start(cli(), args);
-        if (!p.waitForFinished(120000))
-            return -1;
-        if (output)
-            *output = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
-        return p.exitCode();
-    }
+    QString cli() const { return test::cli(); }
+    int run(const QStringList& args, QString* output = nullptr) { return test::runCli(args, output); }
 
 private slots:
     void everyWriteLeavesOneChainedEntry()

@@ -69,6 +69,10 @@ private slots:
         for (const AracGiderSatiri& s : d->model()->satirlar())
             lines << s.tanim + "=" + s.tutar.toString();
         QCOMPARE(lines, QStringList({ "YAKIT=0,00", "OTOYOL=0,00", "BAKIM=0,00" }));
+        // The names a new company starts with are read whole, not cut.
+        for (const char* name : { "Bakım Onarım", "Otoyol/Köprü" })
+            QVERIFY2(
+                grid->columnWidth(AracGiderModel::Aciklama) > grid->fontMetrics().horizontalAdvance(name) + 8, name);
         QCOMPARE(child<DateBox>(d, "cxDateEdit1")->value(), QDate::currentDate());
 
         // Date, plate, description with Enter; then down the amounts.

@@ -15,6 +15,7 @@
 #include "ui/LookupBox.h"
 #include "ui/Messages.h"
 #include "ui/SharedLists.h"
+#include "ui/WindowKeys.h"
 #include "ui/WindowRegistry.h"
 
 #include <QApplication>
@@ -27,6 +28,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 
 using namespace savu;
 using savu::test::child;
@@ -138,6 +140,17 @@ private slots:
         QCOMPARE(data.headerValues().value("Kalan").value<Money>(), tl("249,5"));
         QVERIFY(!data.headerValues().value("Grafik").toByteArray().isEmpty());
         QVERIFY(preview->report().html().contains("data:image/png;base64,"));
+        // Its commands, the export too, answer to Alt letters of their own
+        // any keyboard types.
+        QSet<QChar> letters;
+        for (QToolButton* b : preview->findChildren<QToolButton*>()) {
+            if (b->text().isEmpty())
+                continue;
+            const QChar letter = WindowKeys::altLetter(b->text());
+            QVERIFY2(WindowKeys::typable(letter) && !letters.contains(letter), qPrintable(b->text()));
+            letters.insert(letter);
+        }
+        QVERIFY(letters.size() >= 9);
 
         // The window's chart: income and the two expense lines.
         auto* series = qobject_cast<QHorizontalStackedBarSeries*>(w->grafik()->chart()->series().value(0));

@@ -135,8 +135,11 @@ private slots:
             typeEnter(QString::number(n));
             typeEnter("10,5");
             typeEnter(n == 2 ? "8" : ""); // the rate of 18 is selected on arrival; Enter keeps it
+            // The leg's "Kdv Dahil" follows its rate.
+            QCOMPARE(focusedName(), QString("cxDBCheckBox%1").arg(n + 2));
+            enter();
         }
-        // After the rate of leg 10 comes the first fuel amount.
+        // After leg 10 comes the first fuel amount.
         QCOMPARE(focusedName(), QString("cxDBCurrencyEdit3"));
         typeEnter("300");
         typeEnter("petrol"); // a part of a title only one customer has
@@ -145,16 +148,18 @@ private slots:
         typeEnter("20");
         typeEnter("");
         typeEnter("5");
-        // Other costs move on to the first currency box, which does not move on.
-        QCOMPARE(focusedName(), QString("cxDBComboBox1"));
+        // Other costs move on to the currency beside the totals, which does
+        // not move on.
+        QCOMPARE(focusedName(), QString("cxDBComboBox11"));
         enter();
-        QCOMPARE(focusedName(), QString("cxDBComboBox1"));
+        QCOMPARE(focusedName(), QString("cxDBComboBox11"));
         // A new voucher is in lira; the label is the voucher's, so every box follows.
         QCOMPARE(child<QComboBox>(&form, "cxDBComboBox14")->currentText(), QString("TL"));
         test::key(focused(), Qt::Key_Down);
         QCOMPARE(child<QComboBox>(&form, "cxDBComboBox14")->currentText(), QString("USD"));
-        for (int i = 0; i < 13; ++i)
-            test::key(focused(), Qt::Key_Tab);
+        test::key(focused(), Qt::Key_Tab);
+        QCOMPARE(focusedName(), QString("cxDBMemo1"));
+        test::key(focused(), Qt::Key_O, Qt::AltModifier);
         QCOMPARE(focusedName(), QString("cxDBCheckBox1"));
         test::key(focused(), Qt::Key_Space);
         QVERIFY(child<QCheckBox>(&form, "cxDBCheckBox1")->isChecked());
@@ -228,6 +233,33 @@ private slots:
         QVERIFY(!form.isVisible());
         QCOMPARE(c.count("TBLGunluk"), 1);
         QCOMPARE(c.count("TBLHesap", "CariKod='C1' AND Borc=:b", { { "b", qlonglong(1416000) } }), 1);
+    }
+
+    // Enter on an unused leg goes on to the costs; Tab keeps the order of
+    // the form, "Kdv Dahil" after each leg's rate.
+    void unusedLegsArePassedOnTheWayToTheCosts()
+    {
+        TestCompany c(true);
+        fillCompany(c);
+        GunlukFisPenceresi form;
+        form.yeniFis();
+        QVERIFY(showActive(&form));
+        header("");
+        for (const char* text : { "C1", "", "Bolu", "Düzce", "2", "59" })
+            typeEnter(text);
+        QCOMPARE(focusedName(), QString("cxDBCurrencyEdit26"));
+        test::key(focused(), Qt::Key_Tab);
+        QCOMPARE(focusedName(), QString("cxDBCheckBox3"));
+        test::key(focused(), Qt::Key_Space);
+        QVERIFY(child<QCheckBox>(&form, "cxDBCheckBox3")->isChecked());
+        test::key(focused(), Qt::Key_Tab);
+        QCOMPARE(focusedName(), QString("cxDBLookupComboBox2"));
+        enter();
+        QCOMPARE(focusedName(), QString("cxDBCurrencyEdit3"));
+        // Alt+M reaches the fuel from anywhere.
+        child<QLineEdit>(&form, "cxDBTextEdit1")->setFocus();
+        test::key(focused(), Qt::Key_M, Qt::AltModifier);
+        QCOMPARE(focusedName(), QString("cxDBCurrencyEdit3"));
     }
 
     void refusedRateAndUnknownCustomerAreNamed_data()

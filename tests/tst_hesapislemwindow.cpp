@@ -134,9 +134,10 @@ private slots:
         QStringList items;
         for (QAction* a : w->ekleMenusu()->actions())
             items << (a->isSeparator() ? "-" : a->text() + (a->isEnabled() ? "" : " (kapalı)"));
+        // Each kind is picked by its letter once the menu is open.
         QCOMPARE(items,
-            QStringList({ "Cari Borç/Alacak", "-", "Cari Tahsilat", "Cari Borç ", "-", "Araç Giderleri", "-",
-                "Personel Ödeme", "Personel Alacak", "-", "Muh. Tahsil", "Muh. Tediye" }));
+            QStringList({ "&Cari Borç/Alacak", "-", "Cari &Tahsilat", "Cari &Borç ", "-", "&Araç Giderleri", "-",
+                "&Personel Ödeme", "P&ersonel Alacak", "-", "&Muh. Tahsil", "M&uh. Tediye" }));
     }
 
     void eachDialogWritesItsRow_data()

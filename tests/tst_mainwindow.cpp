@@ -12,6 +12,7 @@
 #include "ui/DateBox.h"
 #include "ui/Messages.h"
 #include "ui/WindowGeometry.h"
+#include "ui/WindowKeys.h"
 #include "ui/WindowRegistry.h"
 
 #include <QAction>
@@ -22,7 +23,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -60,15 +60,6 @@ class TestMainWindow : public QObject {
     static QAction* action(QWidget& w, const QString& name) { return w.findChild<QAction*>(name); }
     // A caption as the user reads it: the mnemonic mark is not shown.
     static QString shown(const QString& text) { return QString(text).remove(QLatin1Char('&')); }
-    // The key a caption's mnemonic is typed with: "i" for "İ".
-    static QChar mnemonicOf(const QString& text)
-    {
-        const qsizetype amp = text.indexOf(QLatin1Char('&'));
-        if (amp < 0 || amp + 1 >= text.size())
-            return {};
-        return QLocale(QLocale::Turkish, QLocale::Turkey).toLower(text.mid(amp + 1, 1)).at(0);
-    }
-
     // Answers the next modal dialog once it is up.
     template <class F> static void whenModal(F f)
     {
@@ -187,14 +178,9 @@ private slots:
                 if (a->isSeparator())
                     continue;
                 QCOMPARE(a->text().count(QLatin1Char('&')), 1);
-                const QChar letter = mnemonicOf(a->text());
-                QVERIFY2(letter.isLetter(), qPrintable(a->text()));
-                if (level != w.menuBar()) {
-                    // An open menu compares the upper case of the typed
-                    // letter: "İ" would never be reached by typing "i".
-                    QVERIFY2(
-                        letter.toUpper() == a->text().at(a->text().indexOf('&') + 1).toUpper(), qPrintable(a->text()));
-                }
+                // A letter any keyboard types with Alt: no "İ", no "Ç".
+                const QChar letter = WindowKeys::altLetter(a->text());
+                QVERIFY2(WindowKeys::typable(letter), qPrintable(a->text()));
                 QVERIFY2(
                     !taken.contains(letter.toUpper()), qPrintable(a->text() + " / " + taken.value(letter.toUpper())));
                 taken.insert(letter.toUpper(), a->text());
@@ -208,11 +194,11 @@ private slots:
     {
         QTest::addColumn<QString>("letter");
         QTest::addColumn<QString>("menu");
-        QTest::newRow("İşlemler") << "i"
+        QTest::newRow("İşlemler") << "l"
                                   << "kk1";
         QTest::newRow("Raporlar") << "r"
                                   << "Raporlar1";
-        QTest::newRow("Kartlar") << "k"
+        QTest::newRow("Kartlar") << "a"
                                  << "Kartlar1";
         QTest::newRow("Tanımlar") << "t"
                                   << "Aralar1";
@@ -220,7 +206,7 @@ private slots:
                                 << "Yardm1";
         QTest::newRow("Yedek") << "e"
                                << "Yedek1";
-        QTest::newRow("Çıkış") << "ç" << QString();
+        QTest::newRow("Çıkış") << "k" << QString();
     }
 
     void altAndTheLetterOpensTheMenu()

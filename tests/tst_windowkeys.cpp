@@ -1,7 +1,8 @@
 // The key convention, walked through every window the program registers:
 // Escape closes each one (asking first where something typed is unsaved),
-// each has a "Kapat" and a foot line naming its keys, every button has an
-// Alt+letter, and Insert, Enter, Delete and F2 press the window's own
+// each has a "Kapat" and a foot line naming its keys, every button (and every
+// item of a button's menu) has an Alt+letter of its own that a US keyboard
+// types, and Insert, Enter, Delete and F2 press the window's own
 // "new", "open", "delete" and "save" where it has them.
 #include "accounts/gui/AccountsWindows.h"
 #include "cards/gui/CardsWindows.h"
@@ -26,10 +27,13 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QTabBar>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
@@ -69,6 +73,50 @@ QWidget* open(const QString& name)
     if (!QTest::qWaitForWindowActive(w))
         return nullptr;
     return w;
+}
+
+// What is wrong with the window's Alt letters: every button with a caption
+// has one, and every item of a button's menu; each is a letter a US keyboard
+// types, and no two in the window (or in one menu) share it. Labels, tabs
+// and check boxes that have one count among them.
+QStringList altLetterProblems(QWidget* w)
+{
+    QStringList problems;
+    static const QRegularExpression letter("[A-Za-z]");
+    auto check = [&problems](QHash<QChar, QString>& taken, const QString& caption, bool needed) {
+        const QChar c = WindowKeys::altLetter(caption);
+        if (c.isNull()) {
+            if (needed)
+                problems << caption + " has no Alt letter";
+        } else if (!WindowKeys::typable(c)) {
+            problems << caption + " has an Alt letter a US keyboard lacks";
+        } else if (taken.contains(c)) {
+            problems << caption + " shares its Alt letter with " + taken.value(c);
+        } else {
+            taken.insert(c, caption);
+        }
+    };
+    QHash<QChar, QString> taken;
+    for (QLabel* l : w->findChildren<QLabel*>())
+        if (l->window() == w && l->buddy())
+            check(taken, l->text(), false);
+    for (QTabBar* bar : w->findChildren<QTabBar*>())
+        for (int i = 0; bar->window() == w && i < bar->count(); ++i)
+            check(taken, bar->tabText(i), false);
+    for (QAbstractButton* b : w->findChildren<QAbstractButton*>()) {
+        if (b->window() != w)
+            continue;
+        const bool box = qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b);
+        // The small "?" and "…" buttons beside fields have their own keys.
+        check(taken, b->text(), !box && b->text().contains(letter));
+        if (auto* t = qobject_cast<QToolButton*>(b); t && t->menu()) {
+            QHash<QChar, QString> items;
+            for (QAction* a : t->menu()->actions())
+                if (!a->isSeparator())
+                    check(items, a->text(), true);
+        }
+    }
+    return problems;
 }
 
 } // namespace
@@ -117,15 +165,8 @@ private slots:
         QVERIFY2(kapat && kapat->isVisibleTo(w), "no Kapat inside the window");
         QVERIFY(keys->statusText().contains("Esc Kapat"));
 
-        // Every button with a caption can be pressed with Alt and a letter
-        // (the small "?" and "…" buttons beside fields have their own keys).
-        static const QRegularExpression letter("[A-Za-z]");
-        for (QAbstractButton* b : w->findChildren<QAbstractButton*>()) {
-            if (b->window() != w || !b->text().contains(letter) || qobject_cast<QCheckBox*>(b)
-                || qobject_cast<QRadioButton*>(b))
-                continue;
-            QVERIFY2(b->text().contains('&'), qPrintable(b->text() + " has no Alt+letter"));
-        }
+        const QStringList problems = altLetterProblems(w);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join("; ")));
 
         // From wherever the focus is. A window that asks before it drops an
         // entry is answered "Evet".
@@ -190,6 +231,48 @@ private slots:
         if (name == "GuFisler1" || name == "HesapIslem1" || name == "CariKart" || name == "AracKart1")
             QVERIFY(tried >= 3);
         w->close();
+    }
+
+    // The shared rule that gives Alt letters, to buttons and to menus alike.
+    void lettersAreTypableAndFree_data()
+    {
+        QTest::addColumn<QStringList>("captions");
+        QTest::addColumn<QStringList>("marked");
+        QTest::newRow("a word's first letter before the rest")
+            << QStringList { "Cari Borç/Alacak", "Cari Tahsilat", "Cari Borç ", "Muh. Tahsil", "Muh. Tediye" }
+            << QStringList { "&Cari Borç/Alacak", "Cari &Tahsilat", "Cari &Borç ", "&Muh. Tahsil", "M&uh. Tediye" };
+        QTest::newRow("a letter the US keyboard lacks is moved")
+            << QStringList { "&İşlemler", "&Raporlar", "&Çıkış" } << QStringList { "İş&lemler", "&Raporlar", "Çı&kış" };
+        QTest::newRow("a chosen free letter stays, a taken one moves")
+            << QStringList { "&Kaydet", "Y&edek", "&Kapat" } << QStringList { "&Kaydet", "Y&edek", "K&apat" };
+        QTest::newRow("no free letter: unmarked")
+            << QStringList { "&Kartlar", "&Çıkış", "?" } << QStringList { "&Kartlar", "Çıkış", "?" };
+    }
+
+    void lettersAreTypableAndFree()
+    {
+        QFETCH(QStringList, captions);
+        QFETCH(QStringList, marked);
+        QSet<QChar> used;
+        QCOMPARE(WindowKeys::markLetters(captions, &used), marked);
+    }
+
+    // Nobody gives the keyboard back when a window closes where no window
+    // manager runs: the window the user was in gets it, and the saved
+    // notice of an entry dialog shows there.
+    void theKeyboardGoesBackToTheWindowBehind()
+    {
+        QWidget* list = open("HesapIslem1");
+        QVERIFY(list);
+        QDialog entry(list);
+        entry.setWindowFlag(Qt::Window);
+        entry.show();
+        QTRY_COMPARE(QApplication::activeWindow(), &entry);
+        entry.hide();
+        WindowKeys::savedBehind();
+        QTRY_COMPARE(QApplication::activeWindow(), list);
+        QTRY_VERIFY(WindowKeys::find(list)->statusText().contains("Kaydedildi."));
+        list->close();
     }
 
     // A pre-filled date box takes a date typed over it when the window

@@ -24,6 +24,7 @@
 #include "ui/Messages.h"
 #include "ui/SharedLists.h"
 #include "ui/WindowGeometry.h"
+#include "ui/WindowKeys.h"
 #include "ui/WindowRegistry.h"
 
 #include <QCommandLineParser>
@@ -68,6 +69,9 @@ int main(int argc, char** argv)
         const AppConfig config = AppConfig::current();
         WindowGeometry::setStorage(config.file(), IniFormat::format());
 
+        // The key convention, and the keyboard handed back when a window
+        // closes, from the login on.
+        WindowKeys::install();
         WindowRegistry& windows = WindowRegistry::instance();
         // Every window lives in the registry and goes with it at the end,
         // while the application object still exists.

@@ -15,9 +15,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSet>
+#include <QTabBar>
 #include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
@@ -31,6 +33,16 @@ namespace {
     QString plain(QString text)
     {
         return text.remove(QLatin1Char('&')).trimmed();
+    }
+
+    // The caption without its Alt mark ("&&", a shown "&", stays).
+    QString unmarked(QString text)
+    {
+        for (qsizetype i = text.indexOf(QLatin1Char('&')); i >= 0 && i + 1 < text.size();
+             i = text.indexOf(QLatin1Char('&'), i + 2))
+            if (text.at(i + 1) != QLatin1Char('&'))
+                return text.remove(i, 1);
+        return text;
     }
 
     QString keyName(WindowKeys::Command c)
@@ -86,23 +98,90 @@ namespace {
 
     // Sees every key before the widget that gets it, and hands the key to
     // the convention of the window the widget is in.
+    //
+    // It also gives the keyboard back when a window closes. Without a window
+    // manager (a thin client, a remote desk, Xvfb) nobody does: after a
+    // message box or an entry dialog the keys went nowhere until a click.
+    // The window the user was in last, of those still shown, gets them.
     class KeyRouter : public QObject {
     public:
         using QObject::QObject;
 
-        static void install()
+        static KeyRouter* install()
         {
             static QPointer<KeyRouter> router;
             if (!router && qApp) {
                 router = new KeyRouter(qApp);
                 qApp->installEventFilter(router);
             }
+            return router;
+        }
+
+        // The window the keyboard goes back to: the one the user was in
+        // last, of those still shown; else the main window.
+        QWidget* windowBehind() const
+        {
+            auto usable = [](const QWidget* w) { return w && w->isVisible() && !w->isMinimized(); };
+            for (qsizetype i = m_activated.size() - 1; i >= 0; --i)
+                if (QWidget* back = m_activated.at(i); usable(back))
+                    return back;
+            // The main window shown under the login was never active.
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (qobject_cast<QMainWindow*>(w) && usable(w))
+                    return w;
+            return nullptr;
+        }
+
+    private:
+        QList<QPointer<QWidget>> m_activated; // the last one last
+
+        void activated(QWidget* w)
+        {
+            m_activated.removeIf([w](const QPointer<QWidget>& p) { return !p || p == w; });
+            m_activated.append(w);
+        }
+
+        // A window opened from a menu came up behind the window of the menu:
+        // the keyboard stayed there. A window manager gives a new window the
+        // keyboard; so does this, once the menu is gone.
+        void shown(QWidget* w)
+        {
+            const Qt::WindowType type = w->windowType();
+            if (type != Qt::Window && type != Qt::Dialog)
+                return;
+            QTimer::singleShot(0, w, [w] {
+                QWidget* modal = QApplication::activeModalWidget();
+                if (w->isVisible() && !w->isActiveWindow() && !QApplication::activePopupWidget()
+                    && (!modal || modal == w))
+                    w->activateWindow();
+            });
+        }
+
+        void hidden(QWidget* w)
+        {
+            if (w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip || !m_activated.contains(w))
+                return;
+            QTimer::singleShot(0, this, [this] {
+                if (QApplication::activeWindow() || QApplication::activePopupWidget())
+                    return;
+                if (QWidget* back = windowBehind())
+                    back->activateWindow();
+            });
         }
 
     protected:
         bool eventFilter(QObject* watched, QEvent* event) override
         {
             const QEvent::Type t = event->type();
+            if (t == QEvent::WindowActivate || t == QEvent::Hide || t == QEvent::Show) {
+                if (auto* w = qobject_cast<QWidget*>(watched); w && w->isWindow()) {
+                    if (t == QEvent::Show)
+                        shown(w);
+                    else
+                        t == QEvent::Hide ? hidden(w) : activated(w);
+                }
+                return false;
+            }
             if (t != QEvent::KeyPress && t != QEvent::ShortcutOverride)
                 return false;
             auto* w = qobject_cast<QWidget*>(watched);
@@ -126,6 +205,11 @@ WindowKeys::WindowKeys(QWidget* window)
     setObjectName(KeysName);
     KeyRouter::install();
     window->installEventFilter(this);
+}
+
+void WindowKeys::install()
+{
+    KeyRouter::install();
 }
 
 WindowKeys* WindowKeys::of(QWidget* window)
@@ -191,8 +275,12 @@ QString WindowKeys::keysText() const
 {
     QStringList parts;
     for (Command c : { Yeni, Ac, Sil, Kaydet }) {
-        if (QAbstractButton* b = m_buttons.value(c))
-            parts << QStringLiteral("%1 %2").arg(keyName(c), plain(b->text()));
+        if (QAbstractButton* b = m_buttons.value(c)) {
+            QString caption = plain(b->text());
+            if (caption.startsWith(keyName(c) + QLatin1Char(' ')))
+                caption = caption.mid(keyName(c).size() + 1); // "F2 Kaydet"
+            parts << QStringLiteral("%1 %2").arg(keyName(c), caption);
+        }
     }
     parts << QStringLiteral("Esc Kapat");
     return parts.join(QStringLiteral("  ·  "));
@@ -219,7 +307,10 @@ void WindowKeys::savedBehind(const QString& text)
 {
     // The window behind becomes the active one only after this one is gone.
     QTimer::singleShot(0, qApp, [text] {
-        if (QWidget* w = QApplication::activeWindow(); w && find(w))
+        QWidget* w = QApplication::activeWindow();
+        if (!w)
+            w = KeyRouter::install()->windowBehind(); // being given the keyboard back
+        if (w && find(w))
             saved(w, text);
     });
 }
@@ -229,10 +320,16 @@ void WindowKeys::prepare()
     if (m_prepared)
         return;
     m_prepared = true;
-    if (!m_buttons.value(Kapat)) {
+    // A window's own "Kapat", "Kaydet" and "Vazgeç" answer to their keys
+    // (Escape, F2) without each window handing them over.
+    const QList<std::pair<Command, QString>> byCaption = { { Kapat, QStringLiteral("Kapat") },
+        { Kaydet, QStringLiteral("Kaydet") }, { Vazgec, QStringLiteral("Vazgeç") } };
+    for (const auto& [command, caption] : byCaption) {
+        if (m_buttons.value(command))
+            continue;
         for (QAbstractButton* b : m_window->findChildren<QAbstractButton*>())
-            if (plain(b->text()) == QStringLiteral("Kapat")) {
-                give(Kapat, b);
+            if (b->window() == m_window && plain(b->text()) == caption) {
+                give(command, b);
                 break;
             }
     }
@@ -298,36 +395,116 @@ void WindowKeys::addFootLine()
     }
 }
 
+QChar WindowKeys::altLetter(const QString& caption)
+{
+    for (qsizetype i = caption.indexOf(QLatin1Char('&')); i >= 0 && i + 1 < caption.size();
+         i = caption.indexOf(QLatin1Char('&'), i + 2)) {
+        const QChar c = caption.at(i + 1);
+        if (c == QLatin1Char('&'))
+            continue;
+        // Not QChar::toLower for every letter: "İ" would become a typable "i".
+        return c.unicode() < 128 ? c.toLower() : c;
+    }
+    return {};
+}
+
+QStringList WindowKeys::markLetters(const QStringList& captions, QSet<QChar>* used)
+{
+    QStringList marked = captions;
+    QList<int> open;
+    for (int n = 0; n < marked.size(); ++n) {
+        const QChar c = altLetter(marked[n]);
+        if (typable(c) && !used->contains(c)) {
+            used->insert(c);
+            continue;
+        }
+        if (!c.isNull())
+            marked[n] = unmarked(marked[n]);
+        if (!plain(marked[n]).isEmpty())
+            open << n;
+    }
+    for (int n : std::as_const(open)) {
+        const QString& t = marked[n];
+        auto free = [&](qsizetype i) {
+            const QChar c = t.at(i);
+            return c.unicode() < 128 && typable(c.toLower()) && !used->contains(c.toLower());
+        };
+        qsizetype pick = -1;
+        for (qsizetype i = 0; i < t.size() && pick < 0; ++i)
+            if (free(i) && (i == 0 || !t.at(i - 1).isLetterOrNumber()))
+                pick = i;
+        for (qsizetype i = 0; i < t.size() && pick < 0; ++i)
+            if (free(i))
+                pick = i;
+        if (pick < 0)
+            continue;
+        used->insert(t.at(pick).toLower());
+        marked[n].insert(pick, QLatin1Char('&'));
+    }
+    return marked;
+}
+
+void WindowKeys::markLetters(QWidget* menu)
+{
+    QList<QAction*> items;
+    QStringList captions;
+    for (QAction* a : menu->actions())
+        if (!a->isSeparator() && !a->text().isEmpty()) {
+            items << a;
+            captions << a->text();
+        }
+    QSet<QChar> used;
+    captions = markLetters(captions, &used);
+    for (int n = 0; n < items.size(); ++n) {
+        items[n]->setText(captions[n]);
+        if (items[n]->menu())
+            markLetters(items[n]->menu());
+    }
+}
+
 void WindowKeys::giveMnemonics()
 {
-    QList<QAbstractButton*> buttons;
+    // Letters the window's author chose stay: a label's (it moves the focus
+    // to its field), a tab's, a check box's.
     QSet<QChar> used;
-    for (QAbstractButton* b : m_window->findChildren<QAbstractButton*>()) {
-        if (b->window() != m_window || qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b))
-            continue;
-        const QString t = b->text();
-        const int amp = t.indexOf(QLatin1Char('&'));
-        if (amp >= 0 && amp + 1 < t.size())
-            used.insert(t.at(amp + 1).toLower());
-        else if (!t.trimmed().isEmpty())
-            buttons << b;
-    }
-    for (QAbstractButton* b : std::as_const(buttons)) {
-        const QString t = b->text();
-        for (int i = 0; i < t.size(); ++i) {
-            const QChar c = t.at(i).toLower();
-            // Letters a US keyboard types with Alt too (xdotool, remote desks).
-            if (c < QLatin1Char('a') || c > QLatin1Char('z') || used.contains(c))
-                continue;
+    auto keep = [&used](const QString& caption) {
+        if (const QChar c = altLetter(caption); typable(c))
             used.insert(c);
-            QString marked = t;
-            marked.insert(i, QLatin1Char('&'));
-            const QString tip = b->toolTip();
-            b->setText(marked);
-            b->setToolTip(tip.isEmpty() ? QStringLiteral("%1 (Alt+%2)").arg(plain(t), c.toUpper())
-                                        : QStringLiteral("%1, Alt+%2)").arg(tip.chopped(1), c.toUpper()));
-            break;
+    };
+    for (QLabel* l : m_window->findChildren<QLabel*>())
+        if (l->window() == m_window && l->buddy())
+            keep(l->text());
+    for (QTabBar* bar : m_window->findChildren<QTabBar*>())
+        if (bar->window() == m_window)
+            for (int i = 0; i < bar->count(); ++i)
+                keep(bar->tabText(i));
+
+    QList<QAbstractButton*> buttons;
+    QStringList captions;
+    for (QAbstractButton* b : m_window->findChildren<QAbstractButton*>()) {
+        if (b->window() != m_window)
+            continue;
+        if (qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b))
+            keep(b->text());
+        else {
+            buttons << b;
+            captions << b->text();
         }
+    }
+    const QStringList marked = markLetters(captions, &used);
+    for (int n = 0; n < buttons.size(); ++n) {
+        QAbstractButton* b = buttons[n];
+        if (marked[n] != captions[n]) {
+            const QString tip = b->toolTip();
+            const QChar c = altLetter(marked[n]).toUpper();
+            b->setText(marked[n]);
+            if (!c.isNull())
+                b->setToolTip(tip.isEmpty() ? QStringLiteral("%1 (Alt+%2)").arg(plain(marked[n]), c)
+                                            : QStringLiteral("%1, Alt+%2)").arg(tip.chopped(1), c));
+        }
+        // A button's menu is typed in without Alt once it is open.
+        if (auto* t = qobject_cast<QToolButton*>(b); t && t->menu())
+            markLetters(t->menu());
     }
     for (auto it = m_buttons.cbegin(); it != m_buttons.cend(); ++it) {
         if (it.value() && it.value()->toolTip().isEmpty())

@@ -6,9 +6,10 @@
 //
 // A window hands its buttons over by command (give()); each button's tooltip
 // then names its key, and a line at the foot of the window lists the keys of
-// that window. Every button gets an Alt+letter (the first free letter of its
-// caption is underlined), Enter on a focused button presses it, and a window
-// may name a default button that Enter runs from its fields.
+// that window. Every button and every item of a button's menu gets an
+// Alt+letter of its own (markLetters(), also used for the main menu), Enter
+// on a focused button presses it, and a window may name a default button
+// that Enter runs from its fields.
 //
 // The foot line is also where a save is confirmed ("Kaydedildi.", saved()):
 // it needs no key press and leaves the focus where the user was. Its "Kapat"
@@ -24,6 +25,7 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <functional>
 
 class QKeyEvent;
@@ -45,6 +47,12 @@ public:
         Kapat, // Escape
         Varsayilan, // Enter in the window's fields
     };
+
+    // Starts the program-wide part: the keys of every window go through the
+    // convention, and the keyboard returns to the window the user was in
+    // when a window closes, also without a window manager. The first window
+    // made starts it too.
+    static void install();
 
     // The window's keys, made on first call. The window registry makes them
     // for every company window; a window calls of(this) to give its buttons.
@@ -78,6 +86,20 @@ public:
     // A key typed in the window (the application-wide filter calls it);
     // true when the convention took it.
     bool routeKey(QWidget* target, QEvent* event);
+
+    // Alt letters are letters a US keyboard types (a-z): xdotool, a remote
+    // desk or a borrowed laptop has no "İ" or "Ç" key. The letter a caption
+    // is marked with, in lower case, or a null QChar.
+    static QChar altLetter(const QString& caption);
+    static bool typable(QChar letter) { return letter >= QLatin1Char('a') && letter <= QLatin1Char('z'); }
+    // Gives each caption a typable letter no other one has (`used` holds the
+    // letters already taken, and gets these). A letter the caption is marked
+    // with stays when it is typable and free; the others get the first free
+    // letter starting a word, else the first free letter at all. A caption
+    // without one stays unmarked.
+    static QStringList markLetters(const QStringList& captions, QSet<QChar>* used);
+    // The same for the items of a menu bar or a menu, and of its sub-menus.
+    static void markLetters(QWidget* menu);
 
     static inline const QString Question = QStringLiteral("Yazdıklarınız kaydedilmedi. Kaydetmeden kapatılsın mı?");
 

@@ -78,6 +78,9 @@ AracGiderPenceresi::AracGiderPenceresi(QWidget* parent, Database* db)
     // The names take what the amounts leave: no sideways scrolling.
     m_grid->horizontalHeader()->setSectionResizeMode(AracGiderModel::Aciklama, QHeaderView::Stretch);
     m_grid->setColumnWidth(AracGiderModel::Gider, 120);
+    // Room for names as long as "Bakım Onarım" and "Otoyol/Köprü" beside
+    // the amounts.
+    m_grid->setMinimumWidth(120 + m_grid->fontMetrics().horizontalAdvance(QStringLiteral("Otoyol/Köprü Geçişleri")));
     m_grid->verticalHeader()->hide();
     m_grid->setMinimumHeight(200);
     m_toplam = m_grid->altEtiket(AracGiderModel::Gider);

@@ -12,6 +12,7 @@
 #include "ui/SharedLists.h"
 #include "ui/WaitCursor.h"
 #include "ui/WindowGeometry.h"
+#include "ui/WindowKeys.h"
 #include "ui/WindowRegistry.h"
 
 #include <QAction>
@@ -23,13 +24,11 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
-#include <QLocale>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPixmap>
 #include <QPolygonF>
 #include <QProcess>
-#include <QShortcut>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
@@ -142,7 +141,7 @@ void AnaPencere::buildMenus()
         connect(item(m, name, caption), &QAction::triggered, this, [this, f] { guarded(f); });
     };
 
-    QMenu* islemler = menu("kk1", QStringLiteral("&İşlemler"));
+    QMenu* islemler = menu("kk1", QStringLiteral("İş&lemler"));
     command(islemler, "Hesaplemleri1", QStringLiteral("&Hesap İşlemleri"));
     command(islemler, "GnlkFi1", QStringLiteral("&Günlük Fiş"));
     command(islemler, "BelgeNo1", QStringLiteral("&Belge No"));
@@ -155,7 +154,7 @@ void AnaPencere::buildMenus()
     command(raporlar, "GenelBak1", QStringLiteral("&Genel Bakış"));
     item(raporlar, "StokRaporu1", QStringLiteral("&Stok Raporu"))->setVisible(false);
 
-    QMenu* kartlar = menu("Kartlar1", QStringLiteral("&Kartlar"));
+    QMenu* kartlar = menu("Kartlar1", QStringLiteral("K&artlar"));
     command(kartlar, "CariKart1", QStringLiteral("&Cari Kart"));
     command(kartlar, "AraKart1", QStringLiteral("&Araç Kartı"));
     command(kartlar, "PersonelKartMenu1", QStringLiteral("&Personel Kartı"));
@@ -215,25 +214,14 @@ void AnaPencere::buildMenus()
     handler(yedek, "Yedekle1", QStringLiteral("&Yedekle"), [this] { Yedekle1Click(); });
     handler(yedek, "GeriYukle1", QStringLiteral("&Geri Yükle"), [this] { GeriYukle1Click(); });
 
-    QAction* cikis = bar->addAction(QStringLiteral("&Çıkış"));
+    QAction* cikis = bar->addAction(QStringLiteral("Çı&kış"));
     cikis->setObjectName(QStringLiteral("k1"));
     connect(cikis, &QAction::triggered, this, [this] { guarded([this] { showLogin(); }); });
 
-    // Qt finds a mnemonic by the upper case of the typed letter, and Qt's
-    // upper case of "i" is "I", never "İ": Alt with the key marked "i" would
-    // not open "&İşlemler". Such a menu answers to that key as well.
-    const QLocale turkish(QLocale::Turkish, QLocale::Turkey);
-    for (QAction* a : bar->actions()) {
-        const qsizetype amp = a->text().indexOf(QLatin1Char('&'));
-        if (amp < 0 || amp + 1 >= a->text().size())
-            continue;
-        const QChar letter = a->text().at(amp + 1);
-        const QChar typed = turkish.toLower(QString(letter)).at(0).toUpper();
-        if (typed == letter.toUpper())
-            continue;
-        auto* alias = new QShortcut(QKeySequence(Qt::ALT | Qt::Key(typed.unicode())), this);
-        connect(alias, &QShortcut::activated, bar, [bar, a] { bar->setActiveAction(a); });
-    }
+    // Every title and item answers to a letter any keyboard types with Alt.
+    // "İşlemler" and "Çıkış" start with letters a US keyboard lacks, and
+    // "Çıkış" has no other letter than the "k" "Kartlar" would take.
+    WindowKeys::markLetters(bar);
 }
 
 void AnaPencere::buildToolbar()

@@ -2,6 +2,7 @@
 
 #include "reports/gui/ReportPageView.h"
 #include "ui/Messages.h"
+#include "ui/WindowKeys.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -70,6 +71,9 @@ ReportPreviewDialog::ReportPreviewDialog(Report report, QWidget* parent)
     });
     bar->addSeparator();
     add(QStringLiteral("close"), QStringLiteral("Kapat"), &QDialog::reject);
+    // Every command by Alt and a letter (the export too), Escape closes,
+    // the foot line names the keys: the program's one convention.
+    WindowKeys::of(this);
 
     // Laid out on the printer, for the printer's text metrics; the view
     // scales the printer's pixels down to the screen.

@@ -303,7 +303,8 @@ void GunlukFisPenceresi::kur()
         grid->addWidget(s.kdvDahil, row, 9);
         m_dovizler << s.doviz;
 
-        m_enterIleIlerleyen << s.cari << s.belgeNo << s.basla << s.hedef << s.miktar << s.fiyat << s.kdvOran;
+        m_enterIleIlerleyen << s.cari << s.belgeNo << s.basla << s.hedef << s.miktar << s.fiyat << s.kdvOran
+                            << s.kdvDahil;
         connect(s.cari, &CariSecici::cariDegisti, this, &GunlukFisPenceresi::hesapla);
         for (QLineEdit* e : { static_cast<QLineEdit*>(s.miktar), s.fiyat, s.kdvOran })
             connect(e, &QLineEdit::textChanged, this, &GunlukFisPenceresi::hesapla);
@@ -331,7 +332,9 @@ void GunlukFisPenceresi::kur()
     m_kdvToplam = gosterge(QStringLiteral("cxDBCurrencyEdit18"));
     m_genToplam = gosterge(QStringLiteral("cxDBCurrencyEdit19"));
 
-    etiket(QStringLiteral("Mazot:"), r, 0);
+    auto* mazotEtiketi = new QLabel(QStringLiteral("&Mazot:"));
+    mazotEtiketi->setBuddy(m_yakit);
+    alt->addWidget(mazotEtiketi, r, 0);
     alt->addWidget(m_yakit, r, 1);
     etiket(QStringLiteral("Firma Seç:"), r, 2);
     alt->addWidget(m_yakitCari, r, 3);
@@ -411,18 +414,33 @@ void GunlukFisPenceresi::kur()
 
 void GunlukFisPenceresi::sekmeSirasi()
 {
-    QList<QWidget*> sira;
+    // The order of the form: the approval beside the header, each leg from
+    // its customer to its "Kdv Dahil", the costs below, the note. The
+    // fourteen currency boxes are one field, a stop once, beside the totals.
+    QList<QWidget*> sira { m_onay };
     for (const Satir& s : m_satirlar)
-        sira << s.cari << s.belgeNo << s.basla << s.hedef << s.miktar << s.fiyat << s.kdvOran;
+        sira << s.cari << s.belgeNo << s.basla << s.hedef << s.miktar << s.fiyat << s.kdvOran << s.kdvDahil;
     sira << m_yakit << m_yakitCari << m_yakit2 << m_yakitCari2 << m_harcirah << m_komisyon << m_diger;
-    for (int i = 0; i < 13; ++i)
-        sira << m_dovizler[i];
-    sira << m_onay;
-    for (const Satir& s : m_satirlar)
-        sira << s.kdvDahil;
-    sira << m_not << m_dovizler[13];
+    QComboBox* doviz = m_dovizler[GunlukFis::BacakSayisi];
+    sira << doviz << m_not;
+    for (QComboBox* c : std::as_const(m_dovizler))
+        if (c != doviz)
+            c->setFocusPolicy(Qt::ClickFocus);
     for (int i = 1; i < sira.size(); ++i)
         QWidget::setTabOrder(sira[i - 1], sira[i]);
+}
+
+bool GunlukFisPenceresi::kalanBacaklarBos(int n) const
+{
+    for (int i = n - 1; i < GunlukFis::BacakSayisi; ++i) {
+        const Satir& s = m_satirlar[i];
+        if (!s.cari->currentText().trimmed().isEmpty() || s.kdvDahil->isChecked())
+            return false;
+        for (const QLineEdit* e : { s.belgeNo, s.basla, s.hedef, static_cast<QLineEdit*>(s.miktar), s.fiyat })
+            if (!e->text().trimmed().isEmpty())
+                return false;
+    }
+    return true;
 }
 
 void GunlukFisPenceresi::listeleriYukle()
@@ -694,6 +712,13 @@ bool GunlukFisPenceresi::eventFilter(QObject* watched, QEvent* event)
             if (auto* c = qobject_cast<CariSecici*>(w)) {
                 if (c->view()->isVisible())
                     return false; // Enter picks from the open list
+                // Enter on the customer of an unused leg after the first
+                // passes the unused legs and goes on to the costs.
+                for (int n = 2; n <= GunlukFis::BacakSayisi; ++n)
+                    if (m_satirlar[n - 1].cari == c && kalanBacaklarBos(n)) {
+                        m_yakit->setFocus(Qt::TabFocusReason);
+                        return true;
+                    }
                 if (!c->cozumle())
                     return true;
             }

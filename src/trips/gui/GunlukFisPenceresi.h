@@ -72,6 +72,8 @@ private:
 
     void kur();
     void sekmeSirasi();
+    // True when leg n (1-based) and every leg after it are untouched.
+    bool kalanBacaklarBos(int n) const;
     void listeleriYukle();
     void plakaListesiniBagla();
     void goster(const GunlukFis& fis);

@@ -499,8 +499,20 @@ namespace {
                         for (const QGlyphRun& g : std::as_const(**repeated))
                             p.drawGlyphRun(QPointF(x, y + textOffset), g);
                     } else {
-                        const std::unique_ptr<QTextLayout> l(wrapped(r, c, device));
-                        l->draw(&p, QPointF(col.left, y + textOffset));
+                        // A text on several lines (a customer's title in a
+                        // narrow column) is wrapped and shaped once too.
+                        auto repeated = shaped[c].find(text);
+                        if (repeated == shaped[c].end()) {
+                            const std::unique_ptr<QTextLayout> l(wrapped(r, c, device));
+                            l->draw(&p, QPointF(col.left, y + textOffset));
+                            continue;
+                        }
+                        if (!*repeated) {
+                            const std::unique_ptr<QTextLayout> l(wrapped(r, c, device));
+                            *repeated = l->glyphRuns();
+                        }
+                        for (const QGlyphRun& g : std::as_const(**repeated))
+                            p.drawGlyphRun(QPointF(col.left, y + textOffset), g);
                     }
                 }
                 // Each cell's own border, top and bottom, across the row.

@@ -26,7 +26,7 @@ OUT=${OUT:-bench/RESULTS.md}
 [ -f "$BUILD/build.ninja" ] || cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 benches=()
 for f in bench/bench_*.cpp; do benches+=("$(basename "$f" .cpp)"); done
-cmake --build "$BUILD" --target savu savu-cli "${benches[@]}"
+cmake --build "$BUILD" --target savu savu-cli "${benches[@]}" floor_csv floor_xlsx floor_dialog
 
 if [ ! -f "$COMPANY" ]; then
     echo "Örnek firma oluşturuluyor (bir kez): $COMPANY"
@@ -97,6 +97,48 @@ run() {
 log=$work/sqlite.log
 run sqlite "$log"
 
+# The whole account report with its running balance to CSV and to a
+# spreadsheet by savu-cli, each beside its floor measured in the same run: a
+# plain C program writing the same rows and figures from the same file
+# (bench/floor_csv.c), and libxlsxwriter in its constant-memory mode writing
+# the same cells (bench/floor_xlsx.c). Time and peak memory (/usr/bin/time -v)
+# of five runs each.
+whole_report() {
+    local log=$1 dir=$work/whole
+    mkdir -p "$dir"
+    # measure KEY WHAT COMMAND...: a RESULT line for the time, one for the memory.
+    measure() {
+        local key=$1 what=$2 i start end
+        shift 2
+        local times=() mems=()
+        for i in 1 2 3 4 5; do
+            start=$(date +%s%N)
+            if ! /usr/bin/time -v -o "$dir/time.txt" "$@" >/dev/null 2>"$dir/err.txt"; then
+                cat "$dir/err.txt"
+                failed+=("$key")
+                return
+            fi
+            end=$(date +%s%N)
+            times+=("$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.1f", (b - a) / 1e6 }')")
+            mems+=("$(awk -F: '/Maximum resident set size/ { printf "%.1f", $2 / 1024 }' "$dir/time.txt")")
+            rm -f "$dir"/out.*
+        done
+        printf 'RESULT\t%s\t%s\t%s\tms\n' "$key" "$what" "$(five "${times[@]}")" | tee -a "$log"
+        printf 'RESULT\t%s-mem\t%s: en yüksek bellek\t%s\tMiB\n' "$key" "$what" "$(five "${mems[@]}")" | tee -a "$log"
+    }
+    # median, least and most of five figures, tab-separated
+    five() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { printf "%s\t%s\t%s", v[3], v[1], v[NR] }'; }
+    measure csv-whole "Hesap raporu tamamı, yürüyen bakiyeyle, CSV'ye (savu-cli report HesapRap --csv)" \
+        "$BUILD/savu-cli" report HesapRap --db "$COMPANY" --csv "$dir/out.csv"
+    measure csv-floor "Taban: düz C programı aynı satırları ve rakamları aynı dosyadan CSV'ye yazar" \
+        "$BUILD/bench/floor_csv" "$COMPANY" "$dir/out.csv"
+    measure xlsx-whole "Hesap raporu tamamı, yürüyen bakiyeyle, Excel'e (savu-cli report HesapRap --xlsx)" \
+        "$BUILD/savu-cli" report HesapRap --db "$COMPANY" --xlsx "$dir/out.xlsx"
+    measure xlsx-floor "Taban: libxlsxwriter sabit bellek kipinde aynı hücreleri yazar" \
+        "$BUILD/bench/floor_xlsx" "$COMPANY" "$dir/out.xlsx"
+}
+whole_report "$log"
+
 # The server runs only for its own figures: on SQLite's, nothing else
 # of ours is busy.
 pg_log=
@@ -142,21 +184,15 @@ fi
 
 # Start to the login window: the real program under a private X server, the
 # clock stopped when a window titled "Giriş" is there (xdotool asks every
-# few milliseconds, which the figure includes).
-if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
-    display=:$((90 + RANDOM % 100))
-    Xvfb "$display" -screen 0 1600x1000x24 >/dev/null 2>&1 &
-    xvfb=$!
-    sleep 1
-    # One home for every start, the first start untimed: fontconfig's cache
-    # and the program's settings are there as on a user's machine.
-    home=$work/home
-    mkdir -p "$home"
-    times=()
+# few milliseconds, which the figure includes). Its floor, measured the same
+# way: a bare Qt dialog of that title (bench/floor_dialog.cpp).
+start_to_window() {
+    local key=$1 what=$2 program=$3 i start end pid
+    local times=()
     for i in 0 1 2 3 4 5; do
         start=$(date +%s%N)
         DISPLAY=$display HOME=$home XDG_CONFIG_HOME=$home/.config XDG_DATA_HOME=$home/.local/share \
-            XDG_CACHE_HOME=$home/.cache XDG_RUNTIME_DIR=$home "$BUILD/savu" >/dev/null 2>&1 &
+            XDG_CACHE_HOME=$home/.cache XDG_RUNTIME_DIR=$home "$program" >/dev/null 2>&1 &
         pid=$!
         until DISPLAY=$display xdotool search --name '^Giriş' >/dev/null 2>&1; do
             kill -0 $pid 2>/dev/null || break
@@ -167,11 +203,24 @@ if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
         kill $pid 2>/dev/null || true
         wait $pid 2>/dev/null || true
     done
+    local sorted
+    sorted=$(printf '%s\n' "${times[@]}" | sort -n)
+    printf 'RESULT\t%s\t%s\t%s\t%s\t%s\tms\n' "$key" "$what" \
+        "$(echo "$sorted" | sed -n 3p)" "$(echo "$sorted" | head -1)" "$(echo "$sorted" | tail -1)" | tee -a "$log"
+}
+if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
+    display=:$((90 + RANDOM % 100))
+    Xvfb "$display" -screen 0 1600x1000x24 >/dev/null 2>&1 &
+    xvfb=$!
+    sleep 1
+    # One home for every start, the first start untimed: fontconfig's cache
+    # and the program's settings are there as on a user's machine.
+    home=$work/home
+    mkdir -p "$home"
+    start_to_window start "Programın başlatılmasından giriş penceresine" "$BUILD/savu"
+    start_to_window start-floor "Taban: yalın bir Qt penceresinin (\"Giriş\") açılması" "$BUILD/bench/floor_dialog"
     kill $xvfb 2>/dev/null || true
     wait $xvfb 2>/dev/null || true
-    sorted=$(printf '%s\n' "${times[@]}" | sort -n)
-    printf 'RESULT\tstart\tProgramın başlatılmasından giriş penceresine\t%s\t%s\t%s\tms\n' \
-        "$(echo "$sorted" | sed -n 3p)" "$(echo "$sorted" | head -1)" "$(echo "$sorted" | tail -1)" | tee -a "$log"
 else
     echo "Xvfb ya da xdotool yok: açılış süresi ölçülmedi" | tee -a "$log"
 fi
@@ -200,7 +249,17 @@ os=$(. /etc/os-release && echo "$PRETTY_NAME")
             goal["pdf-10000"] = "≤ 1.5 s"
             goal["preview-first-page"] = "≤ 0.5 s"
             goal["customers"] = "≤ 150 ms"
-            goal["start"] = "≤ 0.5 s"
+            goal["start"] = "≤ 0.25 s"
+            goal["csv-whole"] = "≤ 1.5 × taban"
+            goal["xlsx-whole"] = "≤ 1.2 × taban"
+            goal["csv-whole-mem"] = "≤ 200 MB"
+            goal["xlsx-whole-mem"] = "≤ 200 MB"
+            goal["preview-whole-first-page"] = "≤ 0.5 s"
+            goal["preview-whole-memory"] = "≤ 200 MB"
+            # Figures measured beside a floor of their own: the ratio is to that.
+            own["csv-whole"] = "csv-floor"; own["csv-whole-mem"] = "csv-floor-mem"
+            own["xlsx-whole"] = "xlsx-floor"; own["xlsx-whole-mem"] = "xlsx-floor-mem"
+            own["start"] = "start-floor"
         }
         FNR == 1 { e++ }
         $1 != "RESULT" { next }
@@ -236,6 +295,8 @@ os=$(. /etc/os-release && echo "$PRETTY_NAME")
         }
         function num(v, d) { return sprintf(d > 1 ? "%.2f" : "%.1f", v) }
         function ratio(e, k) {
+            if ((k in own) && has[e, own[k]] && med[e, own[k]] > 0)
+                return sprintf("%.2f × kendi tabanı", med[e, k] / med[e, own[k]])
             return (has[e, k] && unit[k] == "ms" && floor[e] > 0) ? sprintf("%.2f", med[e, k] / floor[e]) : ""
         }' "$log" ${pg_log:+"$pg_log"}
     echo

@@ -9,6 +9,7 @@
 #include "reports/DemoCompany.h"
 #include "reports/HesapRaporu.h"
 #include "reports/Report.h"
+#include "reports/ReportExport.h"
 #include "support/TestCompany.h"
 
 #include <QFile>
@@ -89,6 +90,7 @@ private slots:
     void openingBalanceStartsTheRunningBalance();
     void totalsOfAcceptedDataReport();
     void overflowIsAnErrorNotAShorterReport();
+    void acceptedDataPrintsWhole();
     void printedTextMatchesExpected();
     void olderCompanyGetsTheReportIndex();
     void cliTakesTheWindowFilters();
@@ -311,6 +313,19 @@ void TestHesapRaporu::everyBalanceIsTheSumUpToItsRow()
             QCOMPARE(row[HesapRaporu::sutun("Bakiye")].value<Money>(), run); // the export statement's own
         });
         QVERIFY(order.size() > 300);
+        // Read in slices, as from the server: the same rows and balances.
+        {
+            HesapRaporu dilimli(db, f);
+            dilimli.setDilimBoyu(7);
+            int i = 0;
+            dilimli.herSatir([&](const QVariantList& row) {
+                QCOMPARE(row[HesapRaporu::sutun("Id")].toLongLong(), order[i]);
+                QCOMPARE(row[HesapRaporu::sutun("sira")].toLongLong(), qint64(i + 1 - ilk) * (order[i] != 0));
+                QCOMPARE(row[HesapRaporu::sutun("Bakiye")].value<Money>(), expected[i]);
+                ++i;
+            });
+            QCOMPARE(i, order.size());
+        }
 
         HesapRaporu r(db, f);
         r.setMaxCachedPages(3);
@@ -362,7 +377,7 @@ void TestHesapRaporu::openingBalanceStartsTheRunningBalance()
     QCOMPARE(r.deger(1, "Bakiye").value<Money>().toString(), QString("-35.435,72"));
     // Totals are the period's rows; the print starts with the same line.
     QCOMPARE(r.toplamlar().alacak.toString(), QString("438.560,77"));
-    const ReportDataset ds = r.dataset();
+    const ReportDataset ds = r.dataset().held();
     QCOMPARE(ds.rowCount(), 2);
     QCOMPARE(ds.row(0).value(HesapRaporu::sutun("Aciklama")).toString(), QString("Devreden"));
     QCOMPARE(ds.row(1).value(HesapRaporu::sutun("sira")).toLongLong(), qint64(1));
@@ -414,6 +429,32 @@ void TestHesapRaporu::overflowIsAnErrorNotAShorterReport()
         QFAIL("a failing step must not end the rows quietly");
     } catch (const AppError&) {
     }
+}
+
+// A running balance is a state, not a flow: the sum of its rows is no
+// figure and, near the limits of amounts the services accept, leaves any
+// range (as does a column of unit prices). The page and the files of such a
+// ledger come out whole, with the totals of the amounts.
+void TestHesapRaporu::acceptedDataPrintsWhole()
+{
+    TestCompany company;
+    Database& db = company.db();
+    db.exec("INSERT INTO TBLHesap (Tarih, BelgeNo, Tipi, CariUnv, Borc, Alacak, Fiyat) VALUES "
+            "('2025-03-02 00:00:00', 'B', 'Cari Borç', 'ARSLAN', 5000000000000000000, 0, 900000000000000),"
+            "('2025-03-03 00:00:00', 'C', 'Cari Borç', 'ARSLAN', 1000000000000000, 0, 900000000000000),"
+            "('2025-03-04 00:00:00', 'D', 'Cari Alacak', 'ARSLAN', 0, 3000000000000000000, NULL)");
+    ReportInfo info;
+    info.title = "Hesap İşlemleri";
+    const ReportDataset data = HesapRaporu(db).dataset();
+    QVERIFY(data.isStreamed());
+    QCOMPARE(data.rowCount(), 3);
+    const QString html = Report(ReportTemplate::defaultFor("HesapRap"), data, info).html();
+    QVERIFY(html.contains("500.100.000.000.000,00")); // the debits' total
+    QVERIFY(html.contains("300.000.000.000.000,00")); // the credits'
+    QVERIFY(html.contains("200.100.000.000.000,00")); // the last balance
+    const QStringList lines = ReportExport::csv(data).split("\r\n", Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 1 + 3 + 1); // captions, rows, the filter
+    QVERIFY(lines[3].contains(";200100000000000,00"));
 }
 
 void TestHesapRaporu::printedTextMatchesExpected()

@@ -150,7 +150,9 @@ private slots:
         {
             Database db(QStringLiteral("read"));
             db.openFile(file);
-            QVERIFY_THROWS_EXCEPTION(AppError, RaporVerileri::hesapRaporu(db));
+            // The rows are read as they are written out, and fail there.
+            QVERIFY_THROWS_EXCEPTION(
+                AppError, RaporVerileri::hesapRaporu(db).forEachRow([](const QVariantList&) { }));
         }
         QVERIFY(!Database::quickCheck(file).isEmpty());
         const QString csv = dir.filePath(QStringLiteral("rapor.csv"));

@@ -10,12 +10,14 @@
 #include "reports/ReportRenderer.h"
 #include "reports/ReportTemplate.h"
 #include "reports/RowBand.h"
+#include "db/SpreadsheetReader.h"
 #include "support/ReportFixture.h"
 #include "support/TestCompany.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
+#include <QPainter>
 #include <QPdfWriter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -36,6 +38,7 @@ private slots:
     void amountsStayWholeAndNamesBreakBetweenWords();
     void longReportPagesWithHeaderAndWholeRows();
     void longTableLooksAsQtLaysItOut();
+    void longReportIsPaintedFromItsSource();
     void alikeRowsAreFoundWithTheirTexts();
     void rowFieldsReachTheTemplateWhereverItNamesThem();
     void rowsThatCannotBePaintedDirectlyAreLeftToQt_data();
@@ -44,6 +47,8 @@ private slots:
     void tableTooWideForWholeWordsStaysOnThePage();
     void spreadsheetKeepsNumbersAndDates();
     void csvUsesTurkishPlainNumbers();
+    void filesTakeEachRowAsItIsRead();
+    void rowsBeyondASheetGoOnOnTheNext();
     void missingOrBrokenTemplateNamesTheFile();
     void templatesAreCopiedOnceAndKeptAfterwards();
     void cliRendersWithoutDisplay();
@@ -301,6 +306,53 @@ void TestReports::longTableLooksAsQtLaysItOut()
     }
 }
 
+// A long report read from its source (its rows never held) prints as the
+// same report with every row held: the same pages, the same pictures. The
+// preview holds the texts of the pages it shows and a few after them.
+void TestReports::longReportIsPaintedFromItsSource()
+{
+    TestCompany company;
+    Database& db = company.db();
+    {
+        Transaction tx(db);
+        for (int i = 1; i <= 600; ++i)
+            db.insert("TBLHesap",
+                { { "Tarih", QDate(2025, 1, 1).addDays(i / 9) }, { "CariUnv", i % 11 ? "ARSLAN NAKLİYAT" : LongTitle },
+                    { "Tipi", i % 2 ? "Cari Borç" : "Cari Alacak" }, { "BelgeNo", "B-" + QString::number(i) },
+                    { "Aciklama", i % 17 ? "Gebze  Ankara" : "Uzun bir açıklama & <işaretler> ile, iki satıra inecek kadar uzun" },
+                    { i % 2 ? "Borc" : "Alacak", QVariant::fromValue(Money::fromCount(qint64(i) * 7654321)) } });
+        tx.commit();
+    }
+    const ReportDataset streamed = RaporVerileri::hesapRaporu(db);
+    QVERIFY(streamed.isStreamed());
+    const Report fromSource = Report::make(db, "HesapRap", streamed);
+    const Report held = Report::make(db, "HesapRap", streamed.held());
+    QVERIFY(fromSource.document().streamedRows());
+    QVERIFY(!held.document().streamedRows());
+    const QString a = company.folder() + "/kaynaktan.pdf", b = company.folder() + "/tutulan.pdf";
+    fromSource.writePdf(a);
+    held.writePdf(b);
+    const QStringList pagesA = pdfPages(a), pagesB = pdfPages(b);
+    QVERIFY(pagesB.size() > 10);
+    QCOMPARE(pagesA, pagesB);
+    for (int p : { 1, 2, int(pagesB.size()) / 2, int(pagesB.size()) })
+        QCOMPARE(difference(pdfPicture(a, p), pdfPicture(b, p)), 0.0);
+
+    QBuffer sink;
+    sink.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&sink);
+    writer.setPageLayout(fromSource.document().pageLayout());
+    const ReportPages pages(fromSource.document(), writer);
+    QCOMPARE(pages.count(), pagesB.size());
+    QImage image(400, 300, QImage::Format_RGB32);
+    QPainter painter(&image);
+    pages.paintPage(painter, 0);
+    const int perPage = 600 / pages.count();
+    QVERIFY2(pages.rowsAtHand() > 0 && pages.rowsAtHand() <= 8 * perPage, qPrintable(QString::number(pages.rowsAtHand())));
+    pages.paintPage(painter, pages.count() - 1);
+    QVERIFY(pages.rowsAtHand() <= 8 * perPage);
+}
+
 void TestReports::alikeRowsAreFoundWithTheirTexts()
 {
     QString rows;
@@ -400,14 +452,16 @@ void TestReports::spreadsheetKeepsNumbersAndDates()
     r.writeXlsx(xlsx);
 
     const QByteArray sheet = unzipEntry(xlsx, "xl/worksheets/sheet1.xml");
-    const QByteArray strings = unzipEntry(xlsx, "xl/sharedStrings.xml");
+    // Texts stand in the sheet itself (written row by row, there is no
+    // table of shared strings to hold) or in that table.
+    const QByteArray strings = sheet + unzipEntry(xlsx, "xl/sharedStrings.xml");
     const QByteArray styles = unzipEntry(xlsx, "xl/styles.xml");
     QVERIFY(!sheet.isEmpty());
     // Amounts are numeric cells, not text; the running balance too.
     QVERIFY(sheet.contains("<v>1234.56</v>"));
     QVERIFY(sheet.contains("<v>750.25</v>"));
     QVERIFY(sheet.contains("<v>5284.31</v>"));
-    QVERIFY(!strings.contains("1234"));
+    QVERIFY(!strings.contains("<t>1234"));
     QVERIFY(!strings.contains("1.234,56"));
     // Dates are date cells (serial numbers), shown as dd.mm.yyyy.
     QVERIFY(!strings.contains("01.03.2025"));
@@ -431,6 +485,83 @@ void TestReports::csvUsesTurkishPlainNumbers()
     QVERIFY(text.contains("Cari Kod;Ünvan;"));
     QVERIFY(text.contains(";1034,56\r\n"));
     QVERIFY(text.contains(";4249,75\r\n"));
+}
+
+namespace {
+
+// Lives as long as a row handed out by a streamed dataset is held anywhere.
+struct RowToken {
+    static inline int alive = 0;
+    RowToken() { ++alive; }
+    ~RowToken() { --alive; }
+};
+
+// `n` rows (number, amount) made one at a time, each carrying a token: the
+// most tokens alive after a row was handed over is how many rows the reader
+// held.
+ReportDataset tokenRows(int n, int& mostHeld)
+{
+    const QList<ReportField> fields { { "No", "No", ReportFieldType::Integer, 0 },
+        { "Tutar", "Tutar", ReportFieldType::Money, 2 } };
+    return ReportDataset::streamed(
+        fields,
+        [n, &mostHeld](const ReportRowVisitor& visit) {
+            for (int i = 1; i <= n; ++i) {
+                visit({ i, QVariant::fromValue(Money::fromInt(i)),
+                    QVariant::fromValue(std::make_shared<RowToken>()) });
+                mostHeld = qMax(mostHeld, RowToken::alive);
+            }
+        },
+        n);
+}
+
+} // namespace
+
+// The spreadsheet, the CSV file and a total read a streamed report row by
+// row: no row is held after it was written.
+void TestReports::filesTakeEachRowAsItIsRead()
+{
+    QTemporaryDir dir;
+    const int n = 3000;
+    int mostHeld = 0;
+    const ReportDataset rows = tokenRows(n, mostHeld);
+    ReportExport::writeCsv(rows, dir.filePath("out.csv"));
+    ReportExport::writeXlsx(rows, dir.filePath("out.xlsx"), "Liste");
+    QCOMPARE(rows.total("Tutar").value<Money>(), Money::fromInt(qint64(n) * (n + 1) / 2));
+    QCOMPARE(mostHeld, 0);
+    QFile csv(dir.filePath("out.csv"));
+    QVERIFY(csv.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = csv.readAll().split('\n');
+    QCOMPARE(lines.size(), 1 + n + 1); // the captions, the rows, nothing after the last CR LF
+    QCOMPARE(lines[n], QByteArray("3000;3000,00\r"));
+    QCOMPARE(SpreadsheetReader::read(dir.filePath("out.xlsx")).rows.size(), 1 + n);
+    // Holding them (as a page layout does) would have kept them all.
+    { const ReportDataset held = rows.held(); QCOMPARE(RowToken::alive, n); }
+    QCOMPARE(RowToken::alive, 0);
+}
+
+// A sheet holds a fixed number of rows (a small one here): the rest go on on
+// further sheets under the same captions, none cut off.
+void TestReports::rowsBeyondASheetGoOnOnTheNext()
+{
+    QTemporaryDir dir;
+    ReportExport::setSheetRowLimit(4); // the captions and three rows
+    int mostHeld = 0;
+    const QString path = dir.filePath("out.xlsx");
+    ReportExport::writeXlsx(tokenRows(8, mostHeld), path, "Hesap İşlemleri Raporunun Uzun Adı");
+    ReportExport::setSheetRowLimit(0);
+    const QStringList sheets = SpreadsheetReader::sheetNames(path);
+    QCOMPARE(sheets, QStringList({ "Hesap İşlemleri Raporunun Uzun ", "Hesap İşlemleri Raporunun U (2)",
+                         "Hesap İşlemleri Raporunun U (3)" }));
+    QList<int> numbers;
+    for (const QString& sheet : sheets) {
+        const SheetData d = SpreadsheetReader::read(path, sheet);
+        QCOMPARE(d.rows.first().cells.value(0).toString(), QString("No"));
+        QCOMPARE(d.rows.first().cells.value(1).toString(), QString("Tutar"));
+        for (int r = 1; r < d.rows.size(); ++r)
+            numbers << d.rows[r].cells.value(0).toInt();
+    }
+    QCOMPARE(numbers, QList<int>({ 1, 2, 3, 4, 5, 6, 7, 8 }));
 }
 
 void TestReports::missingOrBrokenTemplateNamesTheFile()

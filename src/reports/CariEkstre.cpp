@@ -188,7 +188,7 @@ ReportDataset CariEkstre::veriler(const CariEkstreSonucu& s)
         metin(QStringLiteral("Plaka"), QStringLiteral("Plaka")), para(QStringLiteral("Borc"), QStringLiteral("Borç")),
         para(QStringLiteral("Alacak"), QStringLiteral("Alacak")),
         // A running figure: its column total would mean nothing.
-        { QStringLiteral("Bakiye"), QStringLiteral("Bakiye"), ReportFieldType::Money, 2 } });
+        { QStringLiteral("Bakiye"), QStringLiteral("Bakiye"), ReportFieldType::Money, 2, false } });
     for (const EkstreSatiri& r : s.satirlar)
         ds.addRow(QVariantList { r.tarih, r.tipi, r.islemTuru, r.belgeNo, r.aciklama, r.plaka,
             QVariant::fromValue(r.borc), QVariant::fromValue(r.alacak), QVariant::fromValue(r.bakiye) });

@@ -148,10 +148,12 @@ QList<ReportField> HesapRaporu::alanlar()
         ReportField f = ReportDataset::fieldFor(c);
         if (c.name == QLatin1String("Miktar"))
             f.decimals = 3;
+        if (c.name == QLatin1String("Fiyat"))
+            f.summed = false;
         fields << f;
     }
     fields << ReportField { QStringLiteral("sira"), QStringLiteral("Sıra"), ReportFieldType::Integer, 0 }
-           << ReportField { QStringLiteral("Bakiye"), QStringLiteral("Bakiye"), ReportFieldType::Money, 2 };
+           << ReportField { QStringLiteral("Bakiye"), QStringLiteral("Bakiye"), ReportFieldType::Money, 2, false };
     return fields;
 }
 
@@ -354,7 +356,7 @@ const HesapRaporToplami& HesapRaporu::toplamlar()
     return m_toplam;
 }
 
-HesapRaporu::Sayfa HesapRaporu::oku(const Anahtar* onceki, int limit, Anahtar* son) const
+HesapRaporu::Sayfa HesapRaporu::oku(const Anahtar* onceki, int limit, Anahtar* son, std::optional<Money> bas) const
 {
     Kosul k = kosul();
     if (onceki) {
@@ -363,7 +365,7 @@ HesapRaporu::Sayfa HesapRaporu::oku(const Anahtar* onceki, int limit, Anahtar* s
         k.params.insert(s.params);
     }
     k.params.insert(QStringLiteral("pLimit"), limit);
-    const Money baslangic = onceki ? onceki->bakiye : m_devreden;
+    const Money baslangic = onceki ? onceki->bakiye : bas.value_or(m_devreden);
     return hesapla([&] {
         QSqlQuery q = m_db.exec(QStringLiteral("SELECT %1, %2 AS Bakiye FROM TBLHesap WHERE %3%4 LIMIT :pLimit")
                                     .arg(secim(), Bakiye, k.sql, Sira),
@@ -509,13 +511,35 @@ void HesapRaporu::herSatir(const std::function<void(const QVariantList& row)>& f
         const Money devreden = devredenOku();
         if (devredenVar())
             f(devredenSatiri(devreden));
+        qint64 sira = 0;
+        if (m_dilim > 0 || m_db.dialect().isServer()) {
+            const int boy = m_dilim > 0 ? m_dilim : DilimBoyu;
+            // The server's driver receives a whole result before the first
+            // row is read: slices continued from the last key keep what is
+            // held to one slice, whatever the size of the report.
+            Anahtar son;
+            son.bakiye = devreden;
+            bool ilk = true;
+            for (;;) {
+                const Anahtar onceki = son;
+                Sayfa rows = oku(ilk ? nullptr : &onceki, boy, &son, devreden);
+                ilk = false;
+                for (QVariantList& row : rows) {
+                    const QVariant bakiye = row.takeLast();
+                    row << QVariant(++sira) << bakiye;
+                    f(row);
+                }
+                if (rows.size() < boy)
+                    break;
+            }
+            return 0;
+        }
         QSqlQuery q = m_db.exec(
             QStringLiteral("SELECT %1, %2 AS Bakiye FROM TBLHesap WHERE %3%4").arg(secim(), Bakiye, k.sql, Sira),
             k.params);
         const QList<Column>& columns = hesap().columns;
         const int bakiye = int(columns.size());
         QVariantList row;
-        qint64 sira = 0;
         while (q.next()) {
             row.clear();
             for (int i = 0; i < bakiye; ++i)
@@ -531,14 +555,25 @@ void HesapRaporu::herSatir(const std::function<void(const QVariantList& row)>& f
 ReportDataset HesapRaporu::dataset(int maxRows) const
 {
     ReportDataset ds(alanlar());
-    if (maxRows != 0) {
+    if (maxRows < 0) {
+        // The whole report stays in the database: each pass over the rows
+        // (a file written, a page laid out) reads them again in one
+        // statement, so a million rows never sit in memory at once.
+        HesapRaporu sayac(m_db, m_filtre);
+        const qint64 satir = sayac.satirSayisi();
+        Database* db = &m_db;
+        const HesapRaporFiltresi filtre = m_filtre;
+        ds = ReportDataset::streamed(
+            alanlar(), [db, filtre](const ReportRowVisitor& visit) { HesapRaporu(*db, filtre).herSatir(visit); },
+            satir);
+    } else if (maxRows > 0) {
         // Reading stops at the bound by leaving the statement; a bounded
         // set (the designer's sample) needs no more.
         struct Enough { };
         try {
             herSatir([&](const QVariantList& row) {
                 ds.addRow(row);
-                if (maxRows > 0 && ds.rowCount() >= maxRows)
+                if (ds.rowCount() >= maxRows)
                     throw Enough {};
             });
         } catch (const Enough&) {

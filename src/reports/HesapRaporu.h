@@ -30,6 +30,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <optional>
 
 namespace savu {
 
@@ -65,6 +66,8 @@ public:
     // The fixed items of the kind list, "Tümü" first.
     static const QStringList& islemler();
     static constexpr int SayfaBoyu = 100;
+    // Rows read per statement when the whole report is read from a server.
+    static constexpr int DilimBoyu = 5000;
     static inline const QString DevredenYazisi = QStringLiteral("Devreden");
 
     explicit HesapRaporu(Database& db, HesapRaporFiltresi filtre = {});
@@ -113,6 +116,8 @@ public:
     void setMaxCachedPages(int pages) { m_maxPages = qMax(2, pages); }
     int cachedPages() const { return int(m_pages.size()); }
     qint64 rowsFetched() const { return m_rowsFetched; }
+    // herSatir() in slices of this many rows on either engine (the server's way).
+    void setDilimBoyu(int rows) { m_dilim = rows; }
 
 private:
     // The last row of a page and its balance: where the next page continues.
@@ -136,8 +141,9 @@ private:
     static Kosul kadar(const Anahtar& a); // rows up to and including the key
     const Sayfa& sayfa(qint64 index) const;
     // Rows after `onceki` (from the first when null); `son` gets the key
-    // and balance of the last row when the page is full.
-    Sayfa oku(const Anahtar* onceki, int limit, Anahtar* son) const;
+    // and balance of the last row when the page is full. The balance runs
+    // on from `bas` (default: the "Devreden" read by ac()) from the first row.
+    Sayfa oku(const Anahtar* onceki, int limit, Anahtar* son, std::optional<Money> bas = {}) const;
     Anahtar anahtar(qint64 index) const; // the row before page `index`
 
     Database& m_db;
@@ -146,6 +152,7 @@ private:
     bool m_toplamHazir = false;
     Money m_devreden;
     int m_maxPages = 20;
+    int m_dilim = 0;
     mutable QHash<qint64, Sayfa> m_pages;
     mutable QList<qint64> m_lru;
     mutable QMap<qint64, Anahtar> m_anahtarlar; // page index -> the row before it

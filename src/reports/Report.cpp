@@ -38,6 +38,19 @@ QString Report::html() const
     return ReportRenderer::html(m_template, m_data, m_info);
 }
 
+ReportDocument Report::document() const
+{
+    const int standIns = ReportDocument::directRows();
+    if (m_data.isStreamed() && m_data.streamedRowCount() >= standIns) {
+        if (std::shared_ptr<const StreamedRows> rows = ReportRenderer::streamedRows(m_template, m_data)) {
+            const Report whole = *this;
+            return ReportDocument(ReportRenderer::html(m_template, m_data, m_info, standIns), std::move(rows), standIns,
+                [whole] { return whole.html(); });
+        }
+    }
+    return ReportDocument(html());
+}
+
 void Report::writePdf(const QString& path) const
 {
     document().writePdf(path, m_info.title);

@@ -31,7 +31,9 @@ public:
     const ReportInfo& info() const { return m_info; }
 
     QString html() const; // throws AppError when the template does not render
-    ReportDocument document() const { return ReportDocument(html()); }
+    // A long report read from its source (a streamed dataset) is laid out
+    // and painted without all its rows held.
+    ReportDocument document() const;
 
     void writePdf(const QString& path) const;
     void writeXlsx(const QString& path) const;

@@ -78,6 +78,36 @@ ReportDataset::ReportDataset(QList<ReportField> fields)
 {
 }
 
+ReportDataset ReportDataset::streamed(QList<ReportField> fields, ReportRowSource source, qint64 rowCount)
+{
+    ReportDataset ds(std::move(fields));
+    ds.m_source = std::move(source);
+    ds.m_sourceRows = rowCount;
+    return ds;
+}
+
+void ReportDataset::forEachRow(const ReportRowVisitor& visit) const
+{
+    if (m_source) {
+        m_source(visit);
+        return;
+    }
+    for (const QVariantList& row : m_rows)
+        visit(row);
+}
+
+ReportDataset ReportDataset::held() const
+{
+    if (!m_source)
+        return *this;
+    ReportDataset ds(m_fields);
+    ds.m_headerFields = m_headerFields;
+    ds.m_headerValues = m_headerValues;
+    ds.m_rows.reserve(m_sourceRows);
+    m_source([&](const QVariantList& row) { ds.addRow(row); });
+    return ds;
+}
+
 ReportField ReportDataset::fieldFor(const Column& column)
 {
     return columnField(column);
@@ -207,9 +237,29 @@ QVariant ReportDataset::total(const QString& field) const
     if (i < 0 || !m_fields[i].isTotalled())
         return QVariant();
     Money sum;
-    for (const QVariantList& row : m_rows)
-        sum += asMoney(row.value(i));
+    forEachRow([&](const QVariantList& row) { sum += asMoney(row.value(i)); });
     return QVariant::fromValue(sum);
+}
+
+QVariantMap ReportDataset::totals(const QStringList& names) const
+{
+    QList<int> index;
+    for (const QString& name : names) {
+        const int i = fieldIndex(name);
+        if (i >= 0 && m_fields[i].isTotalled())
+            index << i;
+    }
+    QVariantMap out;
+    if (index.isEmpty())
+        return out;
+    QList<Money> sums(index.size());
+    forEachRow([&](const QVariantList& row) {
+        for (int k = 0; k < index.size(); ++k)
+            sums[k] += asMoney(row.value(index[k]));
+    });
+    for (int k = 0; k < index.size(); ++k)
+        out.insert(m_fields[index[k]].name, QVariant::fromValue(sums[k]));
+    return out;
 }
 
 void ReportDataset::setHeader(const QList<ReportField>& fields, const QVariantMap& values)

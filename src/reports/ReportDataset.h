@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
+#include <functional>
 
 namespace savu {
 
@@ -26,19 +27,42 @@ struct ReportField {
     QString caption;
     ReportFieldType type = ReportFieldType::Text;
     int decimals = 2; // Number and Money
+    // False for figures whose sum means nothing: a running balance (each
+    // row's is the sum up to it, so their sum grows with the square of the
+    // rows and leaves any range), a unit price.
+    bool summed = true;
 
     bool isNumeric() const
     {
         return type == ReportFieldType::Integer || type == ReportFieldType::Number || type == ReportFieldType::Money;
     }
     // Amounts and quantities are summed for the totals; counts and rates are not.
-    bool isTotalled() const { return type == ReportFieldType::Money || type == ReportFieldType::Number; }
+    bool isTotalled() const
+    {
+        return summed && (type == ReportFieldType::Money || type == ReportFieldType::Number);
+    }
 };
+
+// One row of values in field order, handed to whoever reads the rows.
+using ReportRowVisitor = std::function<void(const QVariantList& row)>;
+// Reads every row afresh, in order, handing each to the visitor: a long
+// report (the whole ledger) is read from its query at each pass instead of
+// being held. Throws AppError when the reading fails part-way.
+using ReportRowSource = std::function<void(const ReportRowVisitor& visit)>;
 
 class ReportDataset {
 public:
     ReportDataset() = default;
     explicit ReportDataset(QList<ReportField> fields);
+    // Rows that stay in their source: the spreadsheet and CSV files write
+    // each as it is read, so their memory does not grow with the rows.
+    // `rowCount` is the number of rows the source gives.
+    static ReportDataset streamed(QList<ReportField> fields, ReportRowSource source, qint64 rowCount);
+    bool isStreamed() const { return bool(m_source); }
+    // Every row in order, from the source or as held. Throws AppError.
+    void forEachRow(const ReportRowVisitor& visit) const;
+    // The same data with every row held (what a page layout needs).
+    ReportDataset held() const;
 
     // Runs a statement with bound parameters. Each result column takes its
     // type from the first of `tables` that has a column of that name (money
@@ -57,15 +81,20 @@ public:
     void setDecimals(const QString& name, int decimals);
     void setCaption(const QString& name, const QString& caption);
 
-    int rowCount() const { return int(m_rows.size()); }
-    const QVariantList& row(int i) const { return m_rows.at(i); }
+    // Held rows; a streamed dataset's count is its source's.
+    int rowCount() const { return m_source ? int(m_sourceRows) : int(m_rows.size()); }
+    qint64 streamedRowCount() const { return m_source ? m_sourceRows : m_rows.size(); }
+    const QVariantList& row(int i) const { return m_rows.at(i); } // held rows only
     QVariant value(int row, const QString& field) const;
     // Values in field order, or by field name (unknown names are ignored).
     void addRow(const QVariantList& values);
     void addRow(const QVariantMap& values);
 
-    // Exact sum of a Money or Number field over every row (Money).
+    // Exact sum of a Money or Number field over every row (Money); nothing
+    // for a field that is not summed. A streamed dataset reads its rows.
     QVariant total(const QString& field) const;
+    // The sums of several fields in one pass, by name (only fields summed).
+    QVariantMap totals(const QStringList& fields) const;
 
     const QList<ReportField>& headerFields() const { return m_headerFields; }
     const QVariantMap& headerValues() const { return m_headerValues; }
@@ -80,6 +109,8 @@ public:
 private:
     QList<ReportField> m_fields;
     QList<QVariantList> m_rows;
+    ReportRowSource m_source;
+    qint64 m_sourceRows = 0;
     QList<ReportField> m_headerFields;
     QVariantMap m_headerValues;
 };

@@ -3,6 +3,7 @@
 #include "db/AppError.h"
 #include "db/PrivateFiles.h"
 #include "reports/RowBand.h"
+#include "reports/StreamedRows.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
@@ -21,7 +22,9 @@
 #include <QTextFrame>
 #include <QTextLayout>
 #include <QTextTable>
+#include <QSet>
 #include <algorithm>
+#include <climits>
 #include <optional>
 
 namespace savu {
@@ -287,8 +290,26 @@ namespace {
     // (`doc`), and where every row falls. Positions are "virtual": those of
     // the document as if Qt had laid out every row; the document's own below
     // the band are `shift()` less.
+    // Texts measured or shaped once per column and kept: enough to cover
+    // what repeats in a column (dates, customers, plates), bounded so that
+    // a column of a million different amounts does not keep them all.
+    constexpr int keptTexts = 20000;
+    constexpr int shapedTexts = 5000;
+
     struct Band {
+        // The band as found in the HTML: every row's texts; or, for rows
+        // kept in their source, one stand-in row whose cell texts and markup
+        // are patterns to fill with each row's values (StreamedRows).
         RowBand rows;
+        std::shared_ptr<const StreamedRows> source;
+        int n = 0; // rows in the band
+        QList<bool> filled; // per cell: its pattern takes values
+        // Streamed: the texts of the rows at hand (those being painted, the
+        // sample), and of the row being read; the values of the sample rows.
+        mutable QHash<int, QStringList> window;
+        mutable int currentRow = -1;
+        mutable QStringList current;
+        QHash<int, QStringList> values;
         QTextTable* table = nullptr;
         qreal docTop = 0; // the sample rows in the document
         qreal docBottom = 0;
@@ -306,6 +327,78 @@ namespace {
         qreal frameLeft = 0;
         qreal frameRight = 0;
 
+        int count() const { return n; }
+
+        const QString& text(int row, int cell) const
+        {
+            if (!source)
+                return rows.text(row, cell);
+            if (row == currentRow)
+                return current[cell];
+            return window.find(row)->at(cell);
+        }
+
+        QStringList texts(const QStringList& values) const
+        {
+            QStringList out;
+            out.reserve(rows.cellCount());
+            for (int c = 0; c < rows.cellCount(); ++c)
+                out << (filled[c] ? StreamedRows::text(rows.text(0, c), values) : rows.text(0, c));
+            return out;
+        }
+
+        // Rows [first, last) in order, each at text(row, cell) while `f`
+        // runs with the row's number and (streamed) its values; `f` returns
+        // false to stop.
+        template <class F> void each(int first, int last, F f) const
+        {
+            if (!source) {
+                for (int r = first; r < last; ++r)
+                    if (!f(r, static_cast<const QStringList*>(nullptr)))
+                        return;
+                return;
+            }
+            struct Done {
+                const Band* b;
+                ~Done() { b->currentRow = -1; }
+            } done { this };
+            source->read(first, last, [&](qint64 r, const QStringList& v) {
+                current = texts(v);
+                currentRow = int(r);
+                return f(int(r), &v);
+            });
+        }
+
+        // Streamed: the rows [first, last) at hand for painting, read when
+        // they are not (with the next pages' too: the preview turns pages).
+        void load(int first, int last) const
+        {
+            if (!source || first >= last)
+                return;
+            bool all = true;
+            for (int r = first; r < last && all; ++r)
+                all = window.contains(r);
+            if (all)
+                return;
+            window.clear();
+            const int ahead = qMin(n, last + 4 * (last - first));
+            each(first, ahead, [&](int r, const QStringList*) {
+                window.insert(r, current);
+                return true;
+            });
+        }
+
+        // The document's markup with these rows as the band.
+        QString htmlWith(const QList<int>& list) const
+        {
+            if (!source)
+                return rows.htmlWith(list);
+            QStringList markup;
+            for (int r : list)
+                markup << StreamedRows::html(rows.rowMarkup(0), values.value(r));
+            return rows.htmlWithRows(markup);
+        }
+
         qreal shift() const { return top.last() - docBottom; }
         float width(int row, int cell) const { return natural[qsizetype(row) * columns.size() + cell]; }
 
@@ -318,7 +411,7 @@ namespace {
         QTextLayout* wrapped(int row, int cell, QPaintDevice* device) const
         {
             const BandColumn& c = columns[cell];
-            auto* l = new QTextLayout(rows.text(row, cell), c.font, device);
+            auto* l = new QTextLayout(text(row, cell), c.font, device);
             QTextOption o;
             o.setWrapMode(wrapMode);
             o.setAlignment(c.align);
@@ -353,10 +446,15 @@ namespace {
                     continue;
                 }
                 QHash<QString, qreal>& heights = (*known)[c];
-                auto it = heights.constFind(rows.text(row, c));
-                if (it == heights.constEnd())
-                    it = heights.insert(rows.text(row, c), height());
-                h = qMax(h, *it);
+                auto it = heights.constFind(text(row, c));
+                if (it != heights.constEnd()) {
+                    h = qMax(h, *it);
+                    continue;
+                }
+                const qreal textHeight = height();
+                if (heights.size() < keptTexts)
+                    heights.insert(text(row, c), textHeight);
+                h = qMax(h, textHeight);
             }
             return h;
         }
@@ -374,7 +472,7 @@ namespace {
                     if (col.background.style() != Qt::NoBrush)
                         p.fillRect(QRectF(col.left - padding, y + border, col.width + 2 * padding, h - 2 * border),
                             col.background);
-                    const QString& text = rows.text(r, c);
+                    const QString& text = this->text(r, c);
                     if (text.isEmpty())
                         continue;
                     p.setPen(col.color);
@@ -401,8 +499,20 @@ namespace {
                         for (const QGlyphRun& g : std::as_const(**repeated))
                             p.drawGlyphRun(QPointF(x, y + textOffset), g);
                     } else {
-                        const std::unique_ptr<QTextLayout> l(wrapped(r, c, device));
-                        l->draw(&p, QPointF(col.left, y + textOffset));
+                        // A text on several lines (a customer's title in a
+                        // narrow column) is wrapped and shaped once too.
+                        auto repeated = shaped[c].find(text);
+                        if (repeated == shaped[c].end()) {
+                            const std::unique_ptr<QTextLayout> l(wrapped(r, c, device));
+                            l->draw(&p, QPointF(col.left, y + textOffset));
+                            continue;
+                        }
+                        if (!*repeated) {
+                            const std::unique_ptr<QTextLayout> l(wrapped(r, c, device));
+                            *repeated = l->glyphRuns();
+                        }
+                        for (const QGlyphRun& g : std::as_const(**repeated))
+                            p.drawGlyphRun(QPointF(col.left, y + textOffset), g);
                     }
                 }
                 // Each cell's own border, top and bottom, across the row.
@@ -561,109 +671,148 @@ namespace {
         return t;
     }
 
-    std::optional<Band> makeBand(const QString& html, QPagedPaintDevice& device)
+    // Finds the band of a filled report, or of one filled with `standIns`
+    // stand-in rows whose rows stay in `source`; reads each column's format
+    // from the document; then, in one pass over the rows, measures every
+    // text on one line and picks the rows the band is measured by (see
+    // bandSample).
+    std::optional<Band> makeBand(const QString& html, QPagedPaintDevice& device,
+        const std::shared_ptr<const StreamedRows>& source, int standIns, QList<int>& sample)
     {
-        std::optional<RowBand> found = RowBand::find(html, bandRows);
+        std::optional<RowBand> found = RowBand::find(html, source ? standIns : bandRows);
         if (!found)
             return std::nullopt;
         Band b;
         b.rows = std::move(*found);
-        const int n = b.rows.rowCount();
+        b.source = source;
+        if (source && b.rows.rowCount() != standIns)
+            return std::nullopt;
+        b.n = source ? int(source->rowCount()) : b.rows.rowCount();
+        const int n = b.n;
         const int cells = b.rows.cellCount();
 
         // First the formats: for each column the first row with text there.
-        QList<int> formatRow(cells, 0);
-        for (int c = 0; c < cells; ++c)
-            for (int r = 0; r < n; ++r)
-                if (!b.rows.text(r, c).isEmpty()) {
-                    formatRow[c] = r;
-                    break;
-                }
-        QList<int> sample = formatRow;
-        std::sort(sample.begin(), sample.end());
-        sample.erase(std::unique(sample.begin(), sample.end()), sample.end());
+        // A stand-in row has text wherever a value goes.
         QList<BandColumn> formats;
-        {
-            const std::unique_ptr<QTextDocument> doc = parseHtml(b.rows.htmlWith(sample), b.rows.tableIndex());
-            QTextTable* t = bandTable(*doc, b.rows, int(sample.size()));
+        if (source) {
+            for (int c = 0; c < cells; ++c)
+                b.filled << StreamedRows::hasMarker(b.rows.text(0, c));
+            const QString markup = StreamedRows::html(b.rows.rowMarkup(0), QStringList(1024, QStringLiteral("0")));
+            const std::unique_ptr<QTextDocument> doc
+                = parseHtml(b.rows.htmlWithRows({ markup }), b.rows.tableIndex());
+            QTextTable* t = bandTable(*doc, b.rows, 1);
+            if (!t)
+                return std::nullopt;
+            for (int c = 0; c < cells; ++c)
+                formats << columnFormat(*doc, rowCells(t, b.rows.firstRow())[c], device);
+        } else {
+            QList<int> formatRow(cells, 0);
+            for (int c = 0; c < cells; ++c)
+                for (int r = 0; r < n; ++r)
+                    if (!b.rows.text(r, c).isEmpty()) {
+                        formatRow[c] = r;
+                        break;
+                    }
+            QList<int> rows = formatRow;
+            std::sort(rows.begin(), rows.end());
+            rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+            const std::unique_ptr<QTextDocument> doc = parseHtml(b.rows.htmlWith(rows), b.rows.tableIndex());
+            QTextTable* t = bandTable(*doc, b.rows, int(rows.size()));
             if (!t)
                 return std::nullopt;
             for (int c = 0; c < cells; ++c) {
-                const int r = b.rows.firstRow() + int(sample.indexOf(formatRow[c]));
+                const int r = b.rows.firstRow() + int(rows.indexOf(formatRow[c]));
                 formats << columnFormat(*doc, rowCells(t, r)[c], device);
             }
         }
+        b.columns = formats;
 
         // Each text's width on one line. Many repeat (a customer, a zero, a
-        // plate): each is measured once per column.
-        b.natural.resize(qsizetype(n) * cells);
-        b.shaped.resize(cells);
-        for (int c = 0; c < cells; ++c) {
-            const QFontMetricsF m(formats[c].font, &device);
-            const NumberWidths numbers(m);
+        // plate): each is measured once per column. Qt sizes a column by its
+        // widest text on one line and its widest unbreakable piece: the rows
+        // holding those, with a row giving each column's format, give the
+        // columns all the rows would.
+        struct Column {
+            std::unique_ptr<QFontMetricsF> metrics;
+            std::unique_ptr<NumberWidths> numbers;
             QHash<QString, float> measured;
-            QHash<QString, std::optional<QList<QGlyphRun>>>& repeated = b.shaped[c];
-            for (int r = 0; r < n; ++r) {
-                const QString& text = b.rows.text(r, c);
-                float w = 0;
-                if (!text.isEmpty()) {
-                    auto it = measured.constFind(text);
-                    if (it == measured.constEnd()) {
-                        const std::optional<qreal> quick = numbers.width(text);
-                        it = measured.insert(text, float(quick ? *quick : m.horizontalAdvance(text)));
-                    } else if (!repeated.contains(text))
-                        repeated.insert(text, std::nullopt);
-                    w = *it;
-                }
-                b.natural[qsizetype(r) * cells + c] = w;
-            }
-        }
-        b.columns = formats;
-        return b;
-    }
-
-    // The rows a band is measured by. Qt sizes a column by its widest text
-    // on one line and its widest unbreakable piece: the rows holding those,
-    // with a row giving each column's format, give the columns all the rows
-    // would.
-    QList<int> bandSample(const Band& b, QPaintDevice& device)
-    {
-        QList<int> sample;
-        const int n = b.rows.rowCount();
-        const int cells = b.rows.cellCount();
-        for (int c = 0; c < cells; ++c) {
+            QHash<QString, qreal> leastOf;
             int format = -1, widest = 0, tightest = 0;
             qreal widestWidth = -1, leastWidest = -1;
-            const QFontMetricsF m(b.columns[c].font, &device);
-            // Most rows of a column repeat a few texts (a place, a kind of
-            // entry): each is measured once.
-            QHash<QString, qreal> leastOf;
-            for (int r = 0; r < n; ++r) {
-                const qreal w = b.width(r, c);
-                if (format < 0 && !b.rows.text(r, c).isEmpty())
-                    format = r;
-                if (w > widestWidth)
-                    widestWidth = w, widest = r;
+        };
+        std::vector<Column> col(cells);
+        for (int c = 0; c < cells; ++c) {
+            col[c].metrics = std::make_unique<QFontMetricsF>(formats[c].font, &device);
+            col[c].numbers = std::make_unique<NumberWidths>(*col[c].metrics);
+        }
+        b.natural.resize(qsizetype(n) * cells);
+        b.shaped.resize(cells);
+        QSet<int> candidates;
+        b.each(0, n, [&](int r, const QStringList* values) {
+            bool candidate = false;
+            for (int c = 0; c < cells; ++c) {
+                Column& k = col[c];
+                const QString& text = b.text(r, c);
+                float w = 0;
+                if (!text.isEmpty()) {
+                    auto it = k.measured.constFind(text);
+                    if (it != k.measured.constEnd()) {
+                        w = *it;
+                        QHash<QString, std::optional<QList<QGlyphRun>>>& repeated = b.shaped[c];
+                        if (repeated.size() < shapedTexts && !repeated.contains(text))
+                            repeated.insert(text, std::nullopt);
+                    } else {
+                        const std::optional<qreal> quick = k.numbers->width(text);
+                        w = float(quick ? *quick : k.metrics->horizontalAdvance(text));
+                        if (k.measured.size() < keptTexts)
+                            k.measured.insert(text, w);
+                    }
+                    if (k.format < 0)
+                        k.format = r, candidate = true;
+                }
+                b.natural[qsizetype(r) * cells + c] = w;
+                if (w > k.widestWidth)
+                    k.widestWidth = w, k.widest = r, candidate = true;
                 // The least width is never more than the whole width, and is
                 // the whole width where no line may break.
-                if (w > leastWidest) {
-                    const QString& text = b.rows.text(r, c);
+                if (w > k.leastWidest) {
                     qreal least = w;
-                    if (b.columns[c].wrap && mayBreak(text)) {
-                        auto it = leastOf.constFind(text);
-                        if (it == leastOf.constEnd())
-                            it = leastOf.insert(text, leastWidth(text, m));
-                        least = *it;
+                    if (formats[c].wrap && mayBreak(text)) {
+                        auto it = k.leastOf.constFind(text);
+                        if (it != k.leastOf.constEnd()) {
+                            least = *it;
+                        } else {
+                            least = leastWidth(text, *k.metrics);
+                            if (k.leastOf.size() < keptTexts)
+                                k.leastOf.insert(text, least);
+                        }
                     }
-                    if (least > leastWidest)
-                        leastWidest = least, tightest = r;
+                    if (least > k.leastWidest)
+                        k.leastWidest = least, k.tightest = r, candidate = true;
                 }
             }
-            sample << qMax(format, 0) << widest << tightest;
-        }
+            if (r == 0)
+                candidate = true;
+            if (candidate && values) {
+                b.values.insert(r, *values);
+                candidates.insert(r);
+            }
+            return true;
+        });
+        sample.clear();
+        for (const Column& k : col)
+            sample << qMax(k.format, 0) << k.widest << k.tightest;
         std::sort(sample.begin(), sample.end());
         sample.erase(std::unique(sample.begin(), sample.end()), sample.end());
-        return sample;
+        if (source) {
+            // Only the sample rows' values stay, and their texts at hand.
+            for (int r : std::as_const(candidates))
+                if (!sample.contains(r))
+                    b.values.remove(r);
+            for (int r : std::as_const(sample))
+                b.window.insert(r, b.texts(b.values.value(r)));
+        }
+        return b;
     }
 
     // Reads the columns and the rows' places from the document laid out
@@ -708,12 +857,36 @@ namespace {
 
         // What a row has besides its text: the same for every row.
         const qreal extra = edge[first + 1] - edge[first] - b.textHeight(sample.first(), &device);
-        const int n = b.rows.rowCount();
+        const int n = b.count();
+        // A row whose texts all fit on one line is one line high; only the
+        // others need their texts (again) to be wrapped.
+        qreal line = 0;
+        for (const BandColumn& c : std::as_const(b.columns))
+            line = qMax(line, c.lineHeight);
+        QList<int> wrapping;
         b.top.resize(n + 1);
         b.top[0] = b.docTop;
+        for (int r = 0; r < n; ++r) {
+            bool one = true;
+            for (int c = 0; c < b.columns.size() && one; ++c)
+                one = b.oneLine(r, c);
+            b.top[r + 1] = extra + line;
+            if (!one)
+                wrapping << r;
+        }
         QList<QHash<QString, qreal>> known(b.columns.size());
+        if (!wrapping.isEmpty()) {
+            qsizetype next = 0;
+            b.each(wrapping.first(), wrapping.last() + 1, [&](int r, const QStringList*) {
+                if (r == wrapping[next]) {
+                    b.top[r + 1] = extra + b.textHeight(r, &device, &known);
+                    ++next;
+                }
+                return next < wrapping.size();
+            });
+        }
         for (int r = 0; r < n; ++r)
-            b.top[r + 1] = b.top[r] + extra + b.textHeight(r, &device, &known);
+            b.top[r + 1] += b.top[r];
         return true;
     }
 
@@ -767,12 +940,12 @@ namespace {
         const Band& b = *l.band;
         const qreal shift = b.shift();
         QList<Atom> atoms;
-        atoms.reserve(l.atoms.size() + b.rows.rowCount());
+        atoms.reserve(l.atoms.size() + b.count());
         bool placed = false;
         for (const Atom& a : std::as_const(l.atoms)) {
             if (!a.isHeader && a.top >= b.docTop - 0.01 && a.bottom <= b.docBottom + 0.01) {
                 if (!placed) {
-                    for (int r = 0; r < b.rows.rowCount(); ++r)
+                    for (int r = 0; r < b.count(); ++r)
                         atoms << Atom { b.top[r], b.top[r + 1], a.table, false, false, r == 0 && a.breakBefore };
                     placed = true;
                 }
@@ -790,12 +963,13 @@ namespace {
         l.end += shift;
     }
 
-    Laid layOutReport(const QString& html, QPagedPaintDevice& device)
+    Laid layOutReport(const ReportDocument& document, QPagedPaintDevice& device)
     {
         Laid l;
-        if (std::optional<Band> band = makeBand(html, device)) {
-            const QList<int> sample = bandSample(*band, device);
-            l.doc = parseHtml(band->rows.htmlWith(sample), band->rows.tableIndex());
+        const std::shared_ptr<const StreamedRows>& source = document.streamedRows();
+        QList<int> sample;
+        if (std::optional<Band> band = makeBand(document.html(), device, source, document.standInRows(), sample)) {
+            l.doc = parseHtml(band->htmlWith(sample), band->rows.tableIndex());
             ReportDocument::layOut(*l.doc, device);
             if (placeBand(*band, *l.doc, sample, device)) {
                 l.band = std::move(band);
@@ -803,7 +977,9 @@ namespace {
             }
         }
         if (!l.band) {
-            l.doc = parseHtml(html);
+            // Stand-in rows that cannot be painted as a band: the report is
+            // filled with its rows after all.
+            l.doc = parseHtml(source ? document.wholeHtml() : document.html());
             ReportDocument::layOut(*l.doc, device);
         }
         collect(*l.doc, l.atoms, l.headers);
@@ -812,6 +988,18 @@ namespace {
         if (l.band)
             spliceBand(l);
         return l;
+    }
+
+    // The band's rows [first, last) that the part [top, bottom) of the
+    // report shows; first == last when none.
+    std::pair<int, int> bandRange(const Band& b, qreal top, qreal bottom)
+    {
+        const qreal bandTop = qMax(top, b.docTop), bandBottom = qMin(bottom, b.top.last());
+        if (bandBottom <= bandTop)
+            return { 0, 0 };
+        const int first = int(std::upper_bound(b.top.cbegin(), b.top.cend(), bandTop + 0.01) - b.top.cbegin()) - 1;
+        const int last = int(std::lower_bound(b.top.cbegin(), b.top.cend(), bandBottom - 0.01) - b.top.cbegin());
+        return { first, last };
     }
 
     // The part [top, bottom) of the laid-out report, in its own coordinates.
@@ -828,8 +1016,8 @@ namespace {
             l.doc->drawContents(&p, QRectF(0, top, l.width, qMin(bottom, b.docTop) - top));
         const qreal bandTop = qMax(top, b.docTop), bandBottom = qMin(bottom, b.top.last());
         if (bandBottom > bandTop) {
-            const int first = int(std::upper_bound(b.top.cbegin(), b.top.cend(), bandTop + 0.01) - b.top.cbegin()) - 1;
-            const int last = int(std::lower_bound(b.top.cbegin(), b.top.cend(), bandBottom - 0.01) - b.top.cbegin());
+            const auto [first, last] = bandRange(b, top, bottom);
+            b.load(first, last);
             // A row taller than a page is cut at the page's edge.
             const bool cutRow = b.top[first] < bandTop - 0.01 || b.top[last] > bandBottom + 0.01;
             p.save();
@@ -873,15 +1061,87 @@ namespace {
         p.restore();
     }
 
+    // Every page in order. Rows kept in their source are read once, as the
+    // pages come: each page is painted as soon as its rows are there, and
+    // the rows of the pages painted are let go.
     void paintLaid(QPagedPaintDevice& device, const Laid& l, const QList<ReportPage>& pages)
     {
         QPainter p(&device);
-        for (int i = 0; i < pages.size(); ++i) {
-            if (i > 0)
-                device.newPage();
-            paintOnePage(p, l, pages, i, device);
+        int next = 0;
+        auto paintUpTo = [&](int rows) {
+            for (; next < pages.size(); ++next) {
+                const ReportPage& page = pages[next];
+                if (l.band && l.band->source) {
+                    const auto [first, last] = bandRange(*l.band, page.top, page.bottom);
+                    if (last > rows)
+                        return;
+                    // Rows of earlier pages are done with.
+                    for (auto it = l.band->window.begin(); it != l.band->window.end();)
+                        it = it.key() < first ? l.band->window.erase(it) : std::next(it);
+                }
+                if (next > 0)
+                    device.newPage();
+                paintOnePage(p, l, pages, next, device);
+            }
+        };
+        if (!l.band || !l.band->source) {
+            paintUpTo(INT_MAX);
+            return;
         }
+        const Band& b = *l.band;
+        b.window.clear();
+        paintUpTo(0);
+        b.each(0, b.count(), [&](int r, const QStringList*) {
+            b.window.insert(r, b.current);
+            paintUpTo(r + 1);
+            return true;
+        });
+        paintUpTo(INT_MAX);
     }
+
+    // What the PDF writer writes, gathered and passed on to the file a
+    // megabyte at a time; the first write the file refuses is kept.
+    class CheckedSink : public QIODevice {
+    public:
+        explicit CheckedSink(QSaveFile& file)
+            : m_file(file)
+        {
+            open(QIODevice::WriteOnly);
+        }
+        // Writes what is left; the error, empty when every byte went out.
+        QString finish()
+        {
+            pass();
+            return m_error;
+        }
+
+    protected:
+        qint64 readData(char*, qint64) override { return -1; }
+        qint64 writeData(const char* data, qint64 size) override
+        {
+            if (!m_error.isEmpty())
+                return -1;
+            m_buffer.append(data, size);
+            if (m_buffer.size() >= (1 << 20))
+                pass();
+            return size;
+        }
+
+    private:
+        void pass()
+        {
+            if (m_buffer.isEmpty() || !m_error.isEmpty())
+                return;
+            if (m_file.write(m_buffer) != m_buffer.size())
+                m_error = m_file.error() != QFileDevice::NoError ? m_file.errorString()
+                                                                 : QStringLiteral("Diskte yer kalmadı.");
+            m_buffer.clear();
+        }
+
+        QSaveFile& m_file;
+        QByteArray m_buffer;
+        QString m_error;
+    };
 
 } // namespace
 
@@ -908,6 +1168,26 @@ ReportDocument::ReportDocument(QString html)
     : m_html(std::move(html))
     , m_layout(layoutFromHtml(m_html))
 {
+}
+
+ReportDocument::ReportDocument(
+    QString html, std::shared_ptr<const StreamedRows> rows, int standIns, std::function<QString()> whole)
+    : m_html(std::move(html))
+    , m_layout(layoutFromHtml(m_html))
+    , m_rows(std::move(rows))
+    , m_standIns(standIns)
+    , m_whole(std::move(whole))
+{
+}
+
+int ReportDocument::directRows()
+{
+    return bandRows;
+}
+
+QString ReportDocument::wholeHtml() const
+{
+    return m_whole ? m_whole() : m_html;
 }
 
 std::unique_ptr<QTextDocument> ReportDocument::parse() const
@@ -952,12 +1232,7 @@ void ReportDocument::paintPages(QPagedPaintDevice& device, QTextDocument& doc, c
 int ReportDocument::paint(QPagedPaintDevice& device) const
 {
     const ReportPages pages(*this, device);
-    QPainter p(&device);
-    for (int i = 0; i < pages.count(); ++i) {
-        if (i > 0)
-            device.newPage();
-        pages.paintPage(p, i);
-    }
+    paintLaid(device, pages.d->laid, pages.d->pages);
     return pages.count();
 }
 
@@ -979,7 +1254,7 @@ int ReportDocument::pageCount() const
 ReportPages::ReportPages(const ReportDocument& document, QPagedPaintDevice& device)
     : d(std::make_unique<Data>())
 {
-    d->laid = layOutReport(document.html(), device);
+    d->laid = layOutReport(document, device);
     d->pages = cut(d->laid.atoms, d->laid.headers, d->laid.end, ReportDocument::bodyHeight(device));
     d->device = &device;
 }
@@ -994,7 +1269,30 @@ int ReportPages::count() const
 void ReportPages::paintPage(QPainter& painter, int index) const
 {
     Q_ASSERT(index >= 0 && index < count());
-    paintOnePage(painter, d->laid, d->pages, index, *d->device);
+    const Laid& l = d->laid;
+    if (l.band && l.band->source) {
+        // The page's rows first: when they cannot be read (a lost
+        // connection), the page says so instead of showing some of them.
+        const ReportPage& page = d->pages[index];
+        try {
+            const auto [first, last] = bandRange(*l.band, page.top, page.bottom);
+            l.band->load(first, last);
+        } catch (const AppError& e) {
+            painter.save();
+            painter.setFont(reportFont());
+            painter.setPen(Qt::red);
+            painter.drawText(QRectF(0, 0, l.width, ReportDocument::bodyHeight(*d->device)),
+                Qt::AlignCenter | Qt::TextWordWrap, e.message());
+            painter.restore();
+            return;
+        }
+    }
+    paintOnePage(painter, l, d->pages, index, *d->device);
+}
+
+int ReportPages::rowsAtHand() const
+{
+    return d->laid.band && d->laid.band->source ? int(d->laid.band->window.size()) : 0;
 }
 
 void ReportDocument::writePdf(const QString& path, const QString& title) const
@@ -1003,26 +1301,30 @@ void ReportDocument::writePdf(const QString& path, const QString& title) const
     // Tried before anything is laid out: a target that cannot be written
     // fails at once.
     PrivateFiles::refuseDatabaseTarget(path);
-    {
-        QSaveFile probe(path);
-        if (!probe.open(QIODevice::WriteOnly))
-            throw AppError(QStringLiteral("PDF dosyası yazılamadı:\n%1").arg(shown), probe.errorString());
-        probe.cancelWriting();
-    }
-    // Laid out in memory, then written whole: the PDF writer does not look
-    // at what its device accepted, so a disk that fills up under it would
-    // leave a cut-off file.
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&buffer);
+    // Written as the pages are painted, to a temporary file renamed over
+    // the target when whole. The PDF writer does not look at what its device
+    // accepted, so the device below remembers a write the disk refused (a
+    // disk that fills up) and the file is then given up, never left cut off.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        throw AppError(QStringLiteral("PDF dosyası yazılamadı:\n%1").arg(shown), file.errorString());
+    CheckedSink sink(file);
+    try {
+        QPdfWriter writer(&sink);
         writer.setTitle(title);
         writer.setCreator(QStringLiteral("Savu Nakliyat"));
         print(writer);
+    } catch (...) {
+        file.cancelWriting();
+        throw;
     }
-    const QString problem = PrivateFiles::writeWhole(path, buffer.data());
-    if (!problem.isEmpty())
+    const QString problem = sink.finish();
+    if (!problem.isEmpty()) {
+        file.cancelWriting();
         throw AppError(QStringLiteral("PDF dosyası yazılamadı:\n%1").arg(shown), problem);
+    }
+    if (!file.commit())
+        throw AppError(QStringLiteral("PDF dosyası yazılamadı:\n%1").arg(shown), file.errorString());
 }
 
 } // namespace savu

@@ -20,6 +20,7 @@
 
 #include <QPageLayout>
 #include <QString>
+#include <functional>
 #include <memory>
 
 class QPagedPaintDevice;
@@ -37,12 +38,23 @@ struct ReportPage {
     qreal headerBottom = 0;
 };
 
+class StreamedRows;
+
 class ReportDocument {
 public:
     ReportDocument() = default;
     explicit ReportDocument(QString html);
+    // A long report whose rows stay in their source: `html` holds
+    // `standIns` stand-in rows where the rows go (see StreamedRows), which
+    // are laid out, measured and painted from `rows`, read as the pages need
+    // them. `whole` makes the report filled with every row, for a table the
+    // rows cannot be painted in (laid out by Qt whole).
+    ReportDocument(QString html, std::shared_ptr<const StreamedRows> rows, int standIns, std::function<QString()> whole);
 
     const QString& html() const { return m_html; }
+    const std::shared_ptr<const StreamedRows>& streamedRows() const { return m_rows; }
+    int standInRows() const { return m_standIns; }
+    QString wholeHtml() const;
     QPageLayout pageLayout() const { return m_layout; }
 
     // Paints every page on the device (which has its page layout set by the
@@ -70,6 +82,7 @@ public:
     // 101) is painted row by row from the cells' texts instead of being laid
     // out by Qt whole; tests compare the two with a number no report reaches.
     static void setDirectRows(int rows);
+    static int directRows();
 
     // Cuts a document laid out without pages into pages of `pageHeight`, only
     // between lines and between table rows.
@@ -78,6 +91,9 @@ public:
 private:
     QString m_html;
     QPageLayout m_layout;
+    std::shared_ptr<const StreamedRows> m_rows;
+    int m_standIns = 0;
+    std::function<QString()> m_whole;
 };
 
 // A report laid out once on a device and cut into pages, each painted when
@@ -98,8 +114,12 @@ public:
     // another device, scaled from this one's pixels (its fonts then need
     // this device's resolution, see ReportPageView).
     void paintPage(QPainter& painter, int index) const;
+    // How many rows' texts are held, of a long report read from its source
+    // (for tests: a few pages' worth, never all).
+    int rowsAtHand() const;
 
 private:
+    friend class ReportDocument;
     struct Data;
     std::unique_ptr<Data> d;
 };

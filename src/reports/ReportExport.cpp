@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <xlsxwriter.h>
 
 namespace savu {
@@ -123,6 +124,72 @@ void ReportExport::checkTarget(const QString& path)
     f.cancelWriting();
 }
 
+namespace {
+
+    // A spreadsheet's rows per sheet; tests make it small.
+    int sheetRows = 1048576;
+
+    // "Hesap Raporu", "Hesap Raporu (2)", ...: the number is kept when the
+    // name is cut to the spreadsheet's 31 characters.
+    std::string numberedSheetTitle(const QString& name, int number)
+    {
+        if (number <= 1)
+            return sheetTitle(name);
+        const QString suffix = QStringLiteral(" (%1)").arg(number);
+        const QString base = QString::fromStdString(sheetTitle(name));
+        return (base.left(31 - suffix.size()) + suffix).toStdString();
+    }
+
+    QString quoted(QString s)
+    {
+        if (s.contains(QLatin1Char(';')) || s.contains(QLatin1Char('"')) || s.contains(QLatin1Char('\n')))
+            s = QLatin1Char('"') + s.replace(QLatin1String("\""), QLatin1String("\"\"")) + QLatin1Char('"');
+        return s;
+    }
+
+    // The CSV file's lines one by one, each ending in CR LF: the caption
+    // line, a line per row, then the record's own fields (a voucher's
+    // totals, a month's income) after an empty line, caption and value, as
+    // the spreadsheet's second sheet has them.
+    void csvLines(const ReportDataset& ds, const std::function<void(const QString& line)>& put)
+    {
+        const QList<ReportField>& fields = ds.fields();
+        QString line;
+        for (int c = 0; c < fields.size(); ++c) {
+            if (c > 0)
+                line += QLatin1Char(';');
+            line += quoted(fields[c].caption);
+        }
+        put(line + QStringLiteral("\r\n"));
+        ds.forEachRow([&](const QVariantList& row) {
+            line.clear();
+            for (int c = 0; c < fields.size(); ++c) {
+                if (c > 0)
+                    line += QLatin1Char(';');
+                line += quoted(ReportDataset::plainText(fields[c], row.value(c)));
+            }
+            line += QStringLiteral("\r\n");
+            put(line);
+        });
+        bool first = true;
+        for (const ReportField& f : ds.headerFields()) {
+            if (f.type == ReportFieldType::Image)
+                continue;
+            if (first)
+                put(QStringLiteral("\r\n"));
+            first = false;
+            put(quoted(f.caption) + QLatin1Char(';') + quoted(ReportDataset::plainText(f, ds.headerValues().value(f.name)))
+                + QStringLiteral("\r\n"));
+        }
+    }
+
+} // namespace
+
+void ReportExport::setSheetRowLimit(int rows)
+{
+    sheetRows = rows > 1 ? rows : 1048576;
+}
+
 void ReportExport::writeXlsx(const ReportDataset& ds, const QString& path, const QString& sheetName)
 {
     checkTarget(path);
@@ -130,24 +197,49 @@ void ReportExport::writeXlsx(const ReportDataset& ds, const QString& path, const
     // beside the target, renamed over it once the workbook is closed whole.
     const QString building = PrivateFiles::buildingNameFor(path);
     const QByteArray file = QFile::encodeName(building);
-    lxw_workbook* wb = workbook_new(file.constData());
+    // Row by row to a temporary file of each sheet, not held until the
+    // workbook is closed: a report of a million rows needs no more memory
+    // than one of a hundred.
+    lxw_workbook_options options {};
+    options.constant_memory = LXW_TRUE;
+    lxw_workbook* wb = workbook_new_opt(file.constData(), &options);
     if (!wb)
         throw writeError(path);
     Formats formats(wb);
-    const std::string title = sheetTitle(sheetName);
-    lxw_worksheet* ws = workbook_add_worksheet(wb, title.c_str());
 
     const QList<ReportField>& fields = ds.fields();
-    for (int c = 0; c < fields.size(); ++c) {
-        const ReportField& f = fields[c];
-        worksheet_write_string(ws, 0, lxw_col_t(c), f.caption.toStdString().c_str(), formats.bold);
-        worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), f.type == ReportFieldType::Text ? 24 : 14, nullptr);
+    int sheets = 0;
+    lxw_worksheet* ws = nullptr;
+    // A sheet holds a fixed number of rows: the rows go on on further
+    // sheets, each under the same caption line, never cut off.
+    auto newSheet = [&] {
+        const std::string title = numberedSheetTitle(sheetName, ++sheets);
+        ws = workbook_add_worksheet(wb, title.c_str());
+        for (int c = 0; c < fields.size(); ++c) {
+            const ReportField& f = fields[c];
+            worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), f.type == ReportFieldType::Text ? 24 : 14, nullptr);
+            worksheet_write_string(ws, 0, lxw_col_t(c), f.caption.toStdString().c_str(), formats.bold);
+        }
+    };
+    newSheet();
+    lxw_row_t row = 1;
+    try {
+        ds.forEachRow([&](const QVariantList& values) {
+            if (row >= lxw_row_t(sheetRows)) {
+                newSheet();
+                row = 1;
+            }
+            for (int c = 0; c < fields.size(); ++c)
+                writeCell(ws, row, lxw_col_t(c), fields[c], values.value(c), formats);
+            ++row;
+        });
+    } catch (...) {
+        workbook_close(wb);
+        QFile::remove(building);
+        throw;
     }
-    for (int r = 0; r < ds.rowCount(); ++r)
-        for (int c = 0; c < fields.size(); ++c)
-            writeCell(ws, lxw_row_t(r + 1), lxw_col_t(c), fields[c], ds.row(r).value(c), formats);
 
-    // A voucher's or a card's own fields: a second sheet, caption and value.
+    // A voucher's or a card's own fields: a sheet of their own, caption and value.
     if (!ds.headerFields().isEmpty()) {
         lxw_worksheet* info = workbook_add_worksheet(wb, "Bilgiler");
         worksheet_set_column(info, 0, 0, 24, nullptr);
@@ -175,45 +267,43 @@ void ReportExport::writeXlsx(const ReportDataset& ds, const QString& path, const
 
 QString ReportExport::csv(const ReportDataset& ds)
 {
-    auto quoted = [](QString s) {
-        if (s.contains(QLatin1Char(';')) || s.contains(QLatin1Char('"')) || s.contains(QLatin1Char('\n')))
-            s = QLatin1Char('"') + s.replace(QLatin1String("\""), QLatin1String("\"\"")) + QLatin1Char('"');
-        return s;
-    };
-    const QList<ReportField>& fields = ds.fields();
-    QStringList lines;
-    QStringList cells;
-    for (const ReportField& f : fields)
-        cells << quoted(f.caption);
-    lines << cells.join(QLatin1Char(';'));
-    for (int r = 0; r < ds.rowCount(); ++r) {
-        cells.clear();
-        for (int c = 0; c < fields.size(); ++c)
-            cells << quoted(ReportDataset::plainText(fields[c], ds.row(r).value(c)));
-        lines << cells.join(QLatin1Char(';'));
-    }
-    // The record's own fields (a voucher's totals, a month's income) after an
-    // empty line, caption and value, as the spreadsheet's second sheet has them.
-    bool first = true;
-    for (const ReportField& f : ds.headerFields()) {
-        if (f.type == ReportFieldType::Image)
-            continue;
-        if (first)
-            lines << QString();
-        first = false;
-        lines << quoted(f.caption) + QLatin1Char(';')
-                + quoted(ReportDataset::plainText(f, ds.headerValues().value(f.name)));
-    }
-    return lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+    QString out;
+    csvLines(ds, [&](const QString& line) { out += line; });
+    return out;
 }
 
 void ReportExport::writeCsv(const ReportDataset& ds, const QString& path)
 {
     PrivateFiles::refuseDatabaseTarget(path);
-    const QByteArray bytes = "\xEF\xBB\xBF" + csv(ds).toUtf8();
-    const QString problem = PrivateFiles::writeWhole(path, bytes);
-    if (!problem.isEmpty())
-        throw writeError(path, problem);
+    // Written as the rows are read, through a temporary file renamed over
+    // the target when whole. Unbuffered with a buffer of our own, so that
+    // a write the disk refuses part-way is seen at once.
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        throw writeError(path, f.errorString());
+    QByteArray buffer("\xEF\xBB\xBF");
+    auto flush = [&] {
+        if (f.write(buffer) != buffer.size()) {
+            const QString error
+                = f.error() != QFileDevice::NoError ? f.errorString() : QStringLiteral("Diskte yer kalmadı.");
+            f.cancelWriting();
+            throw writeError(path, error);
+        }
+        buffer.clear();
+    };
+    try {
+        csvLines(ds, [&](const QString& line) {
+            buffer += line.toUtf8();
+            if (buffer.size() >= (1 << 20))
+                flush();
+        });
+        flush();
+    } catch (...) {
+        f.cancelWriting();
+        throw;
+    }
+    if (!f.commit())
+        throw writeError(path, f.errorString());
 }
 
 } // namespace savu

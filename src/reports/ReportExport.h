@@ -6,6 +6,8 @@
 // Turkish spreadsheet program reads it. A record's own fields (header
 // values: a voucher's totals, a month's income) go to a second sheet of the
 // .xlsx file and after an empty line of the CSV file; pictures to neither.
+// Both are written as the rows are read (a streamed dataset's rows are never
+// all held), the spreadsheet sheet after sheet when the rows fill one.
 #pragma once
 
 #include <QString>
@@ -27,6 +29,11 @@ public:
     // The CSV file's lines (CR LF after each), without the byte-order mark:
     // for standard output.
     static QString csv(const ReportDataset& data);
+
+    // A spreadsheet sheet holds 1,048,576 rows, the caption line among them;
+    // longer reports go on on further sheets ("Name (2)", ...). Tests set a
+    // small limit (0 or 1: the spreadsheet's own again).
+    static void setSheetRowLimit(int rows);
 };
 
 } // namespace savu

@@ -323,4 +323,24 @@ QString RowBand::htmlWith(const QList<int>& rows) const
     return out;
 }
 
+QString RowBand::rowMarkup(int r) const
+{
+    const qsizetype b = m_rowBegin[r];
+    const qsizetype e = r + 1 < m_rowBegin.size() ? m_rowBegin[r + 1] : m_end;
+    return m_html.mid(b, e - b);
+}
+
+QString RowBand::htmlWithRows(const QStringList& markup) const
+{
+    QString out;
+    const qsizetype begin = m_rowBegin.first();
+    out += QStringView(m_html).left(begin);
+    for (const QString& row : markup) {
+        out += row;
+        out += QLatin1Char('\n');
+    }
+    out += QStringView(m_html).mid(m_end);
+    return out;
+}
+
 } // namespace savu

@@ -13,6 +13,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace savu {
@@ -33,6 +34,10 @@ public:
 
     // The document with the band cut down to these of its rows (ascending).
     QString htmlWith(const QList<int>& rows) const;
+    // The document with these rows' markup in place of the band.
+    QString htmlWithRows(const QStringList& markup) const;
+    // A row's markup, from its "<tr" to the next row's.
+    QString rowMarkup(int row) const;
     // Which <table> of the document holds the band (counted as the tags
     // open, from 0) and the band's first row in that table (counted from 0).
     int tableIndex() const { return m_table; }

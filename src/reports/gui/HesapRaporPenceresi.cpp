@@ -410,28 +410,46 @@ bool HesapRaporPenceresi::excelYaz(const QString& path)
         }
         QList<ReportField> fields;
         QList<int> source;
-        QStringList lines;
-        QStringList cells;
         for (const HesapRaporKolonu& k : shown) {
             fields << alan(k.column);
             source << HesapRaporu::sutun(k.column.name);
-            cells << k.column.header();
         }
-        lines << cells.join(QLatin1Char('\t'));
-        ReportDataset ds(fields);
-        m_model->rapor()->herSatir([&](const QVariantList& row) {
-            QVariantList values;
-            cells.clear();
-            for (int i = 0; i < shown.size(); ++i) {
-                const QVariant v = row.value(source[i]);
-                values << v;
-                cells << HesapRaporModel::metin(shown[i].column, v).replace(QLatin1Char('\t'), QLatin1Char(' '));
-            }
-            ds.addRow(values);
-            lines << cells.join(QLatin1Char('\t'));
-        });
+        // The file is written as the rows are read; the clipboard gets the
+        // same lines while they stay few enough to hold (a spreadsheet pastes
+        // no more than a sheet anyway).
+        QString lines;
+        const bool pano = m_model->rowCount() <= PanoSatiri;
+        if (pano) {
+            QStringList cells;
+            for (const HesapRaporKolonu& k : shown)
+                cells << k.column.header();
+            lines = cells.join(QLatin1Char('\t')) + QLatin1Char('\n');
+        }
+        HesapRaporu* rapor = m_model->rapor();
+        const ReportDataset ds = ReportDataset::streamed(
+            fields,
+            [&](const ReportRowVisitor& visit) {
+                QVariantList values;
+                rapor->herSatir([&](const QVariantList& row) {
+                    values.clear();
+                    for (int i = 0; i < shown.size(); ++i) {
+                        const QVariant v = row.value(source[i]);
+                        values << v;
+                        if (pano) {
+                            if (i > 0)
+                                lines += QLatin1Char('\t');
+                            lines += HesapRaporModel::metin(shown[i].column, v).replace(QLatin1Char('\t'), QLatin1Char(' '));
+                        }
+                    }
+                    if (pano)
+                        lines += QLatin1Char('\n');
+                    visit(values);
+                });
+            },
+            rapor->satirSayisi());
         ReportExport::writeXlsx(ds, path, QStringLiteral("Hesap İşlemleri"));
-        QGuiApplication::clipboard()->setText(lines.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+        if (pano)
+            QGuiApplication::clipboard()->setText(lines);
         m_sonDosya = path;
         return true;
     } catch (const AppError& e) {

@@ -43,7 +43,9 @@ public:
     // How the workbook is opened (default: the desktop's program for it).
     void setOpener(std::function<bool(const QUrl&)> opener) { m_opener = std::move(opener); }
     // The workbook and the clipboard from the current report; false when it
-    // failed (the message has been shown).
+    // failed (the message has been shown). The clipboard gets the rows of a
+    // report of at most this many lines; the workbook gets every row.
+    static constexpr int PanoSatiri = 100000;
     bool excelYaz(const QString& path);
     QString sonExcelDosyasi() const { return m_sonDosya; }
 

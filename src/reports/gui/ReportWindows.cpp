@@ -1,5 +1,7 @@
 #include "reports/gui/ReportWindows.h"
 
+#include "reports/ReportRenderer.h"
+
 #include "db/Database.h"
 #include "reports/RaporVerileri.h"
 #include "reports/ReportCatalog.h"
@@ -58,7 +60,15 @@ std::optional<Report> prepareReport(Database& db, const QString& reportName, Rep
         if (!tpl)
             return std::nullopt;
         Report report(*tpl, std::move(data), Report::infoFor(db, reportName));
-        report.html(); // a template that fails only while rendering is reported here
+        // A template that fails only while rendering is reported here; a
+        // long report's rows are not read for that.
+        if (report.data().isStreamed()) {
+            ReportDataset probe(report.data().fields());
+            probe.setHeader(report.data().headerFields(), report.data().headerValues());
+            ReportRenderer::html(report.reportTemplate(), probe, report.info());
+        } else {
+            report.html();
+        }
         return report;
     } catch (const AppError& e) {
         Messages::error(parent, e);
@@ -73,7 +83,13 @@ std::unique_ptr<ReportPreviewDialog> createReportPreview(
     if (!report)
         return nullptr;
     WaitCursor wait;
-    return std::make_unique<ReportPreviewDialog>(std::move(*report), parent);
+    try {
+        // A long report's rows are read while its pages are laid out.
+        return std::make_unique<ReportPreviewDialog>(std::move(*report), parent);
+    } catch (const AppError& e) {
+        Messages::error(parent, e);
+        return nullptr;
+    }
 }
 
 bool previewReport(Database& db, const QString& reportName, ReportDataset data, QWidget* parent)

@@ -9,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSet>
+#include <algorithm>
 
 namespace savu {
 
@@ -229,9 +230,59 @@ QString History::chainHash(const QString& previous, const Entry& e)
     return QString::fromLatin1(sha256(parts.join(QChar(0x1f)).toUtf8()).toHex());
 }
 
+namespace {
+
+    // Rows read between two reports of progress: often enough for a bar to
+    // move smoothly, seldom enough to cost nothing.
+    constexpr int ProgressStep = 4096;
+
+    qint64 rowsOf(Database& db, const QString& table)
+    {
+        return db.scalar(QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(table)).toLongLong();
+    }
+
+    // Counts rows read against a total known beforehand.
+    class Progress {
+    public:
+        Progress(const std::function<void(int, int)>& report, qint64 total)
+            : m_report(report)
+            , m_total(std::max<qint64>(total, 1))
+        {
+            if (m_report)
+                m_report(0, int(m_total));
+        }
+        void row()
+        {
+            if (++m_done % ProgressStep == 0)
+                send();
+        }
+        void send()
+        {
+            if (m_report)
+                m_report(int(std::min(m_done, m_total)), int(m_total));
+        }
+        void finish()
+        {
+            m_done = m_total;
+            send();
+        }
+
+    private:
+        const std::function<void(int, int)>& m_report;
+        qint64 m_total;
+        qint64 m_done = 0;
+    };
+
+} // namespace
+
 void History::writeBaseline(Database& db, const std::function<void(int, int)>& progress)
 {
     const QStringList& tables = auditedTables();
+    qint64 total = 0;
+    if (progress)
+        for (const QString& t : tables)
+            total += rowsOf(db, t);
+    Progress bar(progress, total);
     for (int i = 0; i < tables.size(); ++i) {
         const Table& t = Schema::table(tables[i]);
         const QString key = t.identity()->name;
@@ -245,6 +296,7 @@ void History::writeBaseline(Database& db, const std::function<void(int, int)>& p
             set.add(id, QString::fromLatin1(rowHash(t, rowJson(t, row))));
             ++count;
             maxId = std::max(maxId, id);
+            bar.row();
         }
         Entry e;
         e.islem = Baslangic;
@@ -255,9 +307,9 @@ void History::writeBaseline(Database& db, const std::function<void(int, int)>& p
                 { QStringLiteral("ozet"),
                     set.hex() } }).toJson(QJsonDocument::Compact));
         db.appendHistory(e);
-        if (progress)
-            progress(i + 1, int(tables.size()));
+        bar.send();
     }
+    bar.finish();
 }
 
 QList<History::Problem> History::verify(Database& db, const std::function<void(int, int)>& progress)
@@ -276,7 +328,13 @@ QList<History::Problem> History::verify(Database& db, const std::function<void(i
     QHash<QString, QHash<qint64, State>> states;
     QHash<QString, Baseline> baselines;
 
-    const int steps = int(auditedTables().size()) + 1;
+    qint64 total = 0;
+    if (progress) {
+        total = rowsOf(db, Tablo);
+        for (const QString& t : auditedTables())
+            total += rowsOf(db, t);
+    }
+    Progress bar(progress, total);
     {
         QString previous;
         QSqlQuery q = db.exec(QStringLiteral("SELECT Id,Zaman,Kullanici,Islem,Tablo,KayitId,BelgeAdi,BelgeId,Onceki,"
@@ -296,6 +354,7 @@ QList<History::Problem> History::verify(Database& db, const std::function<void(i
             e.eskiOzet = q.value(10).toString();
             e.satirOzet = q.value(11).toString();
             e.ozet = q.value(12).toString();
+            bar.row();
             if (chainHash(previous, e) != e.ozet)
                 problems << Problem { Tablo, no,
                     QStringLiteral("%1 numaralı geçmiş kaydı program dışında değiştirilmiş ya da "
@@ -309,6 +368,10 @@ QList<History::Problem> History::verify(Database& db, const std::function<void(i
                 states[e.tablo].clear();
                 continue;
             }
+            // An entry that changes no row by itself (a deleted document
+            // brought back: its new rows have entries of their own).
+            if (e.islem != Ekle && e.islem != Degistir && e.islem != Sil)
+                continue;
             State& s = states[e.tablo][e.kayitId];
             if (s.first.isEmpty()) {
                 s.first = e.islem;
@@ -317,10 +380,8 @@ QList<History::Problem> History::verify(Database& db, const std::function<void(i
             s.last = e.satirOzet;
         }
     }
-    if (progress)
-        progress(1, steps);
+    bar.send();
 
-    int step = 1;
     for (const QString& name : auditedTables()) {
         const Table& t = Schema::table(name);
         const QString key = t.identity()->name;
@@ -334,6 +395,7 @@ QList<History::Problem> History::verify(Database& db, const std::function<void(i
             const QVariantMap row = db.decodeRecord(t, q.record());
             const qint64 id = row.value(key).toLongLong();
             const QString hash = QString::fromLatin1(rowHash(t, rowJson(t, row)));
+            bar.row();
             const auto it = recorded.constFind(id);
             if (it == recorded.cend()) {
                 if (id > base.maxId) {
@@ -378,9 +440,9 @@ QList<History::Problem> History::verify(Database& db, const std::function<void(i
                     .arg(name)
                     .arg(base.count)
                     .arg(count) };
-        if (progress)
-            progress(++step, steps);
+        bar.send();
     }
+    bar.finish();
     return problems;
 }
 

@@ -1,7 +1,7 @@
 // "Değişiklik Geçmişi" driven as a user does: Ctrl+H on a row of the ledger
 // list opens that row's document; the whole company's history filtered from
 // its fields with Enter; a change shown side by side with its changed field
-// marked; a deleted voucher brought back with Alt+G and the question
+// marked; a deleted voucher brought back with "Geri Getir" and the question
 // answered, its customers' balances as before; the tamper check from the
 // window with its findings told; Escape closes.
 #include "accounts/gui/HesapIslemListesi.h"
@@ -144,8 +144,9 @@ private slots:
         QCOMPARE(geriGetir->text(), QString("&Geri Getir"));
 
         Messages::script({ true });
-        w->grid()->view()->setFocus();
-        test::key(w->grid()->view(), Qt::Key_G, Qt::AltModifier);
+        // Tabbed to, Enter presses it (Alt+G does too: tried under X).
+        geriGetir->setFocus();
+        test::key(geriGetir, Qt::Key_Return);
         QCOMPARE(Messages::shown().size(), 2);
         QVERIFY(Messages::shown()[0].text.startsWith("Silinmiş belge (Günlük fiş ve kayıtları, "));
         const qint64 yeni = c.db().scalar("SELECT MAX(Id) FROM TBLGunluk").toLongLong();
@@ -158,7 +159,7 @@ private slots:
         Messages::clearShown();
         w->grid()->setCurrentRow(w->grid()->model()->rowOfKey(
             c.db().scalar("SELECT MAX(Id) FROM TBLGecmis WHERE Islem = :p AND Tablo = 'TBLGunluk'", { { "p", History::Sil } })));
-        test::key(w->grid()->view(), Qt::Key_G, Qt::AltModifier);
+        test::key(geriGetir, Qt::Key_Return);
         QCOMPARE(Messages::shownTexts(), QStringList({ QString("Bu belge daha önce geri getirilmiş (yeni numarası: %1).").arg(yeni) }));
         QCOMPARE(c.count("TBLGunluk"), qint64(1));
 

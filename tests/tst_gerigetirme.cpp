@@ -1,4 +1,5 @@
-// "Geri Getir": each kind of deleted document written again by its own
+// "Geri Getir": each kind of deleted document (and a card payment, which
+// shares the card movements' table with the spendings) written again by its own
 // service, so that the ledger, the instalments and the customers' stored
 // figures are what they were before the deletion; once only; refused, with
 // nothing written, in a locked period and when its customer is gone. The
@@ -120,6 +121,9 @@ struct Fixture {
                                                                        { "Otoyol/Köprü", Money::fromInt(45) } } };
             return { Ledger::Kaynak::AracGider, AracGiderService(db()).kaydet(f) };
         }
+        if (kind == "odeme")
+            return { Ledger::Kaynak::KrediKart,
+                KrediKartService(db()).odemeKaydet({ 0, kart, QDate(2026, 3, 15), "ödeme", Money::fromInt(500) }) };
         KartHarcamasi h;
         h.kartId = kart;
         h.tarih = QDate(2026, 3, 14);
@@ -164,7 +168,7 @@ private slots:
     void eachKindComesBackAsItWas_data()
     {
         QTest::addColumn<QString>("kind");
-        for (const char* k : { "fis", "hareket", "coklu", "aracgider", "kart" })
+        for (const char* k : { "fis", "hareket", "coklu", "aracgider", "kart", "odeme" })
             QTest::newRow(k) << QString(k);
     }
 

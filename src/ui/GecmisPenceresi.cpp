@@ -20,6 +20,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSplitter>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -69,6 +70,16 @@ namespace {
             sql += QStringLiteral(" WHEN '%1' THEN '%2'").arg(stored, shown);
         return sql + QStringLiteral(" ELSE %1 END").arg(column);
     }
+
+    // The stored moment ("2026-12-13T16:01:05Z") as people read it.
+    class ZamanGosterimi : public QStyledItemDelegate {
+    public:
+        using QStyledItemDelegate::QStyledItemDelegate;
+        QString displayText(const QVariant& value, const QLocale&) const override
+        {
+            return value.toString().replace(QLatin1Char('T'), QLatin1Char(' ')).remove(QLatin1Char('Z'));
+        }
+    };
 
     QLabel* etiket(const QString& text, QWidget* buddy, QWidget* parent)
     {
@@ -145,7 +156,7 @@ GecmisPenceresi::GecmisPenceresi(QWidget* parent)
 
     m_grid->setObjectName(QStringLiteral("kayitlar"));
     m_grid->setColumns({ { QStringLiteral("Id"), QStringLiteral("No"), ColumnKind::Int, 70 },
-        { QStringLiteral("Zaman"), QStringLiteral("Zaman (UTC)"), ColumnKind::Text, 150 },
+        { QStringLiteral("Zaman"), QStringLiteral("Zaman (UTC)"), ColumnKind::Text, 140 },
         { QStringLiteral("Kullanici"), QStringLiteral("Kullanıcı"), ColumnKind::Text, 160 },
         { QStringLiteral("Islem"), QStringLiteral("İşlem"), ColumnKind::Text, 95 },
         { QStringLiteral("TabloAdi"), QStringLiteral("Tablo"), ColumnKind::Text, 115 },
@@ -154,6 +165,7 @@ GecmisPenceresi::GecmisPenceresi(QWidget* parent)
         { QStringLiteral("BelgeId"), QStringLiteral("Belge No"), ColumnKind::Int, 75 } });
     m_grid->setEmptyText(DataGrid::VeriYok);
     m_grid->view()->horizontalHeader()->setSectionResizeMode(6, QHeaderView::Stretch);
+    m_grid->view()->setItemDelegateForColumn(1, new ZamanGosterimi(m_grid->view()));
 
     m_baslik->setObjectName(QStringLiteral("ayrintiBasligi"));
     m_ayrinti->setObjectName(QStringLiteral("ayrinti"));
@@ -164,6 +176,7 @@ GecmisPenceresi::GecmisPenceresi(QWidget* parent)
     m_ayrinti->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     m_ayrinti->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
     m_ayrinti->verticalHeader()->hide();
+    m_ayrinti->verticalHeader()->setDefaultSectionSize(m_ayrinti->fontMetrics().height() + 6);
     m_ayrinti->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_ayrinti->setSelectionBehavior(QAbstractItemView::SelectRows);
     auto* alt = new QWidget(this);
@@ -318,10 +331,17 @@ void GecmisPenceresi::secilenDegisti()
         Messages::error(this, e);
         return;
     }
-    m_baslik->setText(QStringLiteral("%1 numaralı geçmiş kaydı: %2, %3 %4. Değişen alanlar ● ile işaretli.")
+    QString ne;
+    if (islem == History::Degistir)
+        ne = QStringLiteral("Değişen alanlar ● ile işaretli.");
+    else if (islem == History::Sil)
+        ne = QStringLiteral("Kayıt silinmeden önceki haliyle.");
+    else if (islem == History::Ekle)
+        ne = QStringLiteral("Kayıt yazıldığı haliyle.");
+    m_baslik->setText(QStringLiteral("%1 numaralı geçmiş kaydı: %2, %3 %4. %5")
                           .arg(row.value(QStringLiteral("Id")).toString(), islem,
                               row.value(QStringLiteral("TabloAdi")).toString(),
-                              row.value(QStringLiteral("KayitId")).toString()));
+                              row.value(QStringLiteral("KayitId")).toString(), ne));
     const QList<History::Field> fields = History::fields(row.value(QStringLiteral("Tablo")).toString(), onceki, sonraki);
     m_ayrinti->setRowCount(int(fields.size()));
     const QBrush vurgu(QColor(255, 236, 179));

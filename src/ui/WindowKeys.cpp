@@ -421,7 +421,9 @@ std::optional<History::Filter> WindowKeys::historySubject() const
     if (m_history)
         return m_history();
     DataGrid* grid = nullptr;
-    for (QWidget* p = QApplication::focusWidget(); p && p != m_window; p = p->parentWidget())
+    QWidget* focus = QApplication::focusWidget();
+    for (QWidget* p = focus && focus->window() == m_window ? focus : nullptr; p && p != m_window;
+         p = p->parentWidget())
         if (auto* g = qobject_cast<DataGrid*>(p); g && History::audited(g->model()->table())) {
             grid = g;
             break;

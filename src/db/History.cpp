@@ -9,6 +9,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSet>
+#include <QSqlRecord>
+#include <cmath>
 #include <algorithm>
 
 namespace savu {
@@ -95,6 +97,148 @@ namespace {
         if (c && c->type == ColumnType::Image)
             return QStringLiteral("(resim)");
         return v.toString();
+    }
+
+    // The recorded state's hash of a row straight from the values the engine
+    // returned, for the baseline and the check that read every row: the
+    // same bytes as rowHash(rowJson(decodeRecord(...))), written without the
+    // decoded map, the date parsing and the JSON objects, which took most of
+    // a million-row baseline's time. A value it is not sure to write as the
+    // JSON writer does gives up, and the row takes the long way.
+    class StoredRowHasher {
+    public:
+        StoredRowHasher(Database& db, const Table& t, const QSqlRecord& record)
+            : m_db(db)
+            , m_table(t)
+        {
+            QJsonObject order;
+            for (const Column& c : t.columns)
+                if (!History::derived(t.name, c.name))
+                    order.insert(c.name, QJsonValue::Null);
+            // In the order the JSON writer puts keys.
+            for (const QString& name : order.keys()) {
+                const Column* c = t.find(name);
+                m_columns.append({ c, record.indexOf(name), QByteArray('"' + name.toUtf8() + "\":") });
+            }
+            m_prefix = t.name.toUtf8() + '\n';
+        }
+
+        std::optional<QByteArray> hash(const QSqlQuery& q) const
+        {
+            QByteArray json = m_prefix;
+            json.reserve(512);
+            json += '{';
+            bool first = true;
+            for (const Field& f : m_columns) {
+                if (!first)
+                    json += ',';
+                first = false;
+                json += f.key;
+                if (f.index < 0) {
+                    json += "null";
+                    continue;
+                }
+                if (!value(*f.column, q.value(f.index), json))
+                    return std::nullopt;
+            }
+            json += '}';
+            return sha256(json).toHex();
+        }
+
+    private:
+        bool value(const Column& c, const QVariant& v, QByteArray& out) const
+        {
+            if (!v.isValid() || v.isNull()) {
+                out += "null";
+                return true;
+            }
+            switch (c.type) {
+            case ColumnType::Identity:
+            case ColumnType::Int:
+                // Decoded as an int, as Database::decode does.
+                out += QByteArray::number(qint64(v.toInt()));
+                return true;
+            case ColumnType::Money:
+            case ColumnType::Decimal: {
+                const Money m = Money::fromVariant(m_db.decode(c, v));
+                out += '"' + moneyText(m.count()).toLatin1() + '"';
+                return true;
+            }
+            case ColumnType::Bit:
+                out += v.toBool() ? "true" : "false";
+                return true;
+            case ColumnType::Text:
+                return text(v.toString(), out);
+            case ColumnType::DateTime: {
+                if (v.metaType().id() == QMetaType::QString) {
+                    // "yyyy-MM-dd 00:00:00", the form nearly every date is
+                    // stored in; other times may meet a clock change.
+                    const QString s = v.toString();
+                    if (s.size() == 19 && s.at(4) == QLatin1Char('-') && s.at(7) == QLatin1Char('-')
+                        && s.at(10) == QLatin1Char(' ') && s.endsWith(QLatin1String("00:00:00"))) {
+                        bool y = false, m = false, d = false;
+                        const QDate date(s.mid(0, 4).toInt(&y), s.mid(5, 2).toInt(&m), s.mid(8, 2).toInt(&d));
+                        if (y && m && d && date.isValid()) {
+                            out += '"' + s.left(10).toLatin1() + "T00:00:00\"";
+                            return true;
+                        }
+                    }
+                }
+                const QJsonValue j = History::toJson(c, m_db.decode(c, v));
+                if (j.isNull()) {
+                    out += "null";
+                    return true;
+                }
+                return j.isString() && text(j.toString(), out);
+            }
+            case ColumnType::Float: {
+                const double d = v.toDouble();
+                if (!std::isfinite(d) || std::abs(d) >= 9007199254740992.0 || (d == 0 && std::signbit(d)))
+                    return false;
+                if (d == std::floor(d))
+                    out += QByteArray::number(qint64(d));
+                else
+                    out += QByteArray::number(d, 'g', QLocale::FloatingPointShortest);
+                return true;
+            }
+            case ColumnType::Image:
+                return false;
+            }
+            return false;
+        }
+
+        // A JSON string as the writer writes it: UTF-8, with only quotes,
+        // backslashes and control characters escaped; anything else unusual
+        // takes the long way.
+        static bool text(const QString& s, QByteArray& out)
+        {
+            for (const QChar ch : s) {
+                const char16_t u = ch.unicode();
+                if (u < 0x20 || u == '"' || u == '\\' || u == 0x7f || ch.isSurrogate())
+                    return false;
+            }
+            out += '"';
+            out += s.toUtf8();
+            out += '"';
+            return true;
+        }
+
+        struct Field {
+            const Column* column;
+            int index;
+            QByteArray key;
+        };
+        Database& m_db;
+        const Table& m_table;
+        QList<Field> m_columns;
+        QByteArray m_prefix;
+    };
+
+    QString storedOrDecodedHash(Database& db, const Table& t, const StoredRowHasher& fast, const QSqlQuery& q)
+    {
+        if (const std::optional<QByteArray> h = fast.hash(q))
+            return QString::fromLatin1(*h);
+        return QString::fromLatin1(History::rowHash(t, History::rowJson(t, db.decodeRecord(t, q.record()))));
     }
 
 } // namespace
@@ -290,10 +434,11 @@ void History::writeBaseline(Database& db, const std::function<void(int, int)>& p
         qint64 count = 0;
         qint64 maxId = 0;
         QSqlQuery q = db.exec(QStringLiteral("SELECT * FROM \"%1\"").arg(t.name));
+        const StoredRowHasher fast(db, t, q.record());
+        const int keyField = q.record().indexOf(key);
         while (Database::nextRow(q)) {
-            const QVariantMap row = db.decodeRecord(t, q.record());
-            const qint64 id = row.value(key).toLongLong();
-            set.add(id, QString::fromLatin1(rowHash(t, rowJson(t, row))));
+            const qint64 id = q.value(keyField).toLongLong();
+            set.add(id, storedOrDecodedHash(db, t, fast, q));
             ++count;
             maxId = std::max(maxId, id);
             bar.row();
@@ -391,10 +536,11 @@ QList<History::Problem> History::verify(Database& db, const std::function<void(i
         qint64 count = 0;
         QSet<qint64> seen;
         QSqlQuery q = db.exec(QStringLiteral("SELECT * FROM \"%1\"").arg(t.name));
+        const StoredRowHasher fast(db, t, q.record());
+        const int keyField = q.record().indexOf(key);
         while (Database::nextRow(q)) {
-            const QVariantMap row = db.decodeRecord(t, q.record());
-            const qint64 id = row.value(key).toLongLong();
-            const QString hash = QString::fromLatin1(rowHash(t, rowJson(t, row)));
+            const qint64 id = q.value(keyField).toLongLong();
+            const QString hash = storedOrDecodedHash(db, t, fast, q);
             bar.row();
             const auto it = recorded.constFind(id);
             if (it == recorded.cend()) {

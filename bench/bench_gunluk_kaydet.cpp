@@ -21,10 +21,21 @@ namespace {
 // to the company's size with it on, on the disk and as the entries' text.
 void historyCost(Database& db, const std::function<void()>& save, QTextStream& out)
 {
+    auto statements = [&db, &save] {
+        const qint64 before = db.statementCount();
+        save();
+        return db.statementCount() - before;
+    };
+    const qint64 with = statements();
     HistoryRecording::setOn(false);
+    const qint64 without = statements();
     const QList<double> off = bench::timesMs(5, save);
     HistoryRecording::setOn(true);
-    bench::result(out, "save-no-history", "Aynı kayıt, değişiklik geçmişi yazılmadan (yalnız karşılaştırma)", off);
+    bench::result(out, "save-no-history",
+        QString("Aynı kayıt, değişiklik geçmişi yazılmadan (yalnız karşılaştırma; %1 komut, geçmişle %2)")
+            .arg(without)
+            .arg(with),
+        off);
 
     constexpr int Saves = 20;
     auto size = [&db]() -> qint64 {

@@ -55,7 +55,7 @@ void historyCost(Database& db, const std::function<void()>& save, QTextStream& o
                                   "+ COALESCE(LENGTH(EskiOzet),0) + COALESCE(LENGTH(SatirOzet),0) + LENGTH(Ozet) + 24) "
                                   "FROM TBLGecmis WHERE Id > :pNo",
                               since)
-                           .toLongLong();
+                            .toLongLong();
     bench::result(out, "save-history-bytes",
         QString("Bir kaydın firmaya eklediği: dosyada (%1 kaydın ortalaması, %2 geçmiş kaydı/kayıt)")
             .arg(Saves)

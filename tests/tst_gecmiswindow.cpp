@@ -23,8 +23,8 @@
 #include <QtTest>
 
 using namespace savu;
-using savu::test::TestCompany;
 using savu::test::child;
+using savu::test::TestCompany;
 
 namespace {
 
@@ -49,7 +49,8 @@ qint64 saveVoucher(Database& db)
 
 QStringList balances(TestCompany& c)
 {
-    return { test::storedFigure(c, "CariBakiye", "C1").toString(2), test::storedFigure(c, "CariBakiye", "C2").toString(2) };
+    return { test::storedFigure(c, "CariBakiye", "C1").toString(2),
+        test::storedFigure(c, "CariBakiye", "C2").toString(2) };
 }
 
 } // namespace
@@ -157,17 +158,19 @@ private slots:
 
         // The same deletion again: refused, saying why, nothing written.
         Messages::clearShown();
-        w->grid()->setCurrentRow(w->grid()->model()->rowOfKey(
-            c.db().scalar("SELECT MAX(Id) FROM TBLGecmis WHERE Islem = :p AND Tablo = 'TBLGunluk'", { { "p", History::Sil } })));
+        w->grid()->setCurrentRow(w->grid()->model()->rowOfKey(c.db().scalar(
+            "SELECT MAX(Id) FROM TBLGecmis WHERE Islem = :p AND Tablo = 'TBLGunluk'", { { "p", History::Sil } })));
         test::key(geriGetir, Qt::Key_Return);
-        QCOMPARE(Messages::shownTexts(), QStringList({ QString("Bu belge daha önce geri getirilmiş (yeni numarası: %1).").arg(yeni) }));
+        QCOMPARE(Messages::shownTexts(),
+            QStringList({ QString("Bu belge daha önce geri getirilmiş (yeni numarası: %1).").arg(yeni) }));
         QCOMPARE(c.count("TBLGunluk"), qint64(1));
 
         // The tamper check from the window: whole, then a ledger amount
         // changed behind the program's back.
         Messages::clearShown();
         child<QPushButton>(w, "dogrula")->click();
-        QVERIFY2(Messages::shownTexts().value(0).startsWith("Doğrulama tamam"), qPrintable(Messages::shownTexts().join('|')));
+        QVERIFY2(Messages::shownTexts().value(0).startsWith("Doğrulama tamam"),
+            qPrintable(Messages::shownTexts().join('|')));
         c.db().exec("UPDATE TBLHesap SET Borc = Borc + 1");
         Messages::clearShown();
         QVERIFY(!GecmisPenceresi::dogrula(w, c.db()));

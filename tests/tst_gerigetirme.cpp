@@ -59,8 +59,9 @@ struct Fixture {
         c.addCustomer("C1", "Anadolu Lojistik");
         c.addCustomer("C2", "Ege Nakliyat");
         c.addCustomer("Y1", "Petrol Ofisi");
-        kart = db().insert("TBLKartBilgisi", { { "KARTADI", "Bonus" }, { "KARTHESAPGUNU", 15 },
-                                                 { "KARTLIMIT", QVariant::fromValue(Money::fromInt(100000)) } });
+        kart = db().insert("TBLKartBilgisi",
+            { { "KARTADI", "Bonus" }, { "KARTHESAPGUNU", 15 },
+                { "KARTLIMIT", QVariant::fromValue(Money::fromInt(100000)) } });
         // Something else in the books, so a restore is seen to add only its own.
         HesapGirisi g = HesapIslemService::yeni(GirisTuru::CariAlacak, QDate(2026, 2, 1));
         g.cariKod = "C1";
@@ -117,8 +118,8 @@ struct Fixture {
             return { "TBLHesap", CokluHesapService(db()).kaydet(f).first() };
         }
         if (kind == "aracgider") {
-            AracGiderFisi f { QDate(2026, 3, 13), "34 ABC 12", "yol", { { "Lastik", Money::fromInt(900) },
-                                                                       { "Otoyol/Köprü", Money::fromInt(45) } } };
+            AracGiderFisi f { QDate(2026, 3, 13), "34 ABC 12", "yol",
+                { { "Lastik", Money::fromInt(900) }, { "Otoyol/Köprü", Money::fromInt(45) } } };
             return { Ledger::Kaynak::AracGider, AracGiderService(db()).kaydet(f) };
         }
         if (kind == "odeme")
@@ -260,7 +261,8 @@ private slots:
             expected = "Harcamanın yapıldığı kredi kartı";
         } else {
             const QString kod = why == "yakit" ? "Y1" : "C2";
-            f.db().remove("TBLCari", f.db().scalar("SELECT Id FROM TBLCari WHERE CariKod = :k", { { "k", kod } }).toLongLong());
+            f.db().remove(
+                "TBLCari", f.db().scalar("SELECT Id FROM TBLCari WHERE CariKod = :k", { { "k", kod } }).toLongLong());
             expected = QString("Belge \"%1\" kodlu cariye işlenmişti; bu cari artık yok.").arg(kod);
         }
         const QStringList before = books(f.db());

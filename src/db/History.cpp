@@ -10,8 +10,8 @@
 #include <QJsonDocument>
 #include <QSet>
 #include <QSqlRecord>
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 
 namespace savu {
 

@@ -83,9 +83,10 @@ QString GeriGetirme::ad(const QString& belgeAdi, qint64 belgeId, const QVariantM
         return QStringLiteral("%1 tarihli kart %2")
             .arg(gun(tarihi(ilk)),
                 Money::fromVariant(ilk.value(QStringLiteral("Alacak"))).isPositive() ? QStringLiteral("ödemesi")
-                                                                                      : QStringLiteral("harcaması"));
+                                                                                     : QStringLiteral("harcaması"));
     if (belgeAdi == Ledger::Kaynak::AracGider)
-        return QStringLiteral("%1 tarihli %2 araç gider fişi").arg(gun(tarihi(ilk)), metin(ilk, QStringLiteral("Plaka")));
+        return QStringLiteral("%1 tarihli %2 araç gider fişi")
+            .arg(gun(tarihi(ilk)), metin(ilk, QStringLiteral("Plaka")));
     if (metin(ilk, QStringLiteral("KaynakAdi")) == Ledger::Kaynak::CokluHesap)
         return QStringLiteral("%1 numaralı hesap hareketi (çoklu hesap fişinin satırı)").arg(belgeId);
     return QStringLiteral("%1 numaralı hesap hareketi").arg(belgeId);
@@ -164,8 +165,7 @@ QString GeriGetirme::engel(const QString& belgeAdi, const Durum& d)
                               "değiştirin.")
             .arg(gun(kilit), gun(tarih));
     for (const QString& kod : cariler(belgeAdi, d.silinen))
-        if (!m_db.scalar(QStringLiteral("SELECT Id FROM TBLCari WHERE CariKod = :pKod"), { { "pKod", kod } })
-                 .isValid())
+        if (!m_db.scalar(QStringLiteral("SELECT Id FROM TBLCari WHERE CariKod = :pKod"), { { "pKod", kod } }).isValid())
             return QStringLiteral("Belge \"%1\" kodlu cariye işlenmişti; bu cari artık yok. Belge geri "
                                   "getirilemez: önce cari kartını yeniden açın.")
                 .arg(kod);
@@ -232,8 +232,8 @@ GeriGetirme::Sonuc GeriGetirme::geriGetir(const QString& belgeAdi, qint64 belgeI
         f.plaka = metin(ilk, QStringLiteral("Plaka"));
         f.aciklama = metin(ilk, QStringLiteral("Aciklama"));
         for (const QVariantMap& r : d.silinen)
-            f.satirlar.append({ metin(r, QStringLiteral("IslemTuru")),
-                Money::fromVariant(r.value(QStringLiteral("Alacak"))) });
+            f.satirlar.append(
+                { metin(r, QStringLiteral("IslemTuru")), Money::fromVariant(r.value(QStringLiteral("Alacak"))) });
         s.belgeId = AracGiderService(m_db).kaydet(f);
         s.belgeAdi = Ledger::Kaynak::AracGider;
     } else if (metin(ilk, QStringLiteral("KaynakAdi")) == Ledger::Kaynak::CokluHesap) {
@@ -260,7 +260,8 @@ GeriGetirme::Sonuc GeriGetirme::geriGetir(const QString& belgeAdi, qint64 belgeI
         g.plaka = metin(ilk, QStringLiteral("Plaka"));
         g.islemTuru = metin(ilk, QStringLiteral("IslemTuru"));
         g.aciklama = ilk.value(QStringLiteral("Aciklama")).toString();
-        g.tutar = Money::fromVariant(ilk.value(g.tanim().borcTarafi ? QStringLiteral("Borc") : QStringLiteral("Alacak")));
+        g.tutar
+            = Money::fromVariant(ilk.value(g.tanim().borcTarafi ? QStringLiteral("Borc") : QStringLiteral("Alacak")));
         s.belgeId = HesapIslemService(m_db).kaydet(g);
         // The columns its dialog does not show (a document number given
         // later, the currency, the VAT) come back as they were; none of
@@ -285,8 +286,8 @@ GeriGetirme::Sonuc GeriGetirme::geriGetir(const QString& belgeAdi, qint64 belgeI
     e.kayitId = s.belgeId;
     e.belgeAdi = belgeAdi;
     e.belgeId = belgeId;
-    e.sonraki = QString::fromUtf8(QJsonDocument(QJsonObject { { QStringLiteral("Yeni Belge"), s.belgeAdi },
-                                                    { QStringLiteral("Yeni Belge No"), s.belgeId } })
+    e.sonraki = QString::fromUtf8(QJsonDocument(
+        QJsonObject { { QStringLiteral("Yeni Belge"), s.belgeAdi }, { QStringLiteral("Yeni Belge No"), s.belgeId } })
                                       .toJson(QJsonDocument::Compact));
     m_db.appendHistory(e);
     tx.commit();

@@ -53,7 +53,8 @@ namespace {
     const QList<QPair<QString, QString>>& belgeler()
     {
         static const QList<QPair<QString, QString>> all = [] {
-            QList<QPair<QString, QString>> b { { Ledger::Kaynak::GunlukHesap, QStringLiteral("Günlük fiş ve kayıtları") },
+            QList<QPair<QString, QString>> b { { Ledger::Kaynak::GunlukHesap,
+                                                   QStringLiteral("Günlük fiş ve kayıtları") },
                 { Ledger::Kaynak::KrediKart, QStringLiteral("Kart harcaması") },
                 { Ledger::Kaynak::AracGider, QStringLiteral("Araç gider fişi") } };
             b += tablolar();
@@ -170,8 +171,7 @@ GecmisPenceresi::GecmisPenceresi(QWidget* parent)
     m_baslik->setObjectName(QStringLiteral("ayrintiBasligi"));
     m_ayrinti->setObjectName(QStringLiteral("ayrinti"));
     m_ayrinti->setColumnCount(3);
-    m_ayrinti->setHorizontalHeaderLabels(
-        { QStringLiteral("Alan"), QStringLiteral("Önce"), QStringLiteral("Sonra") });
+    m_ayrinti->setHorizontalHeaderLabels({ QStringLiteral("Alan"), QStringLiteral("Önce"), QStringLiteral("Sonra") });
     m_ayrinti->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     m_ayrinti->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     m_ayrinti->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
@@ -194,7 +194,8 @@ GecmisPenceresi::GecmisPenceresi(QWidget* parent)
     m_geriGetir->setToolTip(QStringLiteral("Silinmiş belgeyi kendi işlemiyle yeniden yazar."));
     m_geriGetir->setAutoDefault(false);
     m_dogrula->setObjectName(QStringLiteral("dogrula"));
-    m_dogrula->setToolTip(QStringLiteral("Değişiklik geçmişini ve defterleri program dışı değişikliklere karşı denetler."));
+    m_dogrula->setToolTip(
+        QStringLiteral("Değişiklik geçmişini ve defterleri program dışı değişikliklere karşı denetler."));
     m_dogrula->setAutoDefault(false);
     auto* kapat = new QPushButton(QStringLiteral("Kapat"), this);
     kapat->setObjectName(QStringLiteral("kapat"));
@@ -293,10 +294,10 @@ void GecmisPenceresi::listele()
 {
     QVariantMap params;
     const QString where = History::where(filter(), params);
-    m_grid->setQuery(QStringLiteral("SELECT Id, Zaman, Kullanici, Islem, Tablo, %1 AS TabloAdi, KayitId, BelgeAdi, "
-                                    "%2 AS Belge, BelgeId FROM TBLGecmis")
-                             .arg(adlari(QStringLiteral("Tablo"), tablolar()),
-                                 adlari(QStringLiteral("BelgeAdi"), belgeler()))
+    m_grid->setQuery(
+        QStringLiteral("SELECT Id, Zaman, Kullanici, Islem, Tablo, %1 AS TabloAdi, KayitId, BelgeAdi, "
+                       "%2 AS Belge, BelgeId FROM TBLGecmis")
+                .arg(adlari(QStringLiteral("Tablo"), tablolar()), adlari(QStringLiteral("BelgeAdi"), belgeler()))
             + where,
         params, QStringLiteral("Id DESC"));
     try {
@@ -338,11 +339,12 @@ void GecmisPenceresi::secilenDegisti()
         ne = QStringLiteral("Kayıt silinmeden önceki haliyle.");
     else if (islem == History::Ekle)
         ne = QStringLiteral("Kayıt yazıldığı haliyle.");
-    m_baslik->setText(QStringLiteral("%1 numaralı geçmiş kaydı: %2, %3 %4. %5")
-                          .arg(row.value(QStringLiteral("Id")).toString(), islem,
-                              row.value(QStringLiteral("TabloAdi")).toString(),
-                              row.value(QStringLiteral("KayitId")).toString(), ne));
-    const QList<History::Field> fields = History::fields(row.value(QStringLiteral("Tablo")).toString(), onceki, sonraki);
+    m_baslik->setText(
+        QStringLiteral("%1 numaralı geçmiş kaydı: %2, %3 %4. %5")
+            .arg(row.value(QStringLiteral("Id")).toString(), islem, row.value(QStringLiteral("TabloAdi")).toString(),
+                row.value(QStringLiteral("KayitId")).toString(), ne));
+    const QList<History::Field> fields
+        = History::fields(row.value(QStringLiteral("Tablo")).toString(), onceki, sonraki);
     m_ayrinti->setRowCount(int(fields.size()));
     const QBrush vurgu(QColor(255, 236, 179));
     for (int i = 0; i < fields.size(); ++i) {
@@ -418,8 +420,8 @@ bool GecmisPenceresi::dogrula(QWidget* parent, Database& db)
         return false;
     }
     if (problems.isEmpty()) {
-        Messages::notice(parent,
-            QStringLiteral("Doğrulama tamam: değişiklik geçmişi bütün, her kayıt programın son yazdığı gibi."));
+        Messages::notice(
+            parent, QStringLiteral("Doğrulama tamam: değişiklik geçmişi bütün, her kayıt programın son yazdığı gibi."));
         return true;
     }
     constexpr int Shown = 25;

@@ -422,8 +422,7 @@ std::optional<History::Filter> WindowKeys::historySubject() const
         return m_history();
     DataGrid* grid = nullptr;
     QWidget* focus = QApplication::focusWidget();
-    for (QWidget* p = focus && focus->window() == m_window ? focus : nullptr; p && p != m_window;
-         p = p->parentWidget())
+    for (QWidget* p = focus && focus->window() == m_window ? focus : nullptr; p && p != m_window; p = p->parentWidget())
         if (auto* g = qobject_cast<DataGrid*>(p); g && History::audited(g->model()->table())) {
             grid = g;
             break;

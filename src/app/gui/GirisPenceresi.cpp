@@ -2,9 +2,9 @@
 
 #include "app/gui/MarqueeLabel.h"
 #include "app/gui/PasswordStore.h"
-#include "db/StartingCompany.h"
 #include "db/ErrorLog.h"
 #include "db/OpenProgress.h"
+#include "db/StartingCompany.h"
 #include "ui/Messages.h"
 #include "ui/SharedLists.h"
 #include "ui/WaitCursor.h"

@@ -5,6 +5,7 @@
 // the end, so the company can be reused.
 // Usage: bench_gunluk_kaydet [ledger rows, default 1000000] [company file or server connection text to reuse]
 #include "BenchCompany.h"
+#include "db/HistoryRecording.h"
 #include "trips/GunlukFisService.h"
 
 #include <QCoreApplication>
@@ -12,6 +13,59 @@
 #include <QTemporaryDir>
 
 using namespace savu;
+
+namespace {
+
+// The change history's share of a save: the same save with the recording
+// off (measured only; the program never turns it off), and what a save adds
+// to the company's size with it on, on the disk and as the entries' text.
+void historyCost(Database& db, const std::function<void()>& save, QTextStream& out)
+{
+    auto statements = [&db, &save] {
+        const qint64 before = db.statementCount();
+        save();
+        return db.statementCount() - before;
+    };
+    const qint64 with = statements();
+    HistoryRecording::setOn(false);
+    const qint64 without = statements();
+    const QList<double> off = bench::timesMs(5, save);
+    HistoryRecording::setOn(true);
+    bench::result(out, "save-no-history",
+        QString("Aynı kayıt, değişiklik geçmişi yazılmadan (yalnız karşılaştırma; %1 komut, geçmişle %2)")
+            .arg(without)
+            .arg(with),
+        off);
+
+    constexpr int Saves = 20;
+    auto size = [&db]() -> qint64 {
+        if (db.dialect().isServer())
+            return db.scalar("SELECT pg_database_size(current_database())").toLongLong();
+        return db.scalar("PRAGMA page_count").toLongLong() * db.scalar("PRAGMA page_size").toLongLong();
+    };
+    const qint64 lastEntry = db.scalar("SELECT COALESCE(MAX(Id),0) FROM TBLGecmis").toLongLong();
+    const qint64 before = size();
+    for (int i = 0; i < Saves; ++i)
+        save();
+    const qint64 after = size();
+    const QVariantMap since { { "pNo", lastEntry } };
+    const qint64 entries = db.scalar("SELECT COUNT(*) FROM TBLGecmis WHERE Id > :pNo", since).toLongLong();
+    const qint64 text = db.scalar("SELECT SUM(LENGTH(Zaman) + LENGTH(Kullanici) + LENGTH(Islem) + LENGTH(Tablo) "
+                                  "+ LENGTH(BelgeAdi) + COALESCE(LENGTH(Onceki),0) + COALESCE(LENGTH(Sonraki),0) "
+                                  "+ COALESCE(LENGTH(EskiOzet),0) + COALESCE(LENGTH(SatirOzet),0) + LENGTH(Ozet) + 24) "
+                                  "FROM TBLGecmis WHERE Id > :pNo",
+                              since)
+                            .toLongLong();
+    bench::result(out, "save-history-bytes",
+        QString("Bir kaydın firmaya eklediği: dosyada (%1 kaydın ortalaması, %2 geçmiş kaydı/kayıt)")
+            .arg(Saves)
+            .arg(entries / Saves),
+        { double(after - before) / Saves }, "B");
+    bench::result(out, "save-history-text", "Bir kaydın geçmiş kayıtlarının kendi uzunluğu (metin ve sayılar)",
+        { double(text) / Saves }, "B");
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -64,6 +118,7 @@ int main(int argc, char** argv)
     const QList<double> times = bench::timesMs(5, save);
     bench::result(out, "save", QString("Onaylı on bacaklı fişin kaydı (%1 komut)").arg(statements), times);
     out << "first save (new voucher): " << first.first() << " ms\n";
+    historyCost(db, save, out);
 
     const QString nosync = QStringLiteral("Aynı kayıt, diske yazılması beklenmeden (yalnız karşılaştırma)");
     if (db.dialect().isServer()) {

@@ -7,6 +7,7 @@
 #include "accounts/BankaHareketService.h"
 #include "accounts/CariIban.h"
 #include "accounts/CariKartlari.h"
+#include "db/FirmaAyarlari.h"
 #include "db/LedgerTerms.h"
 #include "support/SheetFixture.h"
 #include "support/TestCompany.h"
@@ -257,6 +258,33 @@ private slots:
         QCOMPARE(c.count("TBLBankaHareket"), 0);
         QCOMPARE(c.count("TBLCTanim", "CariIslem IN ('EFT','Havale')"), 0);
         QCOMPARE(alacak(c, "100"), Money());
+    }
+
+    void aLockedPeriodRefusesTheWholeImport()
+    {
+        TestCompany c;
+        fixture(c);
+        // The lock covers the first two lines only; the import is one
+        // transaction, so none of the lines is posted.
+        FirmaAyarlari(c.db()).setKilitliDonemSonu(QDate(2026, 3, 3));
+        const qint64 entries = c.count("TBLGecmis");
+        BankaHareketService s(c.db());
+        BankaOnizlemesi o = s.onizle(BankaHareketService::camtOku(camt(firstEntries())));
+        try {
+            s.kaydet(o);
+            QFAIL("posted into a locked period");
+        } catch (const AppError& e) {
+            QVERIFY2(e.message().contains("Dönem kilitli: 03.03.2026 tarihine kadar"), qPrintable(e.message()));
+        }
+        QCOMPARE(c.count("TBLHesap"), 0);
+        QCOMPARE(c.count("TBLBankaHareket"), 0);
+        QCOMPARE(c.count("TBLCTanim", "CariIslem IN ('EFT','Havale')"), 0);
+        QCOMPARE(c.count("TBLGecmis"), entries);
+        QCOMPARE(alacak(c, "100"), Money());
+
+        // The lock moved back: the same statement goes in whole.
+        FirmaAyarlari(c.db()).setKilitliDonemSonu(QDate(2026, 3, 1));
+        QCOMPARE(s.kaydet(s.onizle(BankaHareketService::camtOku(camt(firstEntries())))).kaydedilen, 3);
     }
 
     void commandLine()

@@ -7,6 +7,7 @@
 #include "db/AppError.h"
 #include "db/FirmaAyarlari.h"
 #include "db/History.h"
+#include "db/HistoryRecording.h"
 #include "db/LedgerService.h"
 #include "support/Cli.h"
 #include "support/TestCompany.h"
@@ -234,6 +235,58 @@ private slots:
         // Changed by the program, it is covered by its entries from then on.
         db.update("TBLHesap", 2, { { "Borc", QVariant::fromValue(Money::fromCount(30000)) } });
         db.remove("TBLHesap", 1);
+        QCOMPARE(problemTexts(db), QStringList());
+    }
+
+    // The check reads every row's hash from the engine's values directly;
+    // what the program recorded was hashed from the decoded row. Awkward
+    // values must come out the same both ways, or sound books would show
+    // as changed: written by the program and checked, and read into a
+    // baseline and then changed by the program.
+    void awkwardValuesHashAlikeBothWays()
+    {
+        const QStringList texts { "tırnak \" ve \\ ters bölü", "satır\nsonu\tsekme", "ŞĞÜÖÇİ ıüğ €", "😀 yüz",
+            QString(QChar(0x7f)), "", "  boşluklu  " };
+        const QList<double> numbers { 0.1, 1e21, -2.5, 3.0, 0.0, 123456.789, 1.0 / 3 };
+        const QList<QDateTime> moments { QDateTime(QDate(2026, 3, 5), QTime(0, 0)),
+            QDateTime(QDate(2015, 3, 29), QTime(3, 30)), QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59)) };
+        auto write = [&](Database& db, bool raw) {
+            for (int i = 0; i < texts.size(); ++i) {
+                const QVariantMap row { { "Tarih", moments[i % moments.size()] }, { "CariKod", "C" + texts[i] },
+                    { "Aciklama", texts[i] }, { "Fiyat", numbers[i % numbers.size()] },
+                    { "Miktar", i % 2 ? QVariant(QMetaType::fromType<double>()) : QVariant(numbers[i]) },
+                    { "Borc", QVariant::fromValue(Money::fromCount(i * 12345)) }, { "KdvOran", i } };
+                if (raw) {
+                    HistoryRecording::setOn(false);
+                    db.insert("TBLHesap", row);
+                    HistoryRecording::setOn(true);
+                } else {
+                    db.insert("TBLHesap", row);
+                }
+            }
+        };
+        {
+            TestCompany c;
+            write(c.db(), false);
+            QCOMPARE(problemTexts(c.db()), QStringList());
+        }
+        TestCompany c;
+        {
+            Database& db = c.db();
+            write(db, true);
+            raw(db, "DROP TABLE TBLGecmis");
+            raw(db, "DELETE FROM TBLSurum");
+            raw(db, "INSERT INTO TBLSurum (Surum) VALUES (4)");
+        }
+        Database db("history-awkward");
+        db.open(c.settings());
+        QCOMPARE(problemTexts(db), QStringList());
+        QSqlQuery q = db.exec("SELECT Id FROM TBLHesap");
+        QList<qint64> ids;
+        while (Database::nextRow(q))
+            ids << q.value(0).toLongLong();
+        for (qint64 id : ids)
+            db.update("TBLHesap", id, { { "BelgeNo", "B" } });
         QCOMPARE(problemTexts(db), QStringList());
     }
 

@@ -9,6 +9,7 @@
 #include "db/StartingCompany.h"
 #include "docnumbers/gui/DocNumberWindows.h"
 #include "reports/gui/AylikRaporlari.h"
+#include "reports/gui/GecmisPencereleri.h"
 #include "reports/gui/GenelBakisPencereleri.h"
 #include "reports/gui/HesapRaporuWindows.h"
 #include "stock/gui/StockWindows.h"
@@ -54,6 +55,7 @@ void registerEveryWindow()
     registerStockWindows();
     registerCardsWindows();
     registerDocNumberWindows();
+    registerGecmis();
 }
 
 QStringList everyWindow()

@@ -15,6 +15,7 @@
 #include "db/Database.h"
 #include "docnumbers/gui/DocNumberWindows.h"
 #include "reports/gui/AylikRaporlari.h"
+#include "reports/gui/GecmisPencereleri.h"
 #include "reports/gui/GenelBakisPencereleri.h"
 #include "reports/gui/HesapRaporuWindows.h"
 #include "reports/gui/ReportWindows.h"
@@ -100,6 +101,7 @@ int main(int argc, char** argv)
         registerStockWindows(); // StokKart1, StokBul1, StkFiyat1
         registerCardsWindows(); // KrediKartForm1, KartHar1, KartOdeme1
         registerDocNumberWindows(); // FaturaNo1
+        registerGecmis(); // Gecmis1, with "Geri Getir"
         // Last: the day's safety copy starts once everything else is open.
         SafetyCopies::registerAfterConnectStep(menu);
         // ---------------------------------------------------------------------

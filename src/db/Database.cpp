@@ -1,6 +1,8 @@
 #include "db/Database.h"
 
 #include "db/FirmaAyarlari.h"
+#include "db/HistoryRecording.h"
+#include "db/OpenProgress.h"
 #include "db/PrivateFiles.h"
 
 #include <QCoreApplication>
@@ -349,7 +351,15 @@ void Database::upgrade(int fromVersion)
         // they are now; a second program upgrading at the same moment waits
         // for this transaction and then finds the baseline written.
         if (fromVersion < Schema::GecmisSurumu && !scalar(QStringLiteral("SELECT 1 FROM TBLGecmis LIMIT 1")).isValid())
-            History::writeBaseline(*this);
+        {
+            std::function<void(int, int)> progress;
+            if (OpenProgress::listened())
+                progress = [](int done, int total) {
+                    OpenProgress::report(
+                        QStringLiteral("Değişiklik geçmişi başlatılıyor: kayıtların özeti çıkarılıyor…"), done, total);
+                };
+            History::writeBaseline(*this, progress);
+        }
         tx.commit();
     } catch (const AppError& e) {
         throw AppError(QStringLiteral("Firma veri tabanı programın bu sürümüne uyarlanamadı."), e.fullText());
@@ -997,7 +1007,7 @@ qint64 Database::insert(const QString& tableName, const QVariantMap& values)
 {
     refuseWhenReadOnly();
     const Table& t = Schema::table(tableName);
-    const bool audited = History::audited(t.name);
+    const bool audited = History::audited(t.name) && HistoryRecording::on();
     QStringList cols, marks;
     QVariantMap params;
     QVariantMap after; // the row as it will be stored, for the history
@@ -1049,7 +1059,7 @@ void Database::update(const QString& tableName, qint64 id, const QVariantMap& va
         throw AppError(QStringLiteral("%1 tablosunun anahtarı yok.").arg(t.name));
     if (values.isEmpty())
         return;
-    const bool audited = History::audited(t.name);
+    const bool audited = History::audited(t.name) && HistoryRecording::on();
     QStringList sets;
     QVariantMap params;
     QVariantMap changes;
@@ -1094,7 +1104,7 @@ void Database::remove(const QString& tableName, qint64 id)
     if (!key)
         throw AppError(QStringLiteral("%1 tablosunun anahtarı yok.").arg(t.name));
     const QString sql = QStringLiteral("DELETE FROM \"%1\" WHERE \"%2\"=:id").arg(t.name, key->name);
-    if (!History::audited(t.name)) {
+    if (!History::audited(t.name) || !HistoryRecording::on()) {
         exec(sql, {{"id", id}});
         return;
     }
@@ -1116,7 +1126,7 @@ int Database::removeWhere(const QString& tableName, const QString& where, const 
     refuseWhenReadOnly();
     const Table& t = Schema::table(tableName);
     const Column* key = t.identity();
-    if (!key || !History::audited(t.name)) {
+    if (!key || !History::audited(t.name) || !HistoryRecording::on()) {
         QSqlQuery q = exec(QStringLiteral("DELETE FROM \"%1\" WHERE %2").arg(t.name, where), params);
         return q.numRowsAffected();
     }

@@ -9,6 +9,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSet>
+#include <QSqlRecord>
+#include <algorithm>
+#include <cmath>
 
 namespace savu {
 
@@ -94,6 +97,148 @@ namespace {
         if (c && c->type == ColumnType::Image)
             return QStringLiteral("(resim)");
         return v.toString();
+    }
+
+    // The recorded state's hash of a row straight from the values the engine
+    // returned, for the baseline and the check that read every row: the
+    // same bytes as rowHash(rowJson(decodeRecord(...))), written without the
+    // decoded map, the date parsing and the JSON objects, which took most of
+    // a million-row baseline's time. A value it is not sure to write as the
+    // JSON writer does gives up, and the row takes the long way.
+    class StoredRowHasher {
+    public:
+        StoredRowHasher(Database& db, const Table& t, const QSqlRecord& record)
+            : m_db(db)
+            , m_table(t)
+        {
+            QJsonObject order;
+            for (const Column& c : t.columns)
+                if (!History::derived(t.name, c.name))
+                    order.insert(c.name, QJsonValue::Null);
+            // In the order the JSON writer puts keys.
+            for (const QString& name : order.keys()) {
+                const Column* c = t.find(name);
+                m_columns.append({ c, record.indexOf(name), QByteArray('"' + name.toUtf8() + "\":") });
+            }
+            m_prefix = t.name.toUtf8() + '\n';
+        }
+
+        std::optional<QByteArray> hash(const QSqlQuery& q) const
+        {
+            QByteArray json = m_prefix;
+            json.reserve(512);
+            json += '{';
+            bool first = true;
+            for (const Field& f : m_columns) {
+                if (!first)
+                    json += ',';
+                first = false;
+                json += f.key;
+                if (f.index < 0) {
+                    json += "null";
+                    continue;
+                }
+                if (!value(*f.column, q.value(f.index), json))
+                    return std::nullopt;
+            }
+            json += '}';
+            return sha256(json).toHex();
+        }
+
+    private:
+        bool value(const Column& c, const QVariant& v, QByteArray& out) const
+        {
+            if (!v.isValid() || v.isNull()) {
+                out += "null";
+                return true;
+            }
+            switch (c.type) {
+            case ColumnType::Identity:
+            case ColumnType::Int:
+                // Decoded as an int, as Database::decode does.
+                out += QByteArray::number(qint64(v.toInt()));
+                return true;
+            case ColumnType::Money:
+            case ColumnType::Decimal: {
+                const Money m = Money::fromVariant(m_db.decode(c, v));
+                out += '"' + moneyText(m.count()).toLatin1() + '"';
+                return true;
+            }
+            case ColumnType::Bit:
+                out += v.toBool() ? "true" : "false";
+                return true;
+            case ColumnType::Text:
+                return text(v.toString(), out);
+            case ColumnType::DateTime: {
+                if (v.metaType().id() == QMetaType::QString) {
+                    // "yyyy-MM-dd 00:00:00", the form nearly every date is
+                    // stored in; other times may meet a clock change.
+                    const QString s = v.toString();
+                    if (s.size() == 19 && s.at(4) == QLatin1Char('-') && s.at(7) == QLatin1Char('-')
+                        && s.at(10) == QLatin1Char(' ') && s.endsWith(QLatin1String("00:00:00"))) {
+                        bool y = false, m = false, d = false;
+                        const QDate date(s.mid(0, 4).toInt(&y), s.mid(5, 2).toInt(&m), s.mid(8, 2).toInt(&d));
+                        if (y && m && d && date.isValid()) {
+                            out += '"' + s.left(10).toLatin1() + "T00:00:00\"";
+                            return true;
+                        }
+                    }
+                }
+                const QJsonValue j = History::toJson(c, m_db.decode(c, v));
+                if (j.isNull()) {
+                    out += "null";
+                    return true;
+                }
+                return j.isString() && text(j.toString(), out);
+            }
+            case ColumnType::Float: {
+                const double d = v.toDouble();
+                if (!std::isfinite(d) || std::abs(d) >= 9007199254740992.0 || (d == 0 && std::signbit(d)))
+                    return false;
+                if (d == std::floor(d))
+                    out += QByteArray::number(qint64(d));
+                else
+                    out += QByteArray::number(d, 'g', QLocale::FloatingPointShortest);
+                return true;
+            }
+            case ColumnType::Image:
+                return false;
+            }
+            return false;
+        }
+
+        // A JSON string as the writer writes it: UTF-8, with only quotes,
+        // backslashes and control characters escaped; anything else unusual
+        // takes the long way.
+        static bool text(const QString& s, QByteArray& out)
+        {
+            for (const QChar ch : s) {
+                const char16_t u = ch.unicode();
+                if (u < 0x20 || u == '"' || u == '\\' || u == 0x7f || ch.isSurrogate())
+                    return false;
+            }
+            out += '"';
+            out += s.toUtf8();
+            out += '"';
+            return true;
+        }
+
+        struct Field {
+            const Column* column;
+            int index;
+            QByteArray key;
+        };
+        Database& m_db;
+        const Table& m_table;
+        QList<Field> m_columns;
+        QByteArray m_prefix;
+    };
+
+    QString storedOrDecodedHash(Database& db, const Table& t, const StoredRowHasher& fast, const QSqlQuery& q)
+    {
+        if (const std::optional<QByteArray> h = fast.hash(q))
+            return QString::fromLatin1(*h);
+        return QString::fromLatin1(History::rowHash(t, History::rowJson(t, db.decodeRecord(t, q.record()))));
     }
 
 } // namespace
@@ -229,9 +374,59 @@ QString History::chainHash(const QString& previous, const Entry& e)
     return QString::fromLatin1(sha256(parts.join(QChar(0x1f)).toUtf8()).toHex());
 }
 
+namespace {
+
+    // Rows read between two reports of progress: often enough for a bar to
+    // move smoothly, seldom enough to cost nothing.
+    constexpr int ProgressStep = 4096;
+
+    qint64 rowsOf(Database& db, const QString& table)
+    {
+        return db.scalar(QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(table)).toLongLong();
+    }
+
+    // Counts rows read against a total known beforehand.
+    class Progress {
+    public:
+        Progress(const std::function<void(int, int)>& report, qint64 total)
+            : m_report(report)
+            , m_total(std::max<qint64>(total, 1))
+        {
+            if (m_report)
+                m_report(0, int(m_total));
+        }
+        void row()
+        {
+            if (++m_done % ProgressStep == 0)
+                send();
+        }
+        void send()
+        {
+            if (m_report)
+                m_report(int(std::min(m_done, m_total)), int(m_total));
+        }
+        void finish()
+        {
+            m_done = m_total;
+            send();
+        }
+
+    private:
+        const std::function<void(int, int)>& m_report;
+        qint64 m_total;
+        qint64 m_done = 0;
+    };
+
+} // namespace
+
 void History::writeBaseline(Database& db, const std::function<void(int, int)>& progress)
 {
     const QStringList& tables = auditedTables();
+    qint64 total = 0;
+    if (progress)
+        for (const QString& t : tables)
+            total += rowsOf(db, t);
+    Progress bar(progress, total);
     for (int i = 0; i < tables.size(); ++i) {
         const Table& t = Schema::table(tables[i]);
         const QString key = t.identity()->name;
@@ -239,12 +434,14 @@ void History::writeBaseline(Database& db, const std::function<void(int, int)>& p
         qint64 count = 0;
         qint64 maxId = 0;
         QSqlQuery q = db.exec(QStringLiteral("SELECT * FROM \"%1\"").arg(t.name));
+        const StoredRowHasher fast(db, t, q.record());
+        const int keyField = q.record().indexOf(key);
         while (Database::nextRow(q)) {
-            const QVariantMap row = db.decodeRecord(t, q.record());
-            const qint64 id = row.value(key).toLongLong();
-            set.add(id, QString::fromLatin1(rowHash(t, rowJson(t, row))));
+            const qint64 id = q.value(keyField).toLongLong();
+            set.add(id, storedOrDecodedHash(db, t, fast, q));
             ++count;
             maxId = std::max(maxId, id);
+            bar.row();
         }
         Entry e;
         e.islem = Baslangic;
@@ -255,9 +452,9 @@ void History::writeBaseline(Database& db, const std::function<void(int, int)>& p
                 { QStringLiteral("ozet"),
                     set.hex() } }).toJson(QJsonDocument::Compact));
         db.appendHistory(e);
-        if (progress)
-            progress(i + 1, int(tables.size()));
+        bar.send();
     }
+    bar.finish();
 }
 
 QList<History::Problem> History::verify(Database& db, const std::function<void(int, int)>& progress)
@@ -276,7 +473,13 @@ QList<History::Problem> History::verify(Database& db, const std::function<void(i
     QHash<QString, QHash<qint64, State>> states;
     QHash<QString, Baseline> baselines;
 
-    const int steps = int(auditedTables().size()) + 1;
+    qint64 total = 0;
+    if (progress) {
+        total = rowsOf(db, Tablo);
+        for (const QString& t : auditedTables())
+            total += rowsOf(db, t);
+    }
+    Progress bar(progress, total);
     {
         QString previous;
         QSqlQuery q = db.exec(QStringLiteral("SELECT Id,Zaman,Kullanici,Islem,Tablo,KayitId,BelgeAdi,BelgeId,Onceki,"
@@ -296,6 +499,7 @@ QList<History::Problem> History::verify(Database& db, const std::function<void(i
             e.eskiOzet = q.value(10).toString();
             e.satirOzet = q.value(11).toString();
             e.ozet = q.value(12).toString();
+            bar.row();
             if (chainHash(previous, e) != e.ozet)
                 problems << Problem { Tablo, no,
                     QStringLiteral("%1 numaralı geçmiş kaydı program dışında değiştirilmiş ya da "
@@ -309,6 +513,10 @@ QList<History::Problem> History::verify(Database& db, const std::function<void(i
                 states[e.tablo].clear();
                 continue;
             }
+            // An entry that changes no row by itself (a deleted document
+            // brought back: its new rows have entries of their own).
+            if (e.islem != Ekle && e.islem != Degistir && e.islem != Sil)
+                continue;
             State& s = states[e.tablo][e.kayitId];
             if (s.first.isEmpty()) {
                 s.first = e.islem;
@@ -317,10 +525,8 @@ QList<History::Problem> History::verify(Database& db, const std::function<void(i
             s.last = e.satirOzet;
         }
     }
-    if (progress)
-        progress(1, steps);
+    bar.send();
 
-    int step = 1;
     for (const QString& name : auditedTables()) {
         const Table& t = Schema::table(name);
         const QString key = t.identity()->name;
@@ -330,10 +536,12 @@ QList<History::Problem> History::verify(Database& db, const std::function<void(i
         qint64 count = 0;
         QSet<qint64> seen;
         QSqlQuery q = db.exec(QStringLiteral("SELECT * FROM \"%1\"").arg(t.name));
+        const StoredRowHasher fast(db, t, q.record());
+        const int keyField = q.record().indexOf(key);
         while (Database::nextRow(q)) {
-            const QVariantMap row = db.decodeRecord(t, q.record());
-            const qint64 id = row.value(key).toLongLong();
-            const QString hash = QString::fromLatin1(rowHash(t, rowJson(t, row)));
+            const qint64 id = q.value(keyField).toLongLong();
+            const QString hash = storedOrDecodedHash(db, t, fast, q);
+            bar.row();
             const auto it = recorded.constFind(id);
             if (it == recorded.cend()) {
                 if (id > base.maxId) {
@@ -378,9 +586,9 @@ QList<History::Problem> History::verify(Database& db, const std::function<void(i
                     .arg(name)
                     .arg(base.count)
                     .arg(count) };
-        if (progress)
-            progress(++step, steps);
+        bar.send();
     }
+    bar.finish();
     return problems;
 }
 

@@ -2,6 +2,7 @@
 
 #include "ui/DataGrid.h"
 #include "ui/DateBox.h"
+#include "ui/GecmisPenceresi.h"
 #include "ui/Messages.h"
 #include "ui/SqlPagedModel.h"
 
@@ -282,6 +283,8 @@ QString WindowKeys::keysText() const
             parts << QStringLiteral("%1 %2").arg(keyName(c), caption);
         }
     }
+    if (m_historyButton)
+        parts << QStringLiteral("Ctrl+H Geçmiş");
     parts << QStringLiteral("Esc Kapat");
     return parts.join(QStringLiteral("  ·  "));
 }
@@ -363,6 +366,19 @@ void WindowKeys::addFootLine()
         kapat->setFocusPolicy(Qt::NoFocus);
         row->addWidget(kapat);
         give(Kapat, kapat);
+    }
+    if (GecmisPenceresi::available() && (m_history || historySubject())) {
+        auto* gecmis = new QPushButton(QStringLiteral("Geçmiş"), line);
+        gecmis->setObjectName(QStringLiteral("gecmisButonu"));
+        gecmis->setAutoDefault(false);
+        gecmis->setFocusPolicy(Qt::NoFocus);
+        gecmis->setToolTip(QStringLiteral("Geçmiş (Ctrl+H)"));
+        row->addWidget(gecmis);
+        connect(gecmis, &QPushButton::clicked, this, &WindowKeys::openHistory);
+        m_historyButton = gecmis;
+        // Beside the window's own "Kapat", or before the foot line's.
+        if (QAbstractButton* kapat = m_buttons.value(Kapat); kapat && kapat->parentWidget() == line)
+            row->insertWidget(row->indexOf(kapat), gecmis);
     }
     m_status->setText(keysText());
 
@@ -529,6 +545,10 @@ std::function<void()> WindowKeys::actionFor(QWidget* target, const QKeyEvent* k)
     switch (k->key()) {
     case Qt::Key_Insert:
         return mods == Qt::NoModifier ? press(Yeni) : nullptr;
+    case Qt::Key_H:
+        if (mods != Qt::ControlModifier || !m_historyButton)
+            return {};
+        return [this] { openHistory(); };
     case Qt::Key_F2:
         return mods == Qt::NoModifier ? press(Kaydet) : nullptr;
     case Qt::Key_Escape:
@@ -571,6 +591,57 @@ std::function<void()> WindowKeys::actionFor(QWidget* target, const QKeyEvent* k)
     default:
         return {};
     }
+}
+
+std::optional<History::Filter> WindowKeys::historySubject() const
+{
+    if (m_history)
+        return m_history();
+    DataGrid* grid = nullptr;
+    QWidget* focus = QApplication::focusWidget();
+    for (QWidget* p = focus && focus->window() == m_window ? focus : nullptr; p && p != m_window; p = p->parentWidget())
+        if (auto* g = qobject_cast<DataGrid*>(p); g && History::audited(g->model()->table())) {
+            grid = g;
+            break;
+        }
+    if (!grid)
+        for (DataGrid* g : m_window->findChildren<DataGrid*>())
+            if (History::audited(g->model()->table()) && g->window() == m_window) {
+                grid = g;
+                break;
+            }
+    if (!grid)
+        return std::nullopt;
+    History::Filter f;
+    f.table = Schema::table(grid->model()->table()).name;
+    const qint64 id = grid->currentRow() >= 0 ? grid->currentKey().toLongLong() : 0;
+    if (id == 0)
+        return f; // the table's whole history
+    // The row's document: a voucher's posting shows the voucher's history.
+    try {
+        const QVariantMap row = grid->model()->database().fetch(f.table, id);
+        if (!row.isEmpty()) {
+            const Table& t = Schema::table(f.table);
+            const auto document = History::documentOf(t, id, History::rowJson(t, row));
+            f.table.clear();
+            f.document = document.first;
+            f.id = document.second;
+            return f;
+        }
+    } catch (const AppError&) {
+        // Shown as the row alone.
+    }
+    f.id = id;
+    return f;
+}
+
+bool WindowKeys::openHistory()
+{
+    const std::optional<History::Filter> f = historySubject();
+    // A document not saved yet has no history.
+    if (!f || (m_history && f->id == 0))
+        return false;
+    return GecmisPenceresi::ac(*f);
 }
 
 bool WindowKeys::eventFilter(QObject* watched, QEvent* event)

@@ -3,6 +3,7 @@
 //   Insert  new            Enter   open / edit (in a list)
 //   Delete  delete (asks)  F2      save
 //   Escape  close; when something typed is not saved yet, it asks first
+//   Ctrl+H  the history of the current row or document ("Geçmiş")
 //
 // A window hands its buttons over by command (give()); each button's tooltip
 // then names its key, and a line at the foot of the window lists the keys of
@@ -15,11 +16,17 @@
 // it needs no key press and leaves the focus where the user was. Its "Kapat"
 // button closes the window where the window has no "Kapat" of its own.
 //
+// A window whose list shows rows of a table the history records (or that
+// names its open document with setHistory()) gets a "Geçmiş" button in its
+// foot line, and Ctrl+H: the history window opens on that row's document.
+//
 // The keys are caught by one application-wide filter, so editors a window
 // makes later (grid cells, lines of a sheet) follow the convention too; keys
 // inside a popup (a drop-down, a calendar, a completer) or a cell being
 // edited stay theirs.
 #pragma once
+
+#include "db/History.h"
 
 #include <QAbstractButton>
 #include <QHash>
@@ -27,6 +34,7 @@
 #include <QPointer>
 #include <QSet>
 #include <functional>
+#include <optional>
 
 class QKeyEvent;
 class QLabel;
@@ -67,6 +75,15 @@ public:
     void setUnsaved(std::function<bool()> unsaved) { m_unsaved = std::move(unsaved); }
     // A window whose Escape does more than close (it asks in its own words).
     void setEscape(std::function<void()> escape) { m_escape = std::move(escape); }
+    // A window that shows one document rather than a list row names it for
+    // "Geçmiş" (an empty filter: nothing saved yet).
+    void setHistory(std::function<History::Filter()> subject) { m_history = std::move(subject); }
+    // What "Geçmiş" would show now: the open document, else the current row
+    // of the focused list (or the window's first list) of a recorded table;
+    // nothing when the window has neither.
+    std::optional<History::Filter> historySubject() const;
+    // Opens the history window on it; false when there is nothing to show.
+    bool openHistory();
 
     // The button given for `command`, or null.
     QAbstractButton* button(Command command) const { return m_buttons.value(command); }
@@ -119,6 +136,8 @@ private:
     QHash<int, QPointer<QAbstractButton>> m_buttons;
     std::function<bool()> m_unsaved;
     std::function<void()> m_escape;
+    std::function<History::Filter()> m_history;
+    QAbstractButton* m_historyButton = nullptr;
     QLabel* m_status = nullptr;
     QTimer* m_fade = nullptr;
     bool m_prepared = false;

@@ -77,6 +77,13 @@ HesapGirisFormu::HesapGirisFormu(GirisTuru tur, QWidget* parent, Database* db)
 {
     setObjectName(HesapGirisi::tanimi(tur).formAdi);
     setWindowTitle(gorunum(tur).baslik);
+    // The row being changed: its own history.
+    WindowKeys::of(this)->setHistory([this] {
+        History::Filter f;
+        f.table = QStringLiteral("TBLHesap");
+        f.id = m_id;
+        return f;
+    });
     kur();
 }
 

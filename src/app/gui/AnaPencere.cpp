@@ -7,6 +7,7 @@
 #include "db/Database.h"
 #include "db/FirmaAyarlari.h"
 #include "ui/BackgroundWork.h"
+#include "ui/GecmisPenceresi.h"
 #include "ui/Manual.h"
 #include "ui/Messages.h"
 #include "ui/SharedLists.h"
@@ -146,6 +147,10 @@ void AnaPencere::buildMenus()
     command(islemler, "GnlkFi1", QStringLiteral("&Günlük Fiş"));
     command(islemler, "BelgeNo1", QStringLiteral("&Belge No"));
     command(islemler, "BankaHareketleri1", QStringLiteral("Banka Hareketleri &Aktar"));
+    separator(islemler, "N3");
+    command(islemler, "DegisiklikGecmisi1", QStringLiteral("&Değişiklik Geçmişi"));
+    handler(islemler, "GecmisiDogrula1", QStringLiteral("Değişiklik Geçmişini D&oğrula"),
+        [this] { GecmisPenceresi::dogrula(this, Database::shared()); });
 
     QMenu* raporlar = menu("Raporlar1", QStringLiteral("&Raporlar"));
     command(raporlar, "CariBARaporu1", QStringLiteral("&Cari B/A Raporu"));

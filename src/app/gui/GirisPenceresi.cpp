@@ -2,8 +2,9 @@
 
 #include "app/gui/MarqueeLabel.h"
 #include "app/gui/PasswordStore.h"
-#include "db/StartingCompany.h"
 #include "db/ErrorLog.h"
+#include "db/OpenProgress.h"
+#include "db/StartingCompany.h"
 #include "ui/Messages.h"
 #include "ui/SharedLists.h"
 #include "ui/WaitCursor.h"
@@ -22,6 +23,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QStyle>
@@ -305,7 +307,28 @@ void GirisPenceresi::openCompany(const ConnectionSettings& settings)
 {
     {
         WaitCursor wait;
-        Database::shared().open(settings);
+        // An older company starts its history over every row it has: on a
+        // large one that takes a few seconds, shown as a bar.
+        std::unique_ptr<QProgressDialog> bar;
+        OpenProgress::setListener([this, &bar](const QString& what, int done, int total) {
+            if (!bar) {
+                bar = std::make_unique<QProgressDialog>(what, QString(), 0, total, this);
+                bar->setObjectName(QStringLiteral("gecmisBaslangici"));
+                bar->setWindowTitle(QStringLiteral("Firma veri tabanı uyarlanıyor"));
+                bar->setWindowModality(Qt::WindowModal);
+                bar->setCancelButton(nullptr);
+                bar->setMinimumDuration(300);
+            }
+            bar->setMaximum(total);
+            bar->setValue(done);
+        });
+        try {
+            Database::shared().open(settings);
+        } catch (...) {
+            OpenProgress::setListener({});
+            throw;
+        }
+        OpenProgress::setListener({});
     }
     watchForDamage(Database::shared().filePath());
     runAfterConnectSteps(this);

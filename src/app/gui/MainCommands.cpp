@@ -31,6 +31,7 @@ const QList<MainCommand>& MainCommands::all()
         { "GnlkFi1", "GuFisler1", M::Show, {}, {}, false },
         { "BelgeNo1", "FaturaNo1", M::ShowModal, slot("listAll"), {}, true },
         { "BankaHareketleri1", "BankaAktarim1", M::Show, {}, {}, false },
+        { "DegisiklikGecmisi1", "Gecmis1", M::Show, {}, slot("butunFirma"), false },
         // Raporlar
         { "CariBARaporu1", "CariBARap1", M::Show, {}, {}, false },
         { "HesapRaporu2", "HesapIslem1", M::Call, slot("RzToolButton4Click"), {}, false },

@@ -2,6 +2,7 @@
 
 #include "accounts/AracKartlari.h"
 #include "db/AppError.h"
+#include "db/LedgerTerms.h"
 #include "db/Schema.h"
 #include "db/TurkishText.h"
 #include "trips/GunlukFisService.h"
@@ -165,6 +166,12 @@ void GunlukFisPenceresi::kur()
     keys->give(WindowKeys::Kaydet, kaydetButonu);
     // Escape asks before the typed voucher is thrown away, as "Vazgeç" does.
     keys->setEscape([this] { vazgec(); });
+    keys->setHistory([this] {
+        History::Filter f;
+        f.document = Ledger::Kaynak::GunlukHesap;
+        f.id = m_fis.id;
+        return f;
+    });
 
     // The context menu carries the keys: F2 save, F3 cancel, F10 close.
     auto* menu = new QMenu(this);

@@ -1,0 +1,23 @@
+#include "db/HistoryRecording.h"
+
+#include <atomic>
+
+namespace savu {
+
+namespace {
+
+    std::atomic<bool> recording { true };
+
+} // namespace
+
+void HistoryRecording::setOn(bool on)
+{
+    recording = on;
+}
+
+bool HistoryRecording::on()
+{
+    return recording;
+}
+
+} // namespace savu

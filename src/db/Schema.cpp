@@ -288,6 +288,7 @@ const QList<Index>& Schema::indexes()
         {"IX_Hesap_PlakaTarih", "TBLHesap", {"Plaka", "Tarih"}},
         {"IX_Hesap_TarihId", "TBLHesap", {"Tarih", "Id"}},
         {"IX_Hesap_Rapor", "TBLHesap", {"Tarih", "BelgeNo", "Id", "Borc", "Alacak", "Miktar", "CariUnv"}},
+        {"IX_Hesap_TipiOnEk", "TBLHesap", {"Tipi", "Tarih", "BelgeNo", "Id"}, false, Schema::TipiOnEkSurumu, true},
         {"IX_Cari_Kod", "TBLCari", {"CariKod"}},
         {"IX_Cari_Unv", "TBLCari", {"CariUnv"}},
         {"IX_Gunluk_Tarih", "TBLGunluk", {"Tarih", "Id"}},

@@ -247,7 +247,7 @@ int DataGrid::currentRow() const
 
 void DataGrid::setCurrentRow(int row)
 {
-    if (row < 0 || row >= m_model->rowCount())
+    if (row < 0 || row >= m_model->totalCount())
         return;
     const int col = qMax(0, m_view->currentIndex().column());
     const QModelIndex i = m_model->index(row, qMin(col, m_model->columnCount() - 1));
@@ -293,6 +293,13 @@ void DataGrid::updatePosition()
 
 void DataGrid::updateFooter()
 {
+    updatePosition();
+    // Totals of a long list arrive after its first screen.
+    if (m_model->countPending()) {
+        for (QLabel* l : std::as_const(m_footers))
+            l->clear();
+        return;
+    }
     for (auto it = m_footers.cbegin(); it != m_footers.cend(); ++it) {
         const int c = m_model->columnIndex(it.key());
         it.value()->setText(c < 0 ? QString() : m_model->footerText(m_model->columns()[c].name));

@@ -70,7 +70,7 @@ public:
     QVariantMap currentRecord() const;
     bool moveToKey(const QVariant& key);
     QString positionText() const { return m_position; }
-    int rowCount() const { return m_model->rowCount(); }
+    int rowCount() const { return m_model->totalCount(); }
 
     QLineEdit* filterEdit(const QString& column) const { return m_filters.value(column.toLower()); }
     QLabel* footerLabel(const QString& column) const { return m_footers.value(column.toLower()); }

@@ -6,6 +6,11 @@
 // totals (now after the first screen), and a plain scan of the ledger. On
 // the server engine the peak memory of the server process serving the
 // connection is reported too. Everything written is removed at the end.
+//
+// A company with fewer ledger rows than asked for is grown to that many
+// by copying its own rows (the demo's rows once more, each customer's share
+// growing with the ledger): `savu-cli demo` makes a million rows only slowly
+// on a busy machine.
 // Usage: bench_olcek [ledger rows] [company file or server connection text]
 #include "BenchCompany.h"
 #include "accounts/AracGiderService.h"
@@ -52,6 +57,24 @@ int main(int argc, char** argv)
     {
         Database fill("bench-fill");
         bench::openCompany(fill, file, rows, out);
+        qint64 have = fill.scalar("SELECT COUNT(*) FROM TBLHesap").toLongLong();
+        if (have < rows) {
+            QStringList cols = Schema::table("TBLHesap").columnNames();
+            cols.removeAll("Id");
+            const QString list = cols.join(',');
+            QElapsedTimer t;
+            t.start();
+            while (have < rows) {
+                Transaction tx(fill);
+                fill.exec(QString("INSERT INTO TBLHesap (%1) SELECT %1 FROM TBLHesap ORDER BY Id LIMIT %2")
+                              .arg(list)
+                              .arg(qMin(have, rows - have)));
+                tx.commit();
+                have = fill.scalar("SELECT COUNT(*) FROM TBLHesap").toLongLong();
+            }
+            fill.exec(fill.dialect().isServer() ? "VACUUM ANALYZE" : "ANALYZE");
+            out << "grown to " << have << " ledger rows: " << t.elapsed() << " ms\n";
+        }
     }
     Database& db = Database::shared();
     bench::open(db, file);
@@ -144,6 +167,23 @@ int main(int argc, char** argv)
         w.grid()->model()->totalCount();
         QCoreApplication::processEvents();
         countAndTotals << t.nsecsElapsed() / 1e6;
+    }
+    if (qEnvironmentVariableIsSet("SAVU_BENCH_SQL")) {
+        // The statements of the first screen, each with the time since the
+        // one before it.
+        QElapsedTimer t;
+        QList<std::pair<qint64, QString>> seen;
+        db.setStatementHook([&](const QString& sql) { seen << std::make_pair(t.nsecsElapsed(), sql); });
+        t.start();
+        HesapIslemListesi w;
+        w.resize(1400, 900);
+        w.show();
+        w.grid()->view()->viewport()->grab();
+        seen << std::make_pair(t.nsecsElapsed(), QStringLiteral("(painted)"));
+        db.setStatementHook({});
+        for (int i = 0; i < seen.size(); ++i)
+            out << QString::number((seen[i].first - (i ? seen[i - 1].first : 0)) / 1e6, 'f', 1) << " ms before: "
+                << seen[i].second.left(200) << "\n";
     }
     bench::result(out, "list-first", "Hesap hareketleri listesi: ilk ekran", firstScreen);
     bench::result(out, "list-count", "Hesap hareketleri listesi: satır sayısı ve dip toplamları (ilk ekrandan sonra)",

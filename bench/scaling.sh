@@ -73,6 +73,13 @@ if [ -n "$pg_bin" ] && [ -x "$pg_bin/initdb" ] && { [ "$(id -u)" != 0 ] || id po
     psql() { PGOPTIONS="-c client_min_messages=warning" "$pg_bin/psql" -h "$pg_dir" -p "$pg_port" -U "$pg_user" -X -q -v ON_ERROR_STOP=1 "$@"; }
     for rows in $SCALING_ROWS; do
         database=Bench_$rows
+        smallest=Bench_${SCALING_ROWS%% *}
+        if [ "$(psql -d postgres -Atc "SELECT 1 FROM pg_database WHERE datname = '$database'")" != 1 ] \
+            && [ "$(psql -d postgres -Atc "SELECT 1 FROM pg_database WHERE datname = '$smallest'")" = 1 ]; then
+            # A larger company from the smallest one's rows (bench_olcek
+            # grows it): copying a million rows from the file takes long.
+            psql -d postgres -c "CREATE DATABASE \"$database\" TEMPLATE \"$smallest\""
+        fi
         if [ "$(psql -d postgres -Atc "SELECT 1 FROM pg_database WHERE datname = '$database'")" != 1 ]; then
             psql -d postgres -c "DROP DATABASE IF EXISTS \"${database}_yarim\""
             "$BUILD/savu-cli" copy --from "$(company "$rows")" --to-pg "$server dbname=${database}_yarim"

@@ -247,7 +247,10 @@ int DataGrid::currentRow() const
 
 void DataGrid::setCurrentRow(int row)
 {
-    if (row < 0 || row >= m_model->totalCount())
+    // A row past the first page, before the count came: counted now.
+    if (row >= m_model->rowCount())
+        m_model->totalCount();
+    if (row < 0 || row >= m_model->rowCount())
         return;
     const int col = qMax(0, m_view->currentIndex().column());
     const QModelIndex i = m_model->index(row, qMin(col, m_model->columnCount() - 1));

@@ -11,16 +11,22 @@
 # writes it elsewhere).
 #
 # COPY_1000000=/path/Bench-1000000.sqlite takes a company made elsewhere
-# (copied, never written into) instead of making one.
+# (copied, never written into) instead of making one. LOGS=folder writes the
+# table from the output of earlier runs kept there as sqlite-<rows>.log and
+# postgresql-<rows>.log, running nothing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD=${BUILD:-build}
 SCALING_ROWS=${SCALING_ROWS:-"100000 1000000"}
 OUT=${OUT:-bench/RESULTS.md}
 
+work=$(mktemp -d)
+load_before=$(cut -d' ' -f1-3 /proc/loadavg)
+if [ -n "${LOGS:-}" ]; then
+    cp "$LOGS"/*.log "$work"/
+else
 cmake --build "$BUILD" --target savu-cli bench_olcek
 mkdir -p "$BUILD/bench"
-work=$(mktemp -d)
 pg_running=
 pg_bin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -rV | head -1 || true)
 pg_dir=$(cd "$BUILD" && pwd)/bench/pg
@@ -48,7 +54,6 @@ company() {
     echo "$file"
 }
 
-load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 for rows in $SCALING_ROWS; do
     file=$(company "$rows")
     echo "== bench_olcek $rows (sqlite)"
@@ -90,6 +95,8 @@ if [ -n "$pg_bin" ] && [ -x "$pg_bin/initdb" ] && { [ "$(id -u)" != 0 ] || id po
         echo "== bench_olcek $rows (postgresql)"
         "$BUILD/bench/bench_olcek" "$rows" "$server dbname=$database" 2>&1 | tee "$work/postgresql-$rows.log"
     done
+fi
+
 fi
 
 # The table: one column per engine and size, then the ratio (flat) or the
@@ -145,7 +152,7 @@ table=$work/table.md
                     if (kind[k] == "linear")
                         printf " %.2f ms per 100k rows |", (b - a) / ((size[ns] - size[1]) / 100000)
                     else
-                        printf " × %.2f |", a > 0 ? b / a : 0
+                        printf " × %.2f |", (a > 0 ? b / a : 0)
                 }
                 print ""
             }

@@ -23,6 +23,7 @@ OUT=${OUT:-bench/RESULTS.md}
 work=$(mktemp -d)
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 if [ -n "${LOGS:-}" ]; then
+    trap 'rm -rf "$work"' EXIT
     cp "$LOGS"/*.log "$work"/
 else
 cmake --build "$BUILD" --target savu-cli bench_olcek

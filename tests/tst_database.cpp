@@ -2,6 +2,7 @@
 #include "db/Schema.h"
 #include "db/TurkishText.h"
 #include "support/TestCompany.h"
+#include "ui/SqlPagedModel.h"
 
 #include <QDir>
 #include <QFile>
@@ -66,6 +67,129 @@ private slots:
         QCOMPARE(db.schemaVersion(), Schema::Version);
         QCOMPARE(indexColumns(db), QStringList({ "CariKod", "Borc", "Alacak", "Miktar" }));
         QCOMPARE(db.scalar("SELECT Borc FROM TBLHesap WHERE CariKod='C1'").toLongLong(), qlonglong(125000));
+    }
+
+    // The server finds a kind by its beginning ("Cari" of "Cari Borç")
+    // through an index of its own, lower-cased the Turkish way; a company
+    // of the previous release gets it when opened. The embedded engine's
+    // LIKE is the program's function, which no index serves: none is made.
+    void kindPrefixIndexOnTheServer()
+    {
+        TestCompany c;
+        const bool server = c.engine() == savu::test::Engine::Postgres;
+        {
+            Database& db = c.db();
+            db.exec("DROP INDEX IF EXISTS \"IX_Hesap_TipiOnEk\"");
+            db.exec("DELETE FROM TBLSurum");
+            db.exec("INSERT INTO TBLSurum (Surum) VALUES (5)");
+            db.insert("TBLHesap", { { "Tipi", "Cari Borç" }, { "Borc", "10" } });
+            db.insert("TBLHesap", { { "Tipi", "İade" }, { "Borc", "5" } });
+            QVERIFY(!c.hasIndex("IX_Hesap_TipiOnEk"));
+            db.close();
+        }
+        Database db("eski-tipi");
+        db.open(c.settings());
+        QCOMPARE(db.schemaVersion(), Schema::Version);
+        const QString indexSql = server ? "SELECT COUNT(*) FROM pg_indexes WHERE indexname = 'IX_Hesap_TipiOnEk'"
+                                        : "SELECT COUNT(*) FROM sqlite_master WHERE name = 'IX_Hesap_TipiOnEk'";
+        QCOMPARE(db.scalar(indexSql).toLongLong(), qlonglong(server ? 1 : 0));
+        QCOMPARE(db.scalar("SELECT COUNT(*) FROM TBLHesap WHERE Tipi LIKE :p ESCAPE '\\'",
+                       { { "p", TurkishText::likePrefix("CARİ") } })
+                     .toLongLong(),
+            qlonglong(1));
+        QCOMPARE(db.scalar("SELECT COUNT(*) FROM TBLHesap WHERE Tipi LIKE :p ESCAPE '\\'",
+                       { { "p", TurkishText::likePrefix("iad") } })
+                     .toLongLong(),
+            qlonglong(1));
+        if (!server)
+            return;
+        // The plan the server makes for the account report's filter.
+        db.exec("SET enable_seqscan = off");
+        QSqlQuery plan = db.exec("EXPLAIN SELECT Id FROM TBLHesap WHERE Tipi LIKE 'cari%'");
+        QString text;
+        while (plan.next())
+            text += plan.value(0).toString() + '\n';
+        QVERIFY2(text.contains("IX_Hesap_TipiOnEk") && text.contains("~>=~"), qPrintable(text));
+    }
+
+    // A list reads each page from the key of the page before it (or after
+    // it, scrolling up): rows of one date across a page's edge come once
+    // each and in order, empty dates first, and a row another desk adds
+    // between two pages neither repeats nor hides one at the edge.
+    void listPagesFollowTheirNeighboursKey_data()
+    {
+        QTest::addColumn<QString>("order");
+        QTest::addColumn<QString>("sql");
+        QTest::newRow("date, then key") << "Tarih" << "Tarih, Id";
+        QTest::newRow("date down") << "Tarih DESC" << "Tarih DESC, Id";
+        QTest::newRow("title and date") << "CariUnv, Tarih DESC, Id" << "CariUnv, Tarih DESC, Id";
+    }
+    void listPagesFollowTheirNeighboursKey()
+    {
+        QFETCH(QString, order);
+        QFETCH(QString, sql);
+        TestCompany c;
+        Database& db = c.db();
+        {
+            Transaction tx(db);
+            const QStringList titles { "ılgaz", "Işık", "İnci", "ıLGAZ", "Çam", "" };
+            for (int i = 0; i < 23; ++i) {
+                QVariantMap row { { "CariUnv", titles[i % titles.size()] },
+                    { "Borc", QVariant::fromValue(Money::fromInt(i + 1)) } };
+                if (i % 7 != 3) // a few rows without a date
+                    row.insert("Tarih", QDate(2026, 1, 1).addDays(i % 3));
+                db.insert("TBLHesap", row);
+            }
+            tx.commit();
+        }
+        auto expected = [&] {
+            QList<qint64> ids;
+            QSqlQuery q = db.exec("SELECT Id FROM TBLHesap ORDER BY " + sql);
+            while (q.next())
+                ids << q.value(0).toLongLong();
+            return ids;
+        };
+        const QList<qint64> all = expected();
+        SqlPagedModel m;
+        m.setDatabase(&db);
+        m.setTable("TBLHesap");
+        m.setColumns({ { "Id", "No", ColumnKind::RecordNo, 70 }, { "Borc", "Borç", ColumnKind::Money, 100, true } });
+        m.setPageSize(4);
+        m.setMaxCachedPages(3);
+        m.setQuery("SELECT Id, Tarih, CariUnv, Borc FROM TBLHesap", {}, order);
+        m.select();
+        // The first page is there at once; the count and the totals follow.
+        QVERIFY(m.countPending());
+        QCOMPARE(m.rowCount(), 4);
+        QCOMPARE(m.totalCount(), 23);
+        QCOMPARE(m.rowCount(), 23);
+        QCOMPARE(m.footerValue("Borc").value<Money>(), Money::fromInt(23 * 24 / 2));
+        QList<qint64> down;
+        for (int r = 0; r < 23; ++r)
+            down << m.key(r).toLongLong();
+        QCOMPARE(down, all);
+        QCOMPARE(m.pagesReadByPosition(), qint64(0));
+        // From the end upwards: the last page from the end, the others from
+        // the key of the page below.
+        m.select();
+        QList<qint64> up;
+        for (int r = 22; r >= 0; --r)
+            up.prepend(m.key(r).toLongLong());
+        QCOMPARE(up, all);
+        QCOMPARE(m.pagesReadByPosition(), qint64(0));
+        // The numbers of a row found by key follow the same order.
+        QCOMPARE(m.rowOfKey(all[9]), 9);
+
+        // Another desk adds a row that sorts into the first page after it was read.
+        m.select();
+        QCOMPARE(m.key(0).toLongLong(), all[0]);
+        Database other("öteki-masa");
+        other.open(c.settings());
+        other.insert("TBLHesap", { { "CariUnv", "" }, { "Borc", QVariant::fromValue(Money::fromInt(99)) } });
+        QList<qint64> seen;
+        for (int r = 0; r < 8; ++r)
+            seen << m.key(r).toLongLong();
+        QCOMPARE(seen, all.mid(0, 8));
     }
 
     void failedSchemaScriptLeavesNoFile()

@@ -161,7 +161,9 @@ private slots:
                 text += plan.value(3).toString() + '\n';
             QVERIFY2(text.contains("COVERING INDEX") && !text.contains("CO-ROUTINE"), qPrintable(sql + '\n' + text));
         }
-        QCOMPARE(aggregates, 2);
+        // Forty rows fit in the first page: they are their own count, and
+        // only the totals are summed.
+        QCOMPARE(aggregates, 1);
 
         // Another customer's row is not looked for row by row; its own is found.
         QCOMPARE(model.rowOfKey(db.scalar("SELECT MIN(Id) FROM TBLHesap WHERE CariKod='C2'")), -1);

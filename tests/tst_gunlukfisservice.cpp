@@ -232,6 +232,43 @@ private slots:
         QCOMPARE(okunan.bacaklar[0].kdvTutar, tl("18"));
     }
 
+    // On the server every statement is a trip: a voucher's save sends its
+    // legs, their history and their customers' figures each with one, so
+    // ten legs cost no more statements than two.
+    void serverSaveStatementsDoNotGrowWithTheLegs()
+    {
+        TestCompany c;
+        if (c.engine() != savu::test::Engine::Postgres)
+            QSKIP("on the embedded engine a statement costs no trip");
+        QStringList codes;
+        for (int i = 1; i <= 10; ++i) {
+            codes << QString("C%1").arg(i);
+            c.addCustomer(codes.last(), QString("Cari %1").arg(i));
+        }
+        LedgerService(c.db()).CariBakiyeYenile(codes); // figures known: none is summed in full
+        GunlukFisService s(c.db());
+        auto statements = [&](int legs) {
+            GunlukFis f = GunlukFis::yeni(QDate(2026, 12, 1), 18);
+            f.plaka = "34 ABC 123";
+            f.onay = true;
+            f.dovizTipi = "TL";
+            for (int i = 0; i < legs; ++i)
+                f.bacaklar[i] = bacak(QString("C%1").arg(i + 1), QString("Cari %1").arg(i + 1), "Ankara", "İzmir", 1,
+                    100 + i);
+            f.yakit = tl("300");
+            QList<qint64> counts;
+            for (int save = 0; save < 2; ++save) { // a new voucher, then the same again
+                const qint64 before = c.db().statementCount();
+                s.kaydet(f);
+                counts << c.db().statementCount() - before;
+            }
+            return counts;
+        };
+        QCOMPARE(statements(10), statements(2));
+        QCOMPARE(c.count("TBLHesap", "KaynakAdi='GunlukHesap'"), 10 + 1 + 2 + 1);
+        QCOMPARE(stored(c.db(), "C10"), tl("128,62"));
+    }
+
     void unapprovedSaveStoresWithoutPosting()
     {
         TestCompany c;

@@ -244,6 +244,40 @@ private slots:
         QCOMPARE(stored(c, "CariBakiye", "1"), -Money::fromInt(1));
     }
 
+    // An entry's save or deletion moves its customers' stored figures by the
+    // row's own amounts: nothing sums other rows, of the ledger or of the
+    // customer, however many there are.
+    void savesSumNoOtherRows()
+    {
+        TestCompany c;
+        c.addCustomer("1", "Bir");
+        c.addCustomer("2", "İki");
+        HesapIslemService s(c.db());
+        s.kaydet(cariBorc("1", 40));
+        LedgerService(c.db()).CariBakiyeYenile(QStringList { "1", "2" });
+        QStringList statements;
+        c.db().setStatementHook([&](const QString& sql) { statements << sql; });
+        const qint64 id = s.kaydet(cariBorc("1", 100));
+        HesapGirisi g = s.oku(id);
+        g.cariKod = "2";
+        g.tutar = Money::fromInt(90);
+        s.kaydet(g);
+        HesapGirisi collection = HesapIslemService::yeni(GirisTuru::CariAlacak, QDate(2026, 3, 8));
+        collection.cariKod = "2";
+        collection.tutar = Money::fromInt(15);
+        s.kaydet(collection);
+        QCOMPARE(stored(c, "CariBakiye", "2"), Money::fromInt(75));
+        s.sil(id, s.oku(id).surum);
+        c.db().setStatementHook({});
+        for (const QString& sql : std::as_const(statements))
+            QVERIFY2(!sql.contains("SUM(", Qt::CaseInsensitive) && !sql.contains("COUNT(", Qt::CaseInsensitive),
+                qPrintable(sql));
+        QCOMPARE(stored(c, "CariBorc", "1"), Money::fromInt(40));
+        QCOMPARE(stored(c, "CariBakiye", "1"), Money::fromInt(40));
+        QCOMPARE(stored(c, "CariBorc", "2"), Money());
+        QCOMPARE(stored(c, "CariBakiye", "2"), -Money::fromInt(15));
+    }
+
     void editMovesRowBetweenCustomers()
     {
         TestCompany c;
@@ -326,6 +360,7 @@ private slots:
         const qint64 id = s.kaydet(cariBorc("1", 100));
         const qint64 card = LedgerService(c.db()).post({ { "Tipi", "KrediKartı" }, { "CariKod", "1" },
             { "Borc", QVariant::fromValue(Money::fromInt(7)) }, { "KaynakAdi", "KrediKart" }, { "KaynakId", 1 } });
+        LedgerService(c.db()).CariBakiyeYenile("1"); // as the card's own save keeps the figures
 
         const QVariantMap kart { { "Tipi", "KrediKartı" } };
         QCOMPARE(refusal([&] { s.sil(card); }), HesapIslemService::silmeEngeli(kart));

@@ -125,15 +125,16 @@ qint64 HesapIslemService::kaydet(const HesapGirisi& g)
 {
     Transaction tx(m_db);
     std::optional<HesapGirisi> onceki;
+    QVariantMap eskiSatir;
     if (g.id > 0) {
         // Locked before it is read: a move or a deletion of the row at
         // another desk finishes first, and the customers refreshed below are
         // those of the row as it really was.
-        const QVariantMap row = m_db.lockRow(Tablo, g.id, g.surum, hareketAdi(g.id));
+        eskiSatir = m_db.lockRow(Tablo, g.id, g.surum, hareketAdi(g.id));
         // A row a document posted changes only through that document.
-        if (const Belge belge = belgesi(row); !belge.bos())
+        if (const Belge belge = belgesi(eskiSatir); !belge.bos())
             throw AppError(QStringLiteral("Bu hareket %1 ile işlenmiştir; o belgeden değiştirilir.").arg(belge.ad));
-        onceki = duzenlenen(row);
+        onceki = duzenlenen(eskiSatir);
         if (onceki->tur != g.tur)
             throw AppError(
                 QStringLiteral("%1 numaralı hareketin türü değişmiş; listeyi yenileyip yeniden açın.").arg(g.id));
@@ -152,13 +153,22 @@ qint64 HesapIslemService::kaydet(const HesapGirisi& g)
         m_db.update(Tablo, g.id, kolonlar(yazilan, false));
     else
         id = LedgerService(m_db).post(kolonlar(yazilan, true));
-    QStringList kodlar;
-    if (g.tanim().taraf == Taraf::Cari && !g.cariKod.trimmed().isEmpty())
-        kodlar << g.cariKod.trimmed();
-    if (onceki && !onceki->cariKod.isEmpty())
-        kodlar << onceki->cariKod;
-    if (!kodlar.isEmpty())
-        LedgerService(m_db).CariBakiyeYenile(kodlar);
+    // The customers' stored figures move by this row's old and new amounts,
+    // in checked arithmetic: no save sums other rows, however large the
+    // ledger or the customer's account.
+    // The side the dialog does not show keeps its stored amount.
+    CariToplam yeni { Money::fromVariant(eskiSatir.value(QStringLiteral("Borc"))),
+        Money::fromVariant(eskiSatir.value(QStringLiteral("Alacak"))) };
+    (g.tanim().borcTarafi ? yeni.borc : yeni.alacak) = *g.tutar;
+    const QString eskiKod = eskiSatir.value(QStringLiteral("CariKod")).toString().trimmed();
+    const QString yeniKod = g.tanim().taraf == Taraf::Cari ? g.cariKod.trimmed() : eskiKod;
+    CariToplamlari silinen, eklenen;
+    if (!eskiKod.isEmpty())
+        silinen[eskiKod] = { Money::fromVariant(eskiSatir.value(QStringLiteral("Borc"))),
+            Money::fromVariant(eskiSatir.value(QStringLiteral("Alacak"))) };
+    if (!yeniKod.isEmpty())
+        eklenen[yeniKod] = yeni;
+    LedgerService(m_db).CariBakiyeKaydir(silinen, eklenen);
     tx.commit();
     return id;
 }
@@ -219,7 +229,10 @@ void HesapIslemService::sil(qint64 id, const QByteArray& surum)
     m_db.remove(Tablo, id);
     const QString kod = row.value(QStringLiteral("CariKod")).toString().trimmed();
     if (!kod.isEmpty())
-        LedgerService(m_db).CariBakiyeYenile(kod);
+        LedgerService(m_db).CariBakiyeKaydir(
+            { { kod, { Money::fromVariant(row.value(QStringLiteral("Borc"))),
+                         Money::fromVariant(row.value(QStringLiteral("Alacak"))) } } },
+            {});
     tx.commit();
 }
 

@@ -16,6 +16,7 @@
 #include <QJsonObject>
 #include <QSysInfo>
 #include <QSqlError>
+#include <QSqlDriver>
 #include <QSqlField>
 #include <QStandardPaths>
 #include <QThread>
@@ -25,6 +26,7 @@
 #include <pwd.h>
 #include <unistd.h>
 #endif
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <sys/stat.h>
@@ -321,6 +323,7 @@ void Database::openServerConnection(const ConnectionSettings& settings, const QS
         m_user = user.value(0).toString();
     m_filePath.clear();
     m_depth = 0;
+    m_serverStatements.clear(); // a new connection has none
 }
 
 void Database::checkVersion()
@@ -634,6 +637,7 @@ void Database::close()
     m_readOnly = false;
     m_server.reset();
     m_connectionLost = false;
+    m_serverStatements.clear();
 }
 
 bool Database::isOpen() const
@@ -802,8 +806,102 @@ void Database::execPrepared(QSqlQuery& q, const QVariantMap& params)
     run(q, q.lastQuery());
 }
 
+namespace {
+
+    // The engine's text with its named placeholders as $1, $2... in order,
+    // a name used twice twice, each typed by its own place (as Qt's own
+    // prepared query does). Quoted text, quoted names and "::" casts are
+    // left alone.
+    QString positional(const QString& text, QStringList& names)
+    {
+        QString out;
+        out.reserve(text.size());
+        const qsizetype n = text.size();
+        qsizetype i = 0;
+        auto isName = [](QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); };
+        while (i < n) {
+            const QChar c = text[i];
+            if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+                const qsizetype end = text.indexOf(c, i + 1);
+                const qsizetype stop = end < 0 ? n : end + 1;
+                out += QStringView(text).mid(i, stop - i);
+                i = stop;
+            } else if (c == QLatin1Char(':') && i + 1 < n && text[i + 1] == QLatin1Char(':')) {
+                out += QLatin1String("::");
+                i += 2;
+            } else if (c == QLatin1Char(':') && i + 1 < n && (text[i + 1].isLetter() || text[i + 1] == QLatin1Char('_'))) {
+                qsizetype j = i + 1;
+                while (j < n && isName(text[j]))
+                    ++j;
+                names << text.mid(i + 1, j - i - 1);
+                out += QLatin1Char('$') + QString::number(names.size());
+                i = j;
+            } else {
+                out += c;
+                ++i;
+            }
+        }
+        return out;
+    }
+
+} // namespace
+
+QSqlQuery Database::execOnServer(const QString& sql, const QVariantMap& params)
+{
+    ensureConnected();
+    if (!isOpen())
+        throw AppError(QStringLiteral("Veri tabanı bağlantısı açık değil."));
+    const QString text = m_dialect->translate(sql);
+    auto found = m_serverStatements.constFind(text);
+    if (found == m_serverStatements.constEnd()) {
+        QSqlQuery q(connection());
+        if (m_serverStatements.size() >= 500) {
+            // Statements the program builds from filters are many; the
+            // server keeps each one until the connection ends.
+            q.exec(QStringLiteral("DEALLOCATE ALL"));
+            m_serverStatements.clear();
+        }
+        ServerStatement s;
+        s.name = QStringLiteral("savu_%1").arg(++m_serverStatementNo);
+        const QString body = positional(text, s.params);
+        if (!q.exec(QStringLiteral("PREPARE %1 AS %2").arg(s.name, body))) {
+            if (connectionLost(q.lastError())) {
+                m_connectionLost = true;
+                throw AppError(LostMessage, engineError(q.lastError(), text).detail());
+            }
+            throw engineError(q.lastError(), text);
+        }
+        found = m_serverStatements.insert(text, s);
+    }
+    // The values as the driver writes them into its own EXECUTE: quoted
+    // and escaped by it, typed by the prepared statement.
+    QHash<QString, QVariant> values;
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        values.insert(key(it.key()).mid(1), encodeParam(it.value()));
+    const QSqlDriver* driver = connection().driver();
+    QStringList args;
+    for (const QString& name : found->params) {
+        const QVariant v = values.value(name);
+        QSqlField f(QString(), v.metaType());
+        if (v.isNull())
+            f.clear();
+        else
+            f.setValue(v);
+        args << driver->formatValue(f);
+    }
+    QString call = QStringLiteral("EXECUTE ") + found->name;
+    if (!args.isEmpty())
+        call += QLatin1Char('(') + args.join(QLatin1Char(',')) + QLatin1Char(')');
+    QSqlQuery q(connection());
+    q.setForwardOnly(forwardOnly());
+    run(q, sql, call);
+    return q;
+}
+
 QSqlQuery Database::exec(const QString& sql, const QVariantMap& params)
 {
+    if (m_dialect->isServer() && !params.isEmpty())
+        return execOnServer(sql, params);
     if (params.isEmpty() && m_dialect->isServer()) {
         // The server prepares only queries and row changes; a statement
         // without values (BEGIN, SAVEPOINT, CREATE ...) runs as it is.
@@ -1050,6 +1148,94 @@ qint64 Database::insert(const QString& tableName, const QVariantMap& values)
     return id;
 }
 
+QList<qint64> Database::insertRows(const QString& tableName, const QList<QVariantMap>& rows)
+{
+    const Table& t = Schema::table(tableName);
+    const Column* key = t.identity();
+    const QString returning = key ? m_dialect->returning(key->name) : QString();
+    QList<qint64> ids;
+    // Where a statement costs no trip (the embedded engine reports each new
+    // key itself): one at a time.
+    if (returning.isEmpty() || rows.size() < 2 || rows.first().isEmpty()) {
+        for (const QVariantMap& r : rows)
+            ids << insert(tableName, r);
+        return ids;
+    }
+    // Rows of other columns (a voucher's fuel rows after its legs): each run
+    // of rows with the same columns is a statement of its own, so the keys
+    // still follow the order given.
+    qsizetype run = 1;
+    while (run < rows.size() && rows[run].keys() == rows.first().keys())
+        ++run;
+    if (run < rows.size()) {
+        std::optional<Transaction> tx;
+        if (m_depth == 0)
+            tx.emplace(*this);
+        for (qsizetype from = 0; from < rows.size(); from += run) {
+            run = 1;
+            while (from + run < rows.size() && rows[from + run].keys() == rows[from].keys())
+                ++run;
+            ids << insertRows(tableName, rows.mid(from, run));
+        }
+        if (tx)
+            tx->commit();
+        return ids;
+    }
+    refuseWhenReadOnly();
+    const bool audited = History::audited(t.name);
+    QStringList cols;
+    for (auto it = rows.first().cbegin(); it != rows.first().cend(); ++it)
+        cols << QStringLiteral("\"%1\"").arg(t.column(it.key()).name);
+    QStringList tuples;
+    QVariantMap params;
+    QList<QVariantMap> after;
+    for (int n = 0; n < rows.size(); ++n) {
+        QStringList marks;
+        QVariantMap stored;
+        int i = 0;
+        for (auto it = rows[n].cbegin(); it != rows[n].cend(); ++it) {
+            const Column& c = t.column(it.key());
+            const QString p = QStringLiteral(":v%1_%2").arg(n).arg(i++);
+            marks << p;
+            const QVariant v = encode(c, it.value());
+            params.insert(p, v);
+            if (audited)
+                stored.insert(c.name, decode(c, v));
+        }
+        tuples << QLatin1Char('(') + marks.join(QLatin1Char(',')) + QLatin1Char(')');
+        after << stored;
+    }
+    std::optional<Transaction> tx;
+    if (audited) {
+        if (m_depth == 0)
+            tx.emplace(*this);
+        for (const QVariantMap& a : after)
+            checkPeriod(t, {}, a);
+    }
+    QSqlQuery q = exec(QStringLiteral("INSERT INTO \"%1\" (%2) VALUES %3%4")
+                           .arg(t.name, cols.join(QLatin1Char(',')), tuples.join(QLatin1Char(',')), returning),
+        params);
+    while (nextRow(q))
+        ids << q.value(0).toLongLong();
+    if (ids.size() != rows.size())
+        throw AppError(QStringLiteral("Kayıtlar yazılamadı."),
+            QStringLiteral("%1 rows inserted into %2, %3 keys returned").arg(rows.size()).arg(t.name).arg(ids.size()));
+    // Keys are drawn in the order the rows are written.
+    std::sort(ids.begin(), ids.end());
+    if (audited) {
+        QList<History::Entry> entries;
+        for (int n = 0; n < rows.size(); ++n) {
+            after[n].insert(key->name, ids[n]);
+            if (const auto e = historyEntry(t, ids[n], History::Ekle, {}, after[n]))
+                entries << *e;
+        }
+        appendHistory(entries);
+    }
+    if (tx)
+        tx->commit();
+    return ids;
+}
+
 void Database::update(const QString& tableName, qint64 id, const QVariantMap& values)
 {
     refuseWhenReadOnly();
@@ -1130,7 +1316,8 @@ int Database::removeWhere(const QString& tableName, const QString& where, const 
         QSqlQuery q = exec(QStringLiteral("DELETE FROM \"%1\" WHERE %2").arg(t.name, where), params);
         return q.numRowsAffected();
     }
-    // Row by row, so that each leaves its entry: a source's rows are few.
+    // Each row leaves its entry; the rows, read and locked first, go with
+    // one statement and their entries with another.
     std::optional<Transaction> tx;
     if (m_depth == 0)
         tx.emplace(*this);
@@ -1140,12 +1327,24 @@ int Database::removeWhere(const QString& tableName, const QString& where, const 
                        params);
     while (nextRow(q))
         rows << decodeRecord(t, q.record());
-    const QString sql = QStringLiteral("DELETE FROM \"%1\" WHERE \"%2\"=:id").arg(t.name, key->name);
-    for (const QVariantMap& row : rows) {
-        const qint64 id = row.value(key->name).toLongLong();
-        checkPeriod(t, row, {});
-        exec(sql, {{"id", id}});
-        record(t, id, History::Sil, row, {});
+    // In parts of a few hundred: an engine takes only so many values.
+    for (qsizetype from = 0; from < rows.size(); from += 500) {
+        QStringList marks;
+        QVariantMap ids;
+        QList<History::Entry> entries;
+        for (const QVariantMap& row : rows.mid(from, 500)) {
+            const qint64 id = row.value(key->name).toLongLong();
+            checkPeriod(t, row, {});
+            const QString p = QStringLiteral(":id%1").arg(marks.size());
+            marks << p;
+            ids.insert(p, id);
+            if (const auto e = historyEntry(t, id, History::Sil, row, {}))
+                entries << *e;
+        }
+        exec(QStringLiteral("DELETE FROM \"%1\" WHERE \"%2\" IN (%3)")
+                 .arg(t.name, key->name, marks.join(QLatin1Char(','))),
+            ids);
+        appendHistory(entries);
     }
     if (tx)
         tx->commit();
@@ -1221,6 +1420,13 @@ void Database::checkPeriod(const Table& t, const QVariantMap& before, const QVar
 void Database::record(const Table& t, qint64 id, const QString& islem, const QVariantMap& before,
                       const QVariantMap& after)
 {
+    if (const auto e = historyEntry(t, id, islem, before, after))
+        appendHistory(*e);
+}
+
+std::optional<History::Entry> Database::historyEntry(const Table& t, qint64 id, const QString& islem,
+    const QVariantMap& before, const QVariantMap& after)
+{
     const QJsonObject b = before.isEmpty() ? QJsonObject() : History::rowJson(t, before);
     const QJsonObject a = after.isEmpty() ? QJsonObject() : History::rowJson(t, after);
     History::Entry e;
@@ -1246,7 +1452,7 @@ void Database::record(const Table& t, qint64 id, const QString& islem, const QVa
             }
         }
         if (shownAfter.size() == 1)
-            return; // saved as it was
+            return std::nullopt; // saved as it was
     }
     if (!b.isEmpty()) {
         e.onceki = QString::fromUtf8(QJsonDocument(shownBefore).toJson(QJsonDocument::Compact));
@@ -1256,11 +1462,18 @@ void Database::record(const Table& t, qint64 id, const QString& islem, const QVa
         e.sonraki = QString::fromUtf8(QJsonDocument(shownAfter).toJson(QJsonDocument::Compact));
         e.satirOzet = QString::fromLatin1(History::rowHash(t, a));
     }
-    appendHistory(e);
+    return e;
 }
 
 void Database::appendHistory(History::Entry e)
 {
+    appendHistory(QList<History::Entry> { std::move(e) });
+}
+
+void Database::appendHistory(QList<History::Entry> entries)
+{
+    if (entries.isEmpty())
+        return;
     if (m_depth == 0)
         throw AppError(QStringLiteral("Geçmiş kaydı bir işlemin dışında yazılamaz."));
     if (!m_historyHeadKnown) {
@@ -1272,25 +1485,48 @@ void Database::appendHistory(History::Entry e)
         m_historyHead = scalar(QStringLiteral("SELECT Ozet FROM TBLGecmis ORDER BY Id DESC LIMIT 1")).toString();
         m_historyHeadKnown = true;
     }
-    e.zaman = QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
-    e.kullanici = historyUser();
-    e.ozet = History::chainHash(m_historyHead, e);
+    // Chained in order, written together: the entries of a document's legs
+    // travel to the server as one statement.
+    if (entries.size() > 200) { // an engine takes only so many values
+        for (qsizetype from = 0; from < entries.size(); from += 200)
+            appendHistory(entries.mid(from, 200));
+        return;
+    }
+    const QString zaman = QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
+    QStringList rows;
+    QVariantMap params;
+    QString head = m_historyHead;
+    for (int n = 0; n < entries.size(); ++n) {
+        History::Entry& e = entries[n];
+        e.zaman = zaman;
+        e.kullanici = historyUser();
+        e.ozet = History::chainHash(head, e);
+        head = e.ozet;
+        QStringList marks;
+        auto bind = [&](const char* name, const QVariant& v) {
+            const QString p = QStringLiteral(":%1%2").arg(QLatin1String(name)).arg(n);
+            marks << p;
+            params.insert(p, v);
+        };
+        bind("pZaman", e.zaman);
+        bind("pKullanici", e.kullanici);
+        bind("pIslem", e.islem);
+        bind("pTablo", e.tablo);
+        bind("pKayit", e.kayitId);
+        bind("pBelgeAdi", e.belgeAdi);
+        bind("pBelgeId", e.belgeId);
+        bind("pOnceki", e.onceki.isEmpty() ? QVariant() : QVariant(e.onceki));
+        bind("pSonraki", e.sonraki.isEmpty() ? QVariant() : QVariant(e.sonraki));
+        bind("pEski", e.eskiOzet.isEmpty() ? QVariant() : QVariant(e.eskiOzet));
+        bind("pSatir", e.satirOzet.isEmpty() ? QVariant() : QVariant(e.satirOzet));
+        bind("pOzet", e.ozet);
+        rows << QLatin1Char('(') + marks.join(QLatin1Char(',')) + QLatin1Char(')');
+    }
     exec(QStringLiteral("INSERT INTO TBLGecmis (Zaman,Kullanici,Islem,Tablo,KayitId,BelgeAdi,BelgeId,Onceki,Sonraki,"
-                        "EskiOzet,SatirOzet,Ozet) VALUES (:pZaman,:pKullanici,:pIslem,:pTablo,:pKayit,:pBelgeAdi,"
-                        ":pBelgeId,:pOnceki,:pSonraki,:pEski,:pSatir,:pOzet)"),
-         {{"pZaman", e.zaman},
-          {"pKullanici", e.kullanici},
-          {"pIslem", e.islem},
-          {"pTablo", e.tablo},
-          {"pKayit", e.kayitId},
-          {"pBelgeAdi", e.belgeAdi},
-          {"pBelgeId", e.belgeId},
-          {"pOnceki", e.onceki.isEmpty() ? QVariant() : QVariant(e.onceki)},
-          {"pSonraki", e.sonraki.isEmpty() ? QVariant() : QVariant(e.sonraki)},
-          {"pEski", e.eskiOzet.isEmpty() ? QVariant() : QVariant(e.eskiOzet)},
-          {"pSatir", e.satirOzet.isEmpty() ? QVariant() : QVariant(e.satirOzet)},
-          {"pOzet", e.ozet}});
-    m_historyHead = e.ozet;
+                        "EskiOzet,SatirOzet,Ozet) VALUES ")
+            + rows.join(QLatin1Char(',')),
+        params);
+    m_historyHead = head;
 }
 
 void Database::forgetTransactionState()

@@ -23,6 +23,7 @@
 #include "db/Schema.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -125,6 +126,11 @@ public:
 
     // ---- schema-checked writes ---------------------------------------------
     qint64 insert(const QString& table, const QVariantMap& values);
+    // Several rows of one table (a document's legs), checked and recorded as
+    // insert() does each, written with one statement per set of columns:
+    // on the server one round trip for all of them and one for their
+    // history. Returns the new rows' keys in the order given.
+    QList<qint64> insertRows(const QString& table, const QList<QVariantMap>& rows);
     void update(const QString& table, qint64 id, const QVariantMap& values);
     void remove(const QString& table, qint64 id);
     // Deletes the rows `where` (an SQL condition with bound values) selects;
@@ -204,12 +210,25 @@ private:
     // Runs `q` (prepared, or `direct` as it is when given); the hook and the
     // count see the program's `sql`.
     void run(QSqlQuery& q, const QString& sql, const QString& direct = {});
+    // On the server: the statement as one round trip, "EXECUTE name(values)"
+    // of a statement prepared once per connection. Qt's own prepared query
+    // pays three (PREPARE, EXECUTE, DEALLOCATE) for every statement.
+    QSqlQuery execOnServer(const QString& sql, const QVariantMap& params);
+    struct ServerStatement {
+        QString name;
+        QStringList params; // the placeholder of $1, $2...
+    };
     void refuseWhenReadOnly() const;
     // A row being written or deleted (its values before and after, decoded)
     // must not be dated in the locked period.
     void checkPeriod(const Table& table, const QVariantMap& before, const QVariantMap& after);
     void record(const Table& table, qint64 id, const QString& islem, const QVariantMap& before,
                 const QVariantMap& after);
+    // The history entry of a change; nothing when a row was saved as it was.
+    std::optional<History::Entry> historyEntry(const Table& table, qint64 id, const QString& islem,
+        const QVariantMap& before, const QVariantMap& after);
+    // Chains the entries to the last one and writes them with one statement.
+    void appendHistory(QList<History::Entry> entries);
     QVariantMap fetchForWrite(const Table& table, qint64 id);
     // What belongs to one top-level transaction only.
     void forgetTransactionState();
@@ -233,6 +252,8 @@ private:
     QDate m_lockedUntil;
     bool m_lockKnown = false;
     std::function<void(const QString&)> m_hook;
+    QHash<QString, ServerStatement> m_serverStatements; // by the engine's text; this connection's
+    int m_serverStatementNo = 0;
     std::optional<ConnectionSettings> m_server; // how to reconnect; set while a server company is open
     bool m_connectionLost = false;
 };

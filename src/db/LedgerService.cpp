@@ -33,6 +33,11 @@ qint64 LedgerService::post(const QVariantMap& columns)
     return m_db.insert(QStringLiteral("TBLHesap"), columns);
 }
 
+QList<qint64> LedgerService::post(const QList<QVariantMap>& rows)
+{
+    return m_db.insertRows(QStringLiteral("TBLHesap"), rows);
+}
+
 int LedgerService::removeBySource(const QString& kaynakAdi, qint64 kaynakId)
 {
     return m_db.removeWhere(QStringLiteral("TBLHesap"), QStringLiteral("KaynakAdi=:pAdi AND KaynakId=:pId"),
@@ -126,20 +131,37 @@ void LedgerService::CariBakiyeKaydir(const CariToplamlari& silinen, const CariTo
     ekle(eklenen, +1);
     if (fark.isEmpty())
         return;
-    // Each card's figures are read (locked on the server, in the map's one
-    // order) and moved here, in checked arithmetic: the engine's own "+"
+    // Each card's figures are read and moved here, in checked arithmetic: the engine's own "+"
     // would turn an overflowing figure into an inexact floating-point value
     // without a word. A NULL figure means "never computed": that card's sums
     // are read, and only then.
     Transaction tx(m_db);
+    // Every card of the change read (and on the server locked, in Id order)
+    // with one statement: a voucher's ten customers cost one trip, not ten.
+    QStringList marks;
+    QVariantMap params;
     for (auto it = fark.cbegin(); it != fark.cend(); ++it) {
-        QSqlQuery q = m_db.exec(QStringLiteral("SELECT Id, CariBorc, CariAlacak, CariBakiye FROM TBLCari "
-                                               "WHERE CariKod=:pKod ORDER BY Id")
-                + m_db.dialect().forUpdate(),
-            { { "pKod", it.key() } });
-        QList<std::array<QVariant, 4>> cards;
-        while (Database::nextRow(q))
-            cards.append({ q.value(0), q.value(1), q.value(2), q.value(3) });
+        const QString p = QStringLiteral(":pKod%1").arg(marks.size());
+        marks << p;
+        params.insert(p, it.key());
+    }
+    QSqlQuery q = m_db.exec(QStringLiteral("SELECT Id, CariKod, CariBorc, CariAlacak, CariBakiye FROM TBLCari "
+                                           "WHERE CariKod IN (%1) ORDER BY Id")
+                                .arg(marks.join(QLatin1Char(',')))
+            + m_db.dialect().forUpdate(),
+        params);
+    QMap<QString, QList<std::array<QVariant, 4>>> cardsOf;
+    while (Database::nextRow(q)) {
+        const QString code = q.value(1).toString();
+        for (auto it = fark.cbegin(); it != fark.cend(); ++it)
+            if (TurkishText::compare(it.key(), code) == 0) {
+                cardsOf[it.key()].append({ q.value(0), q.value(2), q.value(3), q.value(4) });
+                break;
+            }
+    }
+    QList<Figures> figures;
+    for (auto it = fark.cbegin(); it != fark.cend(); ++it) {
+        const QList<std::array<QVariant, 4>> cards = cardsOf.value(it.key());
         for (const auto& card : cards) {
             Money borc, alacak;
             if (card[1].isNull() || card[2].isNull() || card[3].isNull()) {
@@ -159,9 +181,10 @@ void LedgerService::CariBakiyeKaydir(const CariToplamlari& silinen, const CariTo
                     throw AppError(tooLarge(it.key()), e.detail());
                 }
             }
-            writeFigures(card[0].toLongLong(), it.key(), borc, alacak);
+            figures << figuresOf(card[0].toLongLong(), it.key(), borc, alacak);
         }
     }
+    writeFigures(figures);
     tx.commit();
     CustomerChanges::instance().touch();
 }
@@ -173,18 +196,43 @@ QString LedgerService::tooLarge(const QString& cariKod)
         .arg(cariKod);
 }
 
-void LedgerService::writeFigures(qint64 cardId, const QString& cariKod, Money borc, Money alacak)
+LedgerService::Figures LedgerService::figuresOf(qint64 cardId, const QString& cariKod, Money borc, Money alacak)
 {
-    Money bakiye;
     try {
-        bakiye = borc - alacak;
+        return { cardId, borc, alacak, borc - alacak };
     } catch (const AppError& e) {
         throw AppError(tooLarge(cariKod), e.detail());
     }
-    m_db.exec(
-        QStringLiteral("UPDATE TBLCari SET CariBorc=:pBorc,CariAlacak=:pAlacak,CariBakiye=:pBakiye WHERE Id=:pId"),
-        { { "pId", cardId }, { "pBorc", QVariant::fromValue(borc) }, { "pAlacak", QVariant::fromValue(alacak) },
-            { "pBakiye", QVariant::fromValue(bakiye) } });
+}
+
+void LedgerService::writeFigures(const QList<Figures>& figures)
+{
+    if (figures.isEmpty())
+        return;
+    if (!m_db.dialect().isServer() || figures.size() == 1) {
+        for (const Figures& f : figures)
+            m_db.exec(QStringLiteral(
+                          "UPDATE TBLCari SET CariBorc=:pBorc,CariAlacak=:pAlacak,CariBakiye=:pBakiye WHERE Id=:pId"),
+                { { "pId", f.cardId }, { "pBorc", QVariant::fromValue(f.borc) },
+                    { "pAlacak", QVariant::fromValue(f.alacak) }, { "pBakiye", QVariant::fromValue(f.bakiye) } });
+        return;
+    }
+    // On the server every card in one statement (one trip).
+    QStringList rows;
+    QVariantMap params;
+    for (int n = 0; n < figures.size(); ++n) {
+        const Figures& f = figures[n];
+        rows << QStringLiteral("(CAST(:i%1 AS BIGINT),CAST(:b%1 AS BIGINT),CAST(:a%1 AS BIGINT),CAST(:k%1 AS BIGINT))")
+                    .arg(n);
+        params.insert(QStringLiteral(":i%1").arg(n), f.cardId);
+        params.insert(QStringLiteral(":b%1").arg(n), QVariant::fromValue(f.borc));
+        params.insert(QStringLiteral(":a%1").arg(n), QVariant::fromValue(f.alacak));
+        params.insert(QStringLiteral(":k%1").arg(n), QVariant::fromValue(f.bakiye));
+    }
+    m_db.exec(QStringLiteral("UPDATE TBLCari SET CariBorc=yeni.yborc,CariAlacak=yeni.yalacak,CariBakiye=yeni.ybakiye "
+                             "FROM (VALUES %1) AS yeni(kartno,yborc,yalacak,ybakiye) WHERE TBLCari.Id=yeni.kartno")
+                  .arg(rows.join(QLatin1Char(','))),
+        params);
 }
 
 std::optional<Money> LedgerService::liveBalance(const QString& cariKod)

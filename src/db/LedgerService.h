@@ -49,6 +49,9 @@ public:
     // NULL. Checked against the schema: an over-long text is refused and
     // nothing is written. Returns the new row's Id.
     qint64 post(const QVariantMap& columns);
+    // Several rows (a document's legs) at once: on the server one statement
+    // for all rows of the same columns. Returns their Ids in order.
+    QList<qint64> post(const QList<QVariantMap>& rows);
 
     // Removes every row a source posted; returns how many.
     int removeBySource(const QString& kaynakAdi, qint64 kaynakId);
@@ -101,7 +104,16 @@ public:
 private:
     // The message of a customer figure that would leave the money range.
     static QString tooLarge(const QString& cariKod);
-    void writeFigures(qint64 cardId, const QString& cariKod, Money borc, Money alacak);
+    struct Figures {
+        qint64 cardId;
+        Money borc;
+        Money alacak;
+        Money bakiye;
+    };
+    // A card's new figures; refused with the customer named when the
+    // balance would leave the money range.
+    static Figures figuresOf(qint64 cardId, const QString& cariKod, Money borc, Money alacak);
+    void writeFigures(const QList<Figures>& figures);
 
     Database& m_db;
 };

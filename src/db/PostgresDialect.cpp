@@ -333,6 +333,11 @@ QString PostgresDialect::createIndex(const Index& i, bool ifNotExists) const
     QStringList cols;
     for (const QString& c : i.columns)
         cols << quoted(c) + QStringLiteral(" NULLS FIRST");
+    // The expression like() writes, in character order (text_pattern_ops):
+    // a LIKE with a fixed beginning then reads only the matching range.
+    if (i.prefixSearch && m_mode == TextMode::Icu)
+        cols[0] = QStringLiteral("lower(%1 COLLATE %2) text_pattern_ops")
+                      .arg(quoted(i.columns.first()), QLatin1String(IcuTurkish));
     return QStringLiteral("CREATE %1INDEX %2%3 ON %4 (%5)")
         .arg(i.unique ? QStringLiteral("UNIQUE ") : QString(),
             ifNotExists ? QStringLiteral("IF NOT EXISTS ") : QString(), quoted(i.name), quoted(i.table),
@@ -349,6 +354,10 @@ void PostgresDialect::prepareConnection(QSqlDatabase& db) const
     // of freezing the window.
     if (!q.exec(QStringLiteral("SET lock_timeout = '20s'")))
         throw AppError(QStringLiteral("Sunucu bağlantısı hazırlanamadı."), q.lastError().text());
+    // Statements are prepared once per connection (Database::exec); each
+    // execution is still planned for its own values, so a LIKE with a fixed
+    // beginning or a page's key finds its index as a fresh statement would.
+    q.exec(QStringLiteral("SET plan_cache_mode = force_custom_plan"));
     // A company keeps the text comparison it was created with.
     if (q.exec(QStringLiteral("SELECT (SELECT COUNT(*) FROM pg_collation WHERE collname = 'tr_ci'), "
                               "(SELECT COUNT(*) FROM pg_extension WHERE extname = 'citext')"))

@@ -283,11 +283,14 @@ const QList<Index>& Schema::indexes()
     // a million rows come from the index alone.
     static const QList<Index> all{
         {"IX_Hesap_Cari", "TBLHesap", {"CariKod", "Borc", "Alacak", "Miktar"}, false, 3},
-        {"IX_Hesap_CariTarih", "TBLHesap", {"CariKod", "Tarih", "Id"}},
+        // One customer's rows in the statement's whole order (since version
+        // 6): its first screen reads a page, not every row of the customer.
+        {"IX_Hesap_CariTarih", "TBLHesap", {"CariKod", "Tarih", "BelgeNo", "Id"}, false, Schema::TipiOnEkSurumu},
         {"IX_Hesap_Kaynak", "TBLHesap", {"KaynakAdi", "KaynakId"}},
         {"IX_Hesap_PlakaTarih", "TBLHesap", {"Plaka", "Tarih"}},
         {"IX_Hesap_TarihId", "TBLHesap", {"Tarih", "Id"}},
         {"IX_Hesap_Rapor", "TBLHesap", {"Tarih", "BelgeNo", "Id", "Borc", "Alacak", "Miktar", "CariUnv"}},
+        {"IX_Hesap_TipiOnEk", "TBLHesap", {"Tipi", "Tarih", "BelgeNo", "Id"}, false, Schema::TipiOnEkSurumu, true},
         {"IX_Cari_Kod", "TBLCari", {"CariKod"}},
         {"IX_Cari_Unv", "TBLCari", {"CariUnv"}},
         {"IX_Gunluk_Tarih", "TBLGunluk", {"Tarih", "Id"}},

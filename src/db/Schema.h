@@ -58,6 +58,11 @@ struct Index {
     // The schema version that gave the index its present columns: an older
     // company gets it made again when it is opened.
     int since = 1;
+    // The first column is searched by its beginning (LIKE 'Cari%'), blind
+    // to case the Turkish way: the server indexes it lower-cased, in
+    // character order. The embedded engine's LIKE is the program's own
+    // function, which no index serves: there the index is not made.
+    bool prefixSearch = false;
 };
 
 class Schema {
@@ -68,7 +73,10 @@ public:
     // 4: TBLCariIban (customers' IBANs) and TBLBankaHareket (bank lines brought in).
     // 5: TBLGecmis, the change history, begun with a baseline of every
     //    money table.
-    static constexpr int Version = 5;
+    // 6: on the server, the ledger's kind (Tipi) indexed for a search by its
+    //    beginning.
+    static constexpr int Version = 6;
+    static constexpr int TipiOnEkSurumu = 6;
     static constexpr int BankaSurumu = 4;
     static constexpr int GecmisSurumu = 5;
     // A trip voucher (TBLGunluk) has this many legs: CariKod1..CariKod10,

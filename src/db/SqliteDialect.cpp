@@ -91,6 +91,8 @@ QString SqliteDialect::createTable(const Table& t, bool ifNotExists) const
 
 QString SqliteDialect::createIndex(const Index& i, bool ifNotExists) const
 {
+    if (i.prefixSearch)
+        return {};
     return QStringLiteral("CREATE %1INDEX %2\"%3\" ON \"%4\" (%5)")
         .arg(i.unique ? QStringLiteral("UNIQUE ") : QString(),
             ifNotExists ? QStringLiteral("IF NOT EXISTS ") : QString(), i.name, i.table, i.columns.join(", "));
@@ -103,6 +105,7 @@ QStringList SqliteDialect::schemaScript() const
         script << createTable(t, false);
     for (const Index& i : Schema::indexes())
         script << createIndex(i, false);
+    script.removeAll(QString());
     script << QStringLiteral("CREATE TABLE \"TBLSurum\" (\"Surum\" INTEGER NOT NULL)");
     script << QStringLiteral("INSERT INTO \"TBLSurum\" (\"Surum\") VALUES (%1)").arg(Schema::Version);
     return script;
@@ -126,6 +129,7 @@ QStringList Dialect::upgradeScript(int fromVersion) const
             script << createIndex(i, true);
         }
     }
+    script.removeAll(QString());
     // A row per upgrade keeps the history; the version read is the largest.
     script << QStringLiteral("INSERT INTO \"TBLSurum\" (\"Surum\") SELECT %1 "
                              "WHERE NOT EXISTS (SELECT 1 FROM \"TBLSurum\" WHERE \"Surum\" >= %1)")

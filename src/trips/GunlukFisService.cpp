@@ -2,8 +2,10 @@
 
 #include "db/LedgerService.h"
 #include "db/LedgerTerms.h"
+#include "db/TurkishText.h"
 
 #include <QSqlQuery>
+#include <algorithm>
 #include <cmath>
 
 namespace savu {
@@ -120,6 +122,9 @@ void GunlukFisService::cariKontrolu(const GunlukFis& fis)
         return;
     // A leg posts to an existing customer only: a debit without a code, or
     // to a code without a card, belongs to nobody's statement or balance.
+    // The cards of all legs are looked up with one statement.
+    QStringList marks;
+    QVariantMap params;
     for (int n = 1; n <= GunlukFis::BacakSayisi; ++n) {
         const GunlukFis::Bacak& b = fis.bacaklar[n - 1];
         if (b.cariUnv.trimmed().isEmpty())
@@ -130,7 +135,25 @@ void GunlukFisService::cariKontrolu(const GunlukFis& fis)
                                           "Fiş kaydedilmedi.")
                                .arg(n)
                                .arg(b.cariUnv.trimmed()));
-        if (!m_db.scalar(QStringLiteral("SELECT Id FROM TBLCari WHERE CariKod=:pKod"), { { "pKod", kod } }).isValid())
+        const QString p = QStringLiteral(":pKod%1").arg(n);
+        marks << p;
+        params.insert(p, kod);
+    }
+    if (marks.isEmpty())
+        return;
+    QStringList found;
+    QSqlQuery q = m_db.exec(
+        QStringLiteral("SELECT CariKod FROM TBLCari WHERE CariKod IN (%1)").arg(marks.join(QLatin1Char(','))), params);
+    while (Database::nextRow(q))
+        found << q.value(0).toString();
+    for (int n = 1; n <= GunlukFis::BacakSayisi; ++n) {
+        const GunlukFis::Bacak& b = fis.bacaklar[n - 1];
+        if (b.cariUnv.trimmed().isEmpty())
+            continue;
+        const QString kod = b.cariKod.trimmed();
+        const bool known = std::any_of(
+            found.cbegin(), found.cend(), [&](const QString& f) { return TurkishText::compare(f, kod) == 0; });
+        if (!known)
             throw AppError(QStringLiteral("%1. satırdaki \"%2\" kodlu cari kartı bulunamadı; cariyi listeden seçin. "
                                           "Fiş kaydedilmedi.")
                                .arg(n)
@@ -171,8 +194,9 @@ GunlukHesap GunlukFisService::kaydet(GunlukFis& fis)
     const CariToplamlari silinen = defter.sourceSums(Ledger::Kaynak::GunlukHesap, f.id);
     defter.removeBySource(Ledger::Kaynak::GunlukHesap, f.id);
     CariToplamlari eklenen;
-    for (const QVariantMap& row : defterSatirlari(f)) {
-        defter.post(row);
+    const QList<QVariantMap> satirlar = defterSatirlari(f);
+    defter.post(satirlar);
+    for (const QVariantMap& row : satirlar) {
         if (row.contains("CariKod")) {
             CariToplam& t = eklenen[row.value("CariKod").toString()];
             t.borc += row.value("Borc").value<Money>();

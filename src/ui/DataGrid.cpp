@@ -247,6 +247,9 @@ int DataGrid::currentRow() const
 
 void DataGrid::setCurrentRow(int row)
 {
+    // A row past the first page, before the count came: counted now.
+    if (row >= m_model->rowCount())
+        m_model->totalCount();
     if (row < 0 || row >= m_model->rowCount())
         return;
     const int col = qMax(0, m_view->currentIndex().column());
@@ -293,6 +296,13 @@ void DataGrid::updatePosition()
 
 void DataGrid::updateFooter()
 {
+    updatePosition();
+    // Totals of a long list arrive after its first screen.
+    if (m_model->countPending()) {
+        for (QLabel* l : std::as_const(m_footers))
+            l->clear();
+        return;
+    }
     for (auto it = m_footers.cbegin(); it != m_footers.cend(); ++it) {
         const int c = m_model->columnIndex(it.key());
         it.value()->setText(c < 0 ? QString() : m_model->footerText(m_model->columns()[c].name));

@@ -70,7 +70,13 @@ public:
     QVariantMap currentRecord() const;
     bool moveToKey(const QVariant& key);
     QString positionText() const { return m_position; }
-    int rowCount() const { return m_model->rowCount(); }
+    // Every row, counted now if the count is still to come, and the new
+    // row being typed.
+    int rowCount() const
+    {
+        m_model->totalCount();
+        return m_model->rowCount();
+    }
 
     QLineEdit* filterEdit(const QString& column) const { return m_filters.value(column.toLower()); }
     QLabel* footerLabel(const QString& column) const { return m_footers.value(column.toLower()); }

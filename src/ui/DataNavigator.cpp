@@ -28,7 +28,7 @@ DataNavigator::DataNavigator(DataGrid* grid, QWidget* parent)
             [=] { grid->setCurrentRow(grid->currentRow() - 1); } },
         { "next", QStringLiteral("▶"), QStringLiteral("Sonraki"),
             [=] { grid->setCurrentRow(grid->currentRow() + 1); } },
-        { "last", QStringLiteral("▶|"), QStringLiteral("Son"), [=] { grid->setCurrentRow(m->rowCount() - 1); } },
+        { "last", QStringLiteral("▶|"), QStringLiteral("Son"), [=] { grid->setCurrentRow(m->totalCount() - 1); } },
         { "insert", QStringLiteral("+"), QStringLiteral("Ekle"), [=] { grid->insertRow(); } },
         { "delete", QStringLiteral("−"), QStringLiteral("Sil"), [=] { grid->removeCurrent(); } },
         { "edit", QStringLiteral("▲"), QStringLiteral("Düzenle"), [=] { grid->beginEditCurrent(); } },

@@ -4,7 +4,9 @@
 #include "ui/DisplayFormat.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <QSqlRecord>
+#include <QTimer>
 
 namespace savu {
 
@@ -88,12 +90,14 @@ void SqlPagedModel::setQuery(const QString& sql, const QVariantMap& params, cons
     m_pages.clear();
     m_lru.clear();
     m_count = 0;
+    m_countPending = false;
     m_selected = false;
     m_footer.clear();
     m_sql = sql;
     m_unordered = withoutOrder(sql);
     m_params = params;
     m_orderBy = orderBy;
+    parseOrder();
     endResetModel();
     emit totalsChanged();
 }
@@ -223,29 +227,165 @@ void SqlPagedModel::loadFields()
         m_fieldIndex.insert(rec.fieldName(i).toLower(), i);
         m_schemaColumns << (table ? table->find(rec.fieldName(i)) : nullptr);
     }
+    parseOrder();
+}
+
+void SqlPagedModel::parseOrder()
+{
+    m_order.clear();
+    static const QRegularExpression item(QStringLiteral("^\\s*\"?([A-Za-z_][A-Za-z0-9_]*)\"?(?:\\s+(ASC|DESC))?\\s*$"),
+        QRegularExpression::CaseInsensitiveOption);
+    bool hasKey = false;
+    for (const QString& part : m_orderBy.split(QLatin1Char(','))) {
+        const QRegularExpressionMatch m = item.match(part);
+        if (!m.hasMatch()) {
+            m_order.clear();
+            return;
+        }
+        OrderColumn c;
+        c.name = m.captured(1);
+        c.desc = m.captured(2).compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0;
+        hasKey = hasKey || c.name.compare(m_keyColumn, Qt::CaseInsensitive) == 0;
+        m_order << c;
+    }
+    if (!hasKey)
+        m_order << OrderColumn { m_keyColumn, false, -1 };
+    if (m_fields.isEmpty())
+        return;
+    for (OrderColumn& c : m_order) {
+        c.field = m_fieldIndex.value(c.name.toLower(), -1);
+        if (c.field < 0) { // a column the query does not give
+            m_order.clear();
+            return;
+        }
+    }
+}
+
+QString SqlPagedModel::orderClause(bool reversed) const
+{
+    if (m_order.isEmpty())
+        return m_orderBy;
+    QStringList items;
+    for (const OrderColumn& c : m_order)
+        items << quoted(c.name) + (c.desc != reversed ? QStringLiteral(" DESC") : QString());
+    return items.join(QStringLiteral(", "));
+}
+
+QString SqlPagedModel::seek(const QVariantList& key, bool after, QVariantMap& params) const
+{
+    // (c1, c2, ...) after the key, spelled out column by column: each
+    // column may sort either way, and NULL (which sorts first in both
+    // engines) compares with nothing. The leading column's bound comes
+    // first, so an index on the order reads from the key on.
+    QStringList alternatives;
+    QStringList equalSoFar;
+    QString leading;
+    for (int i = 0; i < m_order.size() && i < key.size(); ++i) {
+        const OrderColumn& c = m_order[i];
+        const QString col = quoted(c.name);
+        const QString p = QStringLiteral(":gk%1").arg(i);
+        const bool greater = after != c.desc;
+        const bool null = key[i].isNull();
+        QString beyond;
+        if (null)
+            beyond = greater ? col + QStringLiteral(" IS NOT NULL") : QString();
+        else if (greater)
+            beyond = QStringLiteral("%1 > %2").arg(col, p);
+        else
+            beyond = QStringLiteral("(%1 < %2 OR %1 IS NULL)").arg(col, p);
+        if (i == 0 && !null && greater)
+            leading = QStringLiteral("%1 >= %2").arg(col, p);
+        if (!beyond.isEmpty())
+            alternatives << QStringList(equalSoFar + QStringList { beyond }).join(QStringLiteral(" AND "));
+        equalSoFar << (null ? col + QStringLiteral(" IS NULL") : QStringLiteral("%1 = %2").arg(col, p));
+        if (!null)
+            params.insert(p, key[i]);
+    }
+    const QString any = alternatives.isEmpty() ? QStringLiteral("0=1")
+                                               : QStringLiteral("(") + alternatives.join(QStringLiteral(") OR ("))
+            + QStringLiteral(")");
+    return leading.isEmpty() ? QStringLiteral("(%1)").arg(any) : QStringLiteral("(%1 AND (%2))").arg(leading, any);
 }
 
 void SqlPagedModel::select()
 {
     if (m_sql.isEmpty())
         return;
-    const Where w = where();
     // Read everything that can fail before the model changes.
     if (m_fields.isEmpty() || !m_selected)
         loadFields();
-    const int count = countRows(w);
+    // The first page alone decides the first screen: a count or a total
+    // of a million rows would make it wait for all of them.
+    const int size = m_rowLimit > 0 ? qMin(m_pageSize, m_rowLimit) : m_pageSize;
+    bool reversed = false;
+    QSqlQuery q = readPage(0, size, reversed);
+    Page first = buildPage(q, size, reversed);
+    const bool more = first.rows.size() == size && (m_rowLimit == 0 || m_rowLimit > size);
     beginResetModel();
-    m_count = count;
+    m_count = int(first.rows.size());
+    m_countPending = more;
     m_pages.clear();
     m_lru.clear();
+    m_pages.insert(0, first);
+    m_lru.append(0);
     m_selected = true;
+    m_footer.clear();
     if (m_state != State::Browse) {
         m_state = State::Browse;
         m_pending.clear();
         emit stateChanged(m_state);
     }
     endResetModel();
+    if (more) {
+        emit totalsChanged();
+        QTimer::singleShot(0, this, [this] {
+            try {
+                finishCount();
+            } catch (const AppError& e) {
+                emit failed(e);
+            }
+        });
+    } else {
+        refreshTotals();
+    }
+}
+
+void SqlPagedModel::finishCount()
+{
+    if (!m_countPending)
+        return;
+    const int count = countRows(where());
+    m_countPending = false;
+    if (count > m_count) {
+        beginInsertRows({}, m_count, count - 1);
+        m_count = count;
+        endInsertRows();
+    } else if (count < m_count) { // rows deleted at another desk meanwhile
+        beginResetModel();
+        m_count = count;
+        m_pages.clear();
+        m_lru.clear();
+        endResetModel();
+    }
     refreshTotals();
+}
+
+void SqlPagedModel::ensureCounted() const
+{
+    if (m_countPending)
+        const_cast<SqlPagedModel*>(this)->finishCount();
+}
+
+int SqlPagedModel::totalCount() const
+{
+    ensureCounted();
+    return m_count;
+}
+
+QVariant SqlPagedModel::footerValue(const QString& column) const
+{
+    ensureCounted();
+    return m_footer.value(column);
 }
 
 int SqlPagedModel::countRows(const Where& w) const
@@ -265,6 +405,7 @@ void SqlPagedModel::clear()
     beginResetModel();
     m_selected = false;
     m_count = 0;
+    m_countPending = false;
     m_pages.clear();
     m_lru.clear();
     m_footer.clear();
@@ -297,7 +438,7 @@ void SqlPagedModel::refreshTotals()
 
 QString SqlPagedModel::footerText(const QString& column) const
 {
-    return DisplayFormat::text(kindOf(column), m_footer.value(column));
+    return DisplayFormat::text(kindOf(column), footerValue(column));
 }
 
 QVariant SqlPagedModel::decode(int field, const QVariant& stored) const
@@ -332,26 +473,10 @@ const SqlPagedModel::Page* SqlPagedModel::page(int index) const
     }
     Page p;
     try {
-        Where w = where();
-        w.params.insert(QStringLiteral(":glimit"), m_pageSize);
-        w.params.insert(QStringLiteral(":goffset"), qlonglong(index) * m_pageSize);
-        QSqlQuery q = database().exec(QStringLiteral("SELECT * FROM %1 ORDER BY %2 LIMIT :glimit OFFSET :goffset")
-                                          .arg(wrapped(w, true), m_orderBy),
-            w.params);
-        while (Database::nextRow(q)) {
-            QVariantList row;
-            row.reserve(m_fields.size());
-            for (int i = 0; i < m_fields.size(); ++i)
-                row << decode(i, q.value(i));
-            if (m_rowColour) {
-                QVariantMap rec;
-                for (int i = 0; i < m_fields.size(); ++i)
-                    rec.insert(m_fields[i], row[i]);
-                p.colours << m_rowColour(rec);
-            }
-            p.rows << row;
-            ++m_rowsFetched;
-        }
+        bool reversed = false;
+        const int wanted = qMin(m_pageSize, m_count - index * m_pageSize);
+        QSqlQuery q = readPage(index, wanted, reversed);
+        p = buildPage(q, wanted, reversed);
     } catch (const AppError& e) {
         // A view asks for data while painting: nothing can be shown there,
         // the rows stay empty and the next refresh reads them again.
@@ -364,6 +489,75 @@ const SqlPagedModel::Page* SqlPagedModel::page(int index) const
     return &*m_pages.insert(index, p);
 }
 
+SqlPagedModel::Page SqlPagedModel::buildPage(QSqlQuery& q, int wanted, bool reversed) const
+{
+    Page p;
+    while (p.rows.size() < wanted && Database::nextRow(q)) {
+        QVariantList row;
+        row.reserve(m_fields.size());
+        for (int i = 0; i < m_fields.size(); ++i)
+            row << decode(i, q.value(i));
+        QVariantList key;
+        for (const OrderColumn& c : std::as_const(m_order))
+            key << q.value(c.field);
+        if (p.rows.isEmpty())
+            p.firstKey = key;
+        p.lastKey = key;
+        if (m_rowColour) {
+            QVariantMap rec;
+            for (int i = 0; i < m_fields.size(); ++i)
+                rec.insert(m_fields[i], row[i]);
+            p.colours << m_rowColour(rec);
+        }
+        p.rows << row;
+        ++m_rowsFetched;
+    }
+    if (reversed) {
+        std::reverse(p.rows.begin(), p.rows.end());
+        std::reverse(p.colours.begin(), p.colours.end());
+        std::swap(p.firstKey, p.lastKey);
+    }
+    return p;
+}
+
+QSqlQuery SqlPagedModel::readPage(int index, int size, bool& reversed) const
+{
+    Where w = where();
+    const qint64 first = qint64(index) * m_pageSize;
+    w.params.insert(QStringLiteral(":glimit"), size);
+    reversed = false;
+    if (!m_order.isEmpty()) {
+        // From a neighbour's key: a page costs the same at the ledger's end
+        // as at its start, and a row another desk added meanwhile neither
+        // repeats nor hides one at the page's edge.
+        const auto before = m_pages.constFind(index - 1);
+        const auto after = m_pages.constFind(index + 1);
+        QString from;
+        if (index == 0) {
+            from = QString();
+        } else if (before != m_pages.constEnd() && !before->lastKey.isEmpty()) {
+            from = seek(before->lastKey, true, w.params);
+        } else if (after != m_pages.constEnd() && !after->firstKey.isEmpty()) {
+            from = seek(after->firstKey, false, w.params);
+            reversed = true;
+        } else if (m_rowLimit == 0 && first + size >= m_count) {
+            reversed = true; // the last page: read from the end
+        }
+        if (index == 0 || !from.isEmpty() || reversed) {
+            QString sql = QStringLiteral("SELECT * FROM ") + wrapped(w, false);
+            if (!from.isEmpty())
+                sql += (w.sql.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ")) + from;
+            sql += QStringLiteral(" ORDER BY %1 LIMIT :glimit").arg(orderClause(reversed));
+            return database().exec(sql, w.params);
+        }
+    }
+    ++m_pagesByPosition;
+    w.params.insert(QStringLiteral(":goffset"), first);
+    return database().exec(QStringLiteral("SELECT * FROM %1 ORDER BY %2 LIMIT :glimit OFFSET :goffset")
+                               .arg(wrapped(w, m_order.isEmpty()), orderClause(false)),
+        w.params);
+}
+
 QVariant SqlPagedModel::value(int row, const QString& column) const
 {
     if (m_state != State::Browse && row == m_editRow)
@@ -372,6 +566,8 @@ QVariant SqlPagedModel::value(int row, const QString& column) const
                 return it.value();
     if (m_state == State::Insert && row == m_count)
         return {};
+    if (row >= m_count) // a row past the first page, asked before the count came
+        ensureCounted();
     if (row < 0 || row >= m_count)
         return {};
     const int field = m_fieldIndex.value(column.toLower(), -1);
@@ -396,6 +592,7 @@ int SqlPagedModel::rowOfKey(const QVariant& key) const
 {
     if (!key.isValid() || key.isNull() || !m_selected)
         return -1;
+    ensureCounted();
     Where w = where();
     w.params.insert(QStringLiteral(":gkey"), key);
     // Most keys asked for are not in the list at all (the row of another
@@ -414,7 +611,7 @@ int SqlPagedModel::rowOfKey(const QVariant& key) const
     const QVariant rn = database().scalar(
         QStringLiteral("SELECT rn FROM (SELECT ROW_NUMBER() OVER (ORDER BY %1) AS rn, q.\"%2\" AS gk FROM %3) AS r "
                        "WHERE gk = :gkey")
-            .arg(m_orderBy, m_keyColumn, wrapped(w, false)),
+            .arg(orderClause(false), m_keyColumn, wrapped(w, false)),
         w.params);
     return rn.isValid() && !rn.isNull() && rn.toInt() <= m_count ? rn.toInt() - 1 : -1;
 }
@@ -423,13 +620,14 @@ int SqlPagedModel::findPrefix(const QString& column, const QString& text) const
 {
     if (!m_selected)
         return -1;
+    ensureCounted();
     Where w = where();
     w.params.insert(QStringLiteral(":gprefix"), TurkishText::likePrefix(text));
     const QVariant rn = database().scalar(
         QStringLiteral(
             "SELECT MIN(rn) FROM (SELECT ROW_NUMBER() OVER (ORDER BY %1) AS rn, q.\"%2\" AS gv FROM %3) AS r "
             "WHERE gv LIKE :gprefix ESCAPE '\\'")
-            .arg(m_orderBy, column, wrapped(w, false)),
+            .arg(orderClause(false), column, wrapped(w, false)),
         w.params);
     return rn.isValid() && !rn.isNull() && rn.toInt() <= m_count ? rn.toInt() - 1 : -1;
 }
@@ -450,6 +648,7 @@ int SqlPagedModel::insertNew()
         throw AppError(QStringLiteral("Bu listeye satır eklenemez."));
     if (m_state != State::Browse)
         post();
+    ensureCounted();
     beginInsertRows({}, m_count, m_count);
     m_editRow = m_count;
     m_pending = m_defaults;
@@ -474,6 +673,7 @@ QVariant SqlPagedModel::post()
         return {};
     if (m_table.isEmpty())
         throw AppError(QStringLiteral("Bu liste değiştirilemez."));
+    ensureCounted();
     QVariant key;
     if (m_state == State::Insert) {
         key = database().insert(m_table, pendingValues());
@@ -530,6 +730,7 @@ void SqlPagedModel::removeAt(int row)
         cancel();
         return;
     }
+    ensureCounted();
     if (row < 0 || row >= m_count)
         return;
     if (m_table.isEmpty())

@@ -43,7 +43,11 @@ public:
     // order total, or pages could overlap.
     void setQuery(const QString& sql, const QVariantMap& params = {}, const QString& orderBy = QStringLiteral("Id"));
     QString query() const { return m_sql; }
-    void setKeyColumn(const QString& column) { m_keyColumn = column; }
+    void setKeyColumn(const QString& column)
+    {
+        m_keyColumn = column;
+        parseOrder();
+    }
     QString keyColumn() const { return m_keyColumn; }
     // Values of this table's columns are decoded by its schema, and edits
     // are written to it.
@@ -66,13 +70,19 @@ public:
     QString filter(const QString& column) const { return m_filters.value(column); }
     void clearFilters();
 
-    // Runs the count and the totals and drops every cached page. Throws AppError.
+    // Drops every cached page and reads the first one. A list longer than
+    // a page is counted and totalled right after, off the first screen's
+    // path (the next turn of the event loop), or at once when the count or
+    // a total is asked for. Throws AppError.
     void select();
+    // The count and the totals are still to come (rowCount() is the rows
+    // read so far).
+    bool countPending() const { return m_countPending; }
     bool isSelected() const { return m_selected; }
     // Forget the rows (the connection closed).
     void clear();
 
-    int totalCount() const { return m_count; }
+    int totalCount() const; // exact: counts now when still to come
     QVariant value(int row, const QString& column) const;
     QVariantMap record(int row) const;
     QVariant key(int row) const { return value(row, m_keyColumn); }
@@ -80,7 +90,7 @@ public:
     int rowOfKey(const QVariant& key) const;
     // First row whose `column` begins with `text`, Turkish case-insensitively.
     int findPrefix(const QString& column, const QString& text) const;
-    QVariant footerValue(const QString& column) const { return m_footer.value(column); }
+    QVariant footerValue(const QString& column) const;
     QString footerText(const QString& column) const;
 
     // ---- editing -------------------------------------------------------------
@@ -116,6 +126,8 @@ public:
 
     // ---- for tests -------------------------------------------------------------
     qint64 rowsFetched() const { return m_rowsFetched; }
+    // Pages read by position (OFFSET) rather than from a neighbour's key or an end.
+    qint64 pagesReadByPosition() const { return m_pagesByPosition; }
     int cachedPages() const { return int(m_pages.size()); }
 
 signals:
@@ -129,6 +141,15 @@ private:
     struct Page {
         QList<QVariantList> rows;
         QList<QColor> colours;
+        // The sort key of the first and the last row as stored: the
+        // neighbouring pages are read from there (keyset paging).
+        QVariantList firstKey;
+        QVariantList lastKey;
+    };
+    struct OrderColumn {
+        QString name;
+        bool desc = false;
+        int field = -1;
     };
     struct Where {
         QString sql;
@@ -140,6 +161,21 @@ private:
     // (counts, totals, look-ups, which SQLite then answers from an index).
     QString wrapped(const Where& w, bool ordered) const;
     const Page* page(int index) const;
+    // The rows of a page: after (or before) a neighbour's key when one is
+    // cached, from the nearer end, or by position when nothing else serves.
+    QSqlQuery readPage(int index, int size, bool& reversed) const;
+    Page buildPage(QSqlQuery& q, int wanted, bool reversed) const;
+    void finishCount();
+    void ensureCounted() const;
+    // "ORDER BY" items of the sort key, reversed when reading backwards.
+    QString orderClause(bool reversed) const;
+    // The rows after (`after`) or before `key` in the sort order, as a
+    // condition on the sub-query's columns with bound values.
+    QString seek(const QVariantList& key, bool after, QVariantMap& params) const;
+    // The sort key parsed from the order text, the key column added when
+    // missing so that the order is total; empty when the text is not a
+    // plain column list (then pages are read by position).
+    void parseOrder();
     QVariant decode(int field, const QVariant& stored) const;
     QVariant storedFilterValue(const QString& column, const QVariant& v) const;
     ColumnKind kindOf(const QString& column) const;
@@ -154,6 +190,7 @@ private:
     QString m_unordered; // m_sql without a trailing ORDER BY
     QVariantMap m_params;
     QString m_orderBy = QStringLiteral("Id");
+    QList<OrderColumn> m_order; // the sort key, with its fields once known
     QString m_keyColumn = QStringLiteral("Id");
     QString m_table;
     GridColumns m_columns;
@@ -164,6 +201,7 @@ private:
 
     bool m_selected = false;
     int m_count = 0;
+    bool m_countPending = false;
     QStringList m_fields;
     QHash<QString, int> m_fieldIndex; // lower-cased name -> field
     QList<const Column*> m_schemaColumns;
@@ -171,6 +209,7 @@ private:
     mutable QHash<int, Page> m_pages;
     mutable QList<int> m_lru;
     mutable qint64 m_rowsFetched = 0;
+    mutable qint64 m_pagesByPosition = 0;
 
     bool m_editable = false;
     QStringList m_editableColumns;

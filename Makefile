@@ -8,8 +8,10 @@ BUILD ?= build
 run: build
 	$(BUILD)/savu
 
+# Three at a time on two cores: most tests wait on the disk or a private
+# server rather than compute, and the longest starts first.
 test: build
-	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2
+	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j3
 
 build: deps
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo

@@ -44,12 +44,8 @@ int main(int argc, char** argv)
     }
     sqlite3* db;
     sqlite3_stmt* q;
-    if (sqlite3_open_v2(argv[1], &db, SQLITE_OPEN_READONLY, NULL) != SQLITE_OK
-        || sqlite3_create_collation(db, "Turkish_CI_AS", SQLITE_UTF8, NULL, floor_collate) != SQLITE_OK
-        || sqlite3_prepare_v2(db, FLOOR_REPORT_SQL, -1, &q, NULL) != SQLITE_OK) {
-        fprintf(stderr, "%s\n", sqlite3_errmsg(db));
+    if (!floor_open(argv[1], &db, &q))
         return 1;
-    }
     FILE* out = fopen(argv[2], "wb");
     if (!out)
         return 1;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <math.h>
+#include <sqlite3.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <string.h>
@@ -117,4 +118,17 @@ static inline const char* floor_number(double x, int decimals, char* out)
     if (dot)
         *dot = ',';
     return out;
+}
+
+/* The company opened read-only with its collation, and the report's statement
+   prepared; on failure the reason is printed and 0 returned. */
+static inline int floor_open(const char* file, sqlite3** db, sqlite3_stmt** q)
+{
+    if (sqlite3_open_v2(file, db, SQLITE_OPEN_READONLY, NULL) != SQLITE_OK
+        || sqlite3_create_collation(*db, "Turkish_CI_AS", SQLITE_UTF8, NULL, floor_collate) != SQLITE_OK
+        || sqlite3_prepare_v2(*db, FLOOR_REPORT_SQL, -1, q, NULL) != SQLITE_OK) {
+        fprintf(stderr, "%s\n", sqlite3_errmsg(*db));
+        return 0;
+    }
+    return 1;
 }

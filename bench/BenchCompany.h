@@ -149,10 +149,10 @@ inline void result(QTextStream& out, const QString& key, const QString& what, QL
         << values.last() << '\t' << unit << Qt::endl;
 }
 
-// The most memory the process has held so far (resident), in MiB.
-inline double peakMemoryMiB()
+// The most memory a process has held so far (resident), in MiB.
+inline double peakMemoryOfMiB(const QString& pid)
 {
-    QFile f(QStringLiteral("/proc/self/status"));
+    QFile f(QStringLiteral("/proc/%1/status").arg(pid));
     if (!f.open(QIODevice::ReadOnly))
         return 0;
     for (const QByteArray& line : f.readAll().split('\n'))
@@ -160,5 +160,7 @@ inline double peakMemoryMiB()
             return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
     return 0;
 }
+
+inline double peakMemoryMiB() { return peakMemoryOfMiB(QStringLiteral("self")); }
 
 } // namespace savu::bench

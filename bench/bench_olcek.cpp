@@ -29,23 +29,6 @@
 
 using namespace savu;
 
-namespace {
-
-// The peak resident memory of a process of this machine, in MiB (the
-// server's backend of this connection).
-double peakMemoryOfMiB(qint64 pid)
-{
-    QFile f(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    return 0;
-}
-
-} // namespace
-
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -235,6 +218,6 @@ int main(int argc, char** argv)
     bench::result(out, "client-memory", "Programın en yüksek belleği", { bench::peakMemoryMiB() }, "MiB");
     if (server)
         bench::result(out, "server-memory", "Sunucu sürecinin (bu bağlantının) en yüksek belleği",
-            { peakMemoryOfMiB(backend) }, "MiB");
+            { bench::peakMemoryOfMiB(QString::number(backend)) }, "MiB");
     return 0;
 }

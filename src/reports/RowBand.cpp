@@ -4,16 +4,10 @@ namespace savu {
 
 namespace {
 
-    bool isBlank(QChar c)
-    {
-        return c == QLatin1Char(' ') || c == QLatin1Char('\n') || c == QLatin1Char('\t') || c == QLatin1Char('\r')
-            || c == QLatin1Char('\f');
-    }
-
     bool blankOnly(QStringView s)
     {
         for (QChar c : s)
-            if (!isBlank(c))
+            if (!RowBand::isBlank(c))
                 return false;
         return true;
     }
@@ -131,6 +125,12 @@ namespace {
     }
 
 } // namespace
+
+bool RowBand::isBlank(QChar c)
+{
+    return c == QLatin1Char(' ') || c == QLatin1Char('\n') || c == QLatin1Char('\t') || c == QLatin1Char('\r')
+        || c == QLatin1Char('\f');
+}
 
 QString RowBand::plainText(QStringView raw)
 {

@@ -43,6 +43,8 @@ public:
     int tableIndex() const { return m_table; }
     int firstRow() const { return m_firstRow; }
 
+    // The blanks a page runs together into one space.
+    static bool isBlank(QChar c);
     // Text between tags as the page shows it (exposed for tests).
     static QString plainText(QStringView raw);
 

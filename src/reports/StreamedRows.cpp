@@ -1,6 +1,7 @@
 #include "reports/StreamedRows.h"
 
 #include "db/AppError.h"
+#include "reports/RowBand.h"
 
 namespace savu {
 
@@ -8,12 +9,6 @@ namespace {
 
     constexpr char16_t First = 0xE000;
     constexpr char16_t Last = 0xF8FF;
-
-    bool isBlank(QChar c)
-    {
-        return c == QLatin1Char(' ') || c == QLatin1Char('\n') || c == QLatin1Char('\t') || c == QLatin1Char('\r')
-            || c == QLatin1Char('\f');
-    }
 
     // Reading stops by leaving the source's loop.
     struct Enough { };
@@ -64,23 +59,29 @@ bool StreamedRows::hasMarker(const QString& pattern)
     return false;
 }
 
-QString StreamedRows::text(const QString& pattern, const QStringList& values)
+QString StreamedRows::fill(const QString& pattern, const QStringList& values, bool escaped)
 {
-    QString filled;
-    filled.reserve(pattern.size() + 16);
+    QString out;
+    out.reserve(pattern.size() + 64);
     for (QChar c : pattern) {
         const int k = c.unicode() - First;
         if (c.unicode() >= First && c.unicode() <= Last && k < values.size())
-            filled += values[k];
+            out += escaped ? values[k].toHtmlEscaped() : values[k];
         else
-            filled += c;
+            out += c;
     }
+    return out;
+}
+
+QString StreamedRows::text(const QString& pattern, const QStringList& values)
+{
+    const QString filled = fill(pattern, values, false);
     // As the page shows a cell: blanks run together, none at either end.
     QString out;
     out.reserve(filled.size());
     bool blank = false;
     for (QChar c : std::as_const(filled)) {
-        if (isBlank(c)) {
+        if (RowBand::isBlank(c)) {
             blank = true;
             continue;
         }
@@ -94,16 +95,7 @@ QString StreamedRows::text(const QString& pattern, const QStringList& values)
 
 QString StreamedRows::html(const QString& pattern, const QStringList& values)
 {
-    QString out;
-    out.reserve(pattern.size() + 64);
-    for (QChar c : pattern) {
-        const int k = c.unicode() - First;
-        if (c.unicode() >= First && c.unicode() <= Last && k < values.size())
-            out += values[k].toHtmlEscaped();
-        else
-            out += c;
-    }
-    return out;
+    return fill(pattern, values, true);
 }
 
 } // namespace savu

@@ -40,6 +40,8 @@ public:
     static bool hasMarker(const QString& pattern);
 
 private:
+    static QString fill(const QString& pattern, const QStringList& values, bool escaped);
+
     ReportDataset m_data;
     QList<int> m_fields;
     bool m_numbered = false;

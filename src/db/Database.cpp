@@ -1182,7 +1182,7 @@ QList<qint64> Database::insertRows(const QString& tableName, const QList<QVarian
         return ids;
     }
     refuseWhenReadOnly();
-    const bool audited = History::audited(t.name);
+    const bool audited = History::audited(t.name) && HistoryRecording::on();
     QStringList cols;
     for (auto it = rows.first().cbegin(); it != rows.first().cend(); ++it)
         cols << QStringLiteral("\"%1\"").arg(t.column(it.key()).name);

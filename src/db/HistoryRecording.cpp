@@ -20,4 +20,13 @@ bool HistoryRecording::on()
     return recording;
 }
 
+HistoryRecording::Paused::Paused() : m_was(recording.exchange(false))
+{
+}
+
+HistoryRecording::Paused::~Paused()
+{
+    recording = m_was;
+}
+
 } // namespace savu

@@ -6,6 +6,7 @@
 #include "cards/KrediKartService.h"
 #include "db/Database.h"
 #include "db/History.h"
+#include "db/HistoryRecording.h"
 #include "db/LedgerService.h"
 #include "db/LedgerTerms.h"
 #include "trips/GunlukFisService.h"
@@ -75,6 +76,10 @@ void DemoCompany::fill(Database& db, const DemoOptions& o, const std::function<v
 {
     Random r(o.seed);
     Transaction tx(db);
+    // A sample company's rows are its starting point, not changes made to
+    // it: one entry per row made a million-row company take hours. The
+    // baseline written at the end covers them all.
+    const HistoryRecording::Paused quiet;
 
     QList<Party> customers;
     {
@@ -308,8 +313,7 @@ void DemoCompany::fill(Database& db, const DemoOptions& o, const std::function<v
                        "CariBorc=(SELECT COALESCE(SUM(Borc),0) FROM TBLHesap H WHERE H.CariKod=TBLCari.CariKod),"
                        "CariAlacak=(SELECT COALESCE(SUM(Alacak),0) FROM TBLHesap H WHERE H.CariKod=TBLCari.CariKod)"));
     db.exec(QStringLiteral("UPDATE TBLCari SET CariBakiye=CariBorc-CariAlacak"));
-    // The cards above are written with plain statements for speed: the
-    // history starts with what the sample company holds.
+    // The history starts with what the sample company holds.
     History::writeBaseline(db);
     tx.commit();
     if (progress)

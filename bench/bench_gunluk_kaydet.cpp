@@ -1,8 +1,9 @@
 // Saving an approved ten-leg trip voucher into a large company: the voucher
-// row, removal of its earlier ledger rows, fifteen postings and the stored
-// balances of its customers, in one transaction. Prints the median time of
-// a save and how many statements one save runs. The voucher is deleted at
-// the end, so the company can be reused.
+// row, its fifteen ledger rows and the stored balances of its customers, in
+// one transaction, with its change history. Prints the median time of a new
+// voucher's save, of a save again with every price changed and of one
+// unchanged, how many statements each runs, and what the history adds. The
+// vouchers are deleted at the end, so the company can be reused.
 // Usage: bench_gunluk_kaydet [ledger rows, default 1000000] [company file or server connection text to reuse]
 #include "BenchCompany.h"
 #include "db/HistoryRecording.h"
@@ -19,23 +20,32 @@ namespace {
 // The change history's share of a save: the same save with the recording
 // off (measured only; the program never turns it off), and what a save adds
 // to the company's size with it on, on the disk and as the entries' text.
-void historyCost(Database& db, const std::function<void()>& save, QTextStream& out)
+void historyCost(Database& db, const std::function<void()>& saveNew, const std::function<void()>& saveChanged,
+    QTextStream& out)
 {
-    auto statements = [&db, &save] {
+    auto statements = [&db](const std::function<void()>& save) {
         const qint64 before = db.statementCount();
         save();
         return db.statementCount() - before;
     };
-    const qint64 with = statements();
+    const qint64 with = statements(saveNew);
+    const qint64 changedWith = statements(saveChanged);
     HistoryRecording::setOn(false);
-    const qint64 without = statements();
-    const QList<double> off = bench::timesMs(5, save);
+    const qint64 without = statements(saveNew);
+    const qint64 changedWithout = statements(saveChanged);
+    const QList<double> off = bench::timesMs(5, saveNew);
+    const QList<double> changedOff = bench::timesMs(5, saveChanged);
     HistoryRecording::setOn(true);
     bench::result(out, "save-no-history",
-        QString("Aynı kayıt, değişiklik geçmişi yazılmadan (yalnız karşılaştırma; %1 komut, geçmişle %2)")
+        QString("Yeni fişin kaydı, değişiklik geçmişi yazılmadan (yalnız karşılaştırma; %1 komut, geçmişle %2)")
             .arg(without)
             .arg(with),
         off);
+    bench::result(out, "save-changed-no-history",
+        QString("Fiyatları değişmiş yeniden kayıt, geçmiş yazılmadan (yalnız karşılaştırma; %1 komut, geçmişle %2)")
+            .arg(changedWithout)
+            .arg(changedWith),
+        changedOff);
 
     constexpr int Saves = 20;
     auto size = [&db]() -> qint64 {
@@ -43,26 +53,32 @@ void historyCost(Database& db, const std::function<void()>& save, QTextStream& o
             return db.scalar("SELECT pg_database_size(current_database())").toLongLong();
         return db.scalar("PRAGMA page_count").toLongLong() * db.scalar("PRAGMA page_size").toLongLong();
     };
-    const qint64 lastEntry = db.scalar("SELECT COALESCE(MAX(Id),0) FROM TBLGecmis").toLongLong();
-    const qint64 before = size();
-    for (int i = 0; i < Saves; ++i)
-        save();
-    const qint64 after = size();
-    const QVariantMap since { { "pNo", lastEntry } };
-    const qint64 entries = db.scalar("SELECT COUNT(*) FROM TBLGecmis WHERE Id > :pNo", since).toLongLong();
-    const qint64 text = db.scalar("SELECT SUM(LENGTH(Zaman) + LENGTH(Kullanici) + LENGTH(Islem) + LENGTH(Tablo) "
-                                  "+ LENGTH(BelgeAdi) + COALESCE(LENGTH(Onceki),0) + COALESCE(LENGTH(Sonraki),0) "
-                                  "+ COALESCE(LENGTH(EskiOzet),0) + COALESCE(LENGTH(SatirOzet),0) + LENGTH(Ozet) + 24) "
-                                  "FROM TBLGecmis WHERE Id > :pNo",
-                              since)
-                            .toLongLong();
-    bench::result(out, "save-history-bytes",
-        QString("Bir kaydın firmaya eklediği: dosyada (%1 kaydın ortalaması, %2 geçmiş kaydı/kayıt)")
-            .arg(Saves)
-            .arg(entries / Saves),
-        { double(after - before) / Saves }, "B");
-    bench::result(out, "save-history-text", "Bir kaydın geçmiş kayıtlarının kendi uzunluğu (metin ve sayılar)",
-        { double(text) / Saves }, "B");
+    // What the history keeps of a save, apart from the rows themselves:
+    // the same saves measured with the recording off and on.
+    auto added = [&](const std::function<void()>& save, const QString& key, const QString& what) {
+        HistoryRecording::setOn(false);
+        qint64 before = size();
+        for (int i = 0; i < Saves; ++i)
+            save();
+        const qint64 plain = size() - before;
+        HistoryRecording::setOn(true);
+        const qint64 lastEntry = db.scalar("SELECT COALESCE(MAX(Id),0) FROM TBLGecmis").toLongLong();
+        before = size();
+        for (int i = 0; i < Saves; ++i)
+            save();
+        const qint64 withHistory = size() - before;
+        const QVariantMap since { { "pNo", lastEntry } };
+        const qint64 entries = db.scalar("SELECT COUNT(*) FROM TBLGecmis WHERE Id > :pNo", since).toLongLong();
+        bench::result(out, key,
+            QString("%1: dosyada, geçmişle (%2 kaydın ortalaması, %3 geçmiş kaydı/kayıt; geçmişsiz %4 B)")
+                .arg(what)
+                .arg(Saves)
+                .arg(entries / Saves)
+                .arg(plain / Saves),
+            { double(withHistory) / Saves }, "B");
+    };
+    added(saveNew, "save-history-bytes", "Yeni fişin kaydının firmaya eklediği");
+    added(saveChanged, "save-changed-history-bytes", "Fiyatları değişmiş yeniden kaydın firmaya eklediği");
 }
 
 } // namespace
@@ -108,18 +124,45 @@ int main(int argc, char** argv)
     fis.diger = Money::fromInt(75);
 
     GunlukFisService service(db);
-    qint64 statements = 0;
-    auto save = [&] {
-        const qint64 before = db.statementCount();
-        service.kaydet(fis); // the first save inserts, the others re-post
-        statements = db.statementCount() - before;
+    // Three saves: a new voucher (the usual one, and the goal's), the same
+    // voucher saved again with every leg's price changed, and saved again
+    // unchanged. Each is timed alone; the vouchers made go at the end.
+    QList<qint64> made;
+    auto saveNew = [&] {
+        GunlukFis yeni = fis;
+        yeni.id = 0;
+        yeni.surum.clear();
+        service.kaydet(yeni);
+        made << yeni.id;
     };
-    const QList<double> first = bench::timesMs(1, save);
-    const QList<double> times = bench::timesMs(5, save);
-    bench::result(out, "save", QString("Onaylı on bacaklı fişin kaydı (%1 komut)").arg(statements), times);
-    out << "first save (new voucher): " << first.first() << " ms\n";
-    historyCost(db, save, out);
+    service.kaydet(fis);
+    made << fis.id;
+    int round = 0;
+    auto saveChanged = [&] {
+        ++round;
+        for (GunlukFis::Bacak& b : fis.bacaklar)
+            b.fiyat = 1234.5 + round;
+        service.kaydet(fis);
+    };
+    auto saveSame = [&] { service.kaydet(fis); };
+    auto statementsOf = [&db](const std::function<void()>& save) {
+        const qint64 before = db.statementCount();
+        save();
+        return db.statementCount() - before;
+    };
+    const qint64 newStatements = statementsOf(saveNew);
+    bench::result(out, "save", QString("Onaylı on bacaklı yeni fişin kaydı (%1 komut)").arg(newStatements),
+        bench::timesMs(5, saveNew));
+    const qint64 changedStatements = statementsOf(saveChanged);
+    bench::result(out, "save-changed",
+        QString("Aynı fişin her bacağının fiyatı değişmiş yeniden kaydı (%1 komut)").arg(changedStatements),
+        bench::timesMs(5, saveChanged));
+    const qint64 sameStatements = statementsOf(saveSame);
+    bench::result(out, "save-same", QString("Aynı fişin değişmeden yeniden kaydı (%1 komut)").arg(sameStatements),
+        bench::timesMs(5, saveSame));
+    historyCost(db, saveNew, saveChanged, out);
 
+    const auto save = saveNew;
     const QString nosync = QStringLiteral("Aynı kayıt, diske yazılması beklenmeden (yalnız karşılaştırma)");
     if (db.dialect().isServer()) {
         // The save's own work: the commit not waiting for the server's log
@@ -141,7 +184,8 @@ int main(int argc, char** argv)
         bench::result(out, "save-nosync", nosync, bench::timesMs(5, save));
         db.exec(QString("PRAGMA synchronous=%1").arg(synchronous));
     }
-    // The company is reused by the next run: the voucher goes again.
-    service.sil(fis.id);
+    // The company is reused by the next run: the vouchers go again.
+    for (qint64 id : made)
+        service.sil(id);
     return 0;
 }

@@ -294,11 +294,35 @@ private slots:
         GunlukFisService s(c.db());
         GunlukFis f = ornekFis();
         s.kaydet(f);
-        const qint64 firstIds = c.db().scalar("SELECT MAX(Id) FROM TBLHesap").toLongLong();
-        s.kaydet(f);
         QCOMPARE(c.count("TBLHesap", "KaynakAdi='GunlukHesap'"), 6);
-        QCOMPARE(c.count("TBLHesap", "KaynakAdi='GunlukHesap' AND Id<=:m", { { "m", firstIds } }), 0); // new Ids
         QCOMPARE(stored(c.db(), "C1"), tl("1139,24"));
+
+        // Saved again unchanged: nothing is written, and the history has
+        // nothing to tell.
+        const QString saved = dump(c.db());
+        const int entries = c.count("TBLGecmis");
+        s.kaydet(f);
+        QCOMPARE(dump(c.db()), saved);
+        QCOMPARE(c.count("TBLGecmis"), entries);
+
+        // One price changed: its row changes in place (same Id), and its
+        // history entry names only what changed.
+        const QList<QVariantMap> before = ledger(c.db(), f.id);
+        const qint64 lastEntry = c.db().scalar("SELECT MAX(Id) FROM TBLGecmis").toLongLong();
+        f.bacaklar[2].fiyat = 200;
+        s.kaydet(f);
+        const QList<QVariantMap> after = ledger(c.db(), f.id);
+        QCOMPARE(after.size(), before.size());
+        for (int i = 0; i < after.size(); ++i)
+            QCOMPARE(after[i].value("Id"), before[i].value("Id"));
+        QCOMPARE(stored(c.db(), "C2"), tl("200"));
+        QSqlQuery e = c.db().exec("SELECT Islem, Onceki, Sonraki FROM TBLGecmis WHERE Id > :n AND Tablo='TBLHesap'",
+            { { "n", lastEntry } });
+        QVERIFY(e.next());
+        QCOMPARE(e.value(0).toString(), QStringLiteral("Değişiklik"));
+        QVERIFY2(e.value(2).toString().contains("\"Borc\"") && !e.value(2).toString().contains("CariUnv"),
+            qPrintable(e.value(2).toString()));
+        QVERIFY(!e.next());
 
         // The leg moves to another customer: both stored balances follow.
         f.bacaklar[0].cariKod = "C3";
@@ -465,6 +489,14 @@ private slots:
             f.yakitCariKod2 = "C1";
             f.yakitUnvan2 = "ARAS LOJİSTİK";
         }) << true << false << false;
+        QTest::newRow("supplier cleared") << Spoil([](GunlukFis& f) {
+            f.yakitCariKod2.clear();
+            f.yakitUnvan2.clear();
+        }) << true << false << false;
+        QTest::newRow("leg removed") << Spoil([](GunlukFis& f) { f.bacaklar[0] = GunlukFis::Bacak(); }) << true
+                                     << false << false;
+        QTest::newRow("leg added") << Spoil([](GunlukFis& f) { f.bacaklar[7] = bacak("C3", "DEMİR", "A", "B", 2, 35); })
+                                   << true << false << false;
         QTest::newRow("approval cleared") << Spoil([](GunlukFis& f) { f.onay = false; }) << true << false << false;
         QTest::newRow("deleted") << same << false << true << false;
         // The collation finds the card whatever the case of the code typed.

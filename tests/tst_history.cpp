@@ -120,7 +120,7 @@ private slots:
         s.kaydet(f);
         const qint64 first = db.scalar("SELECT MAX(Id) FROM TBLGecmis").toLongLong();
         f.bacaklar[3].fiyat = 1000.0;
-        s.kaydet(f); // the approved voucher saved again: its postings are replaced
+        s.kaydet(f); // the approved voucher saved again with one leg's price changed
         const QVariantMap doc { { "pAdi", "GunlukHesap" }, { "pId", f.id }, { "pIlk", first } };
         QCOMPARE(
             db.scalar(
@@ -130,7 +130,7 @@ private slots:
         const int entries = db.scalar("SELECT COUNT(*) FROM TBLGecmis WHERE Id > :pIlk", { { "pIlk", first } }).toInt();
         const int postings = int(c.count("TBLHesap", "KaynakId = :p", { { "p", f.id } }));
         QVERIFY(postings >= GunlukFis::BacakSayisi);
-        QCOMPARE(entries, 1 + 2 * postings); // the voucher, its postings out and in again
+        QCOMPARE(entries, 2); // the voucher and the one posting that changed, in place
         const qint64 bytes
             = db.scalar("SELECT SUM(LENGTH(Zaman) + LENGTH(Kullanici) + LENGTH(Islem) + LENGTH(Tablo) + "
                         "LENGTH(BelgeAdi) + COALESCE(LENGTH(Onceki),0) + COALESCE(LENGTH(Sonraki),0) + "
@@ -138,7 +138,7 @@ private slots:
                         "FROM TBLGecmis WHERE Id > :pIlk",
                     { { "pIlk", first } })
                   .toLongLong();
-        qInfo("ten-leg voucher saved again: %d history entries, about %lld bytes", entries, bytes);
+        qInfo("ten-leg voucher saved again, one price changed: %d history entries, about %lld bytes", entries, bytes);
         QCOMPARE(problemTexts(db), QStringList());
     }
 

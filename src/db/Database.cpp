@@ -1105,6 +1105,19 @@ qint64 Database::insert(const QString& tableName, const QVariantMap& values)
 {
     refuseWhenReadOnly();
     const Table& t = Schema::table(tableName);
+    std::optional<Transaction> tx;
+    if (History::audited(t.name) && HistoryRecording::on() && m_depth == 0)
+        tx.emplace(*this);
+    QList<History::Entry> entries;
+    const qint64 id = insertRow(t, values, entries);
+    appendHistory(entries);
+    if (tx)
+        tx->commit();
+    return id;
+}
+
+qint64 Database::insertRow(const Table& t, const QVariantMap& values, QList<History::Entry>& entries)
+{
     const bool audited = History::audited(t.name) && HistoryRecording::on();
     QStringList cols, marks;
     QVariantMap params;
@@ -1124,12 +1137,8 @@ qint64 Database::insert(const QString& tableName, const QVariantMap& values)
                                  : QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
                                        .arg(t.name, cols.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
     const Column* key = t.identity();
-    std::optional<Transaction> tx;
-    if (audited) {
-        if (m_depth == 0)
-            tx.emplace(*this);
+    if (audited)
         checkPeriod(t, {}, after);
-    }
     qint64 id = 0;
     const QString returning = key ? m_dialect->returning(key->name) : QString();
     if (!returning.isEmpty()) {
@@ -1141,10 +1150,9 @@ qint64 Database::insert(const QString& tableName, const QVariantMap& values)
     }
     if (audited && key) {
         after.insert(key->name, id);
-        record(t, id, History::Ekle, {}, after);
+        if (const auto e = historyEntry(t, id, History::Ekle, {}, after))
+            entries << *e;
     }
-    if (tx)
-        tx->commit();
     return id;
 }
 
@@ -1155,10 +1163,18 @@ QList<qint64> Database::insertRows(const QString& tableName, const QList<QVarian
     const QString returning = key ? m_dialect->returning(key->name) : QString();
     QList<qint64> ids;
     // Where a statement costs no trip (the embedded engine reports each new
-    // key itself): one at a time.
+    // key itself): one at a time, their history entries written together.
     if (returning.isEmpty() || rows.size() < 2 || rows.first().isEmpty()) {
+        refuseWhenReadOnly();
+        std::optional<Transaction> tx;
+        if (m_depth == 0)
+            tx.emplace(*this);
+        QList<History::Entry> entries;
         for (const QVariantMap& r : rows)
-            ids << insert(tableName, r);
+            ids << insertRow(t, r, entries);
+        appendHistory(entries);
+        if (tx)
+            tx->commit();
         return ids;
     }
     // Rows of other columns (a voucher's fuel rows after its legs): each run
@@ -1240,15 +1256,53 @@ void Database::update(const QString& tableName, qint64 id, const QVariantMap& va
 {
     refuseWhenReadOnly();
     const Table& t = Schema::table(tableName);
-    const Column* key = t.identity();
-    if (!key)
+    if (!t.identity())
         throw AppError(QStringLiteral("%1 tablosunun anahtarı yok.").arg(t.name));
     if (values.isEmpty())
         return;
+    if (!History::audited(t.name) || !HistoryRecording::on()) {
+        updateRow(t, id, nullptr, values, nullptr);
+        return;
+    }
+    std::optional<Transaction> tx;
+    if (m_depth == 0)
+        tx.emplace(*this);
+    const QVariantMap before = fetchForWrite(t, id);
+    QList<History::Entry> entries;
+    updateRow(t, id, before.isEmpty() ? nullptr : &before, values, &entries);
+    appendHistory(entries);
+    if (tx)
+        tx->commit();
+}
+
+void Database::updateHeld(const QString& tableName, const QList<HeldChange>& changes)
+{
+    if (changes.isEmpty())
+        return;
+    refuseWhenReadOnly();
+    const Table& t = Schema::table(tableName);
+    const Column* key = t.identity();
+    if (!key)
+        throw AppError(QStringLiteral("%1 tablosunun anahtarı yok.").arg(t.name));
     const bool audited = History::audited(t.name) && HistoryRecording::on();
+    std::optional<Transaction> tx;
+    if (m_depth == 0)
+        tx.emplace(*this);
+    QList<History::Entry> entries;
+    for (const HeldChange& c : changes)
+        if (!c.values.isEmpty())
+            updateRow(t, c.before.value(key->name).toLongLong(), &c.before, c.values, audited ? &entries : nullptr);
+    appendHistory(entries);
+    if (tx)
+        tx->commit();
+}
+
+void Database::updateRow(const Table& t, qint64 id, const QVariantMap* before, const QVariantMap& values,
+    QList<History::Entry>* entries)
+{
     QStringList sets;
     QVariantMap params;
-    QVariantMap changes;
+    QVariantMap after = before ? *before : QVariantMap();
     int i = 0;
     for (auto it = values.cbegin(); it != values.cend(); ++it) {
         const Column& c = t.column(it.key());
@@ -1256,30 +1310,18 @@ void Database::update(const QString& tableName, qint64 id, const QVariantMap& va
         sets << QStringLiteral("\"%1\"=%2").arg(c.name, p);
         const QVariant stored = encode(c, it.value());
         params.insert(p, stored);
-        if (audited)
-            changes.insert(c.name, decode(c, stored));
+        if (before)
+            after.insert(c.name, decode(c, stored));
     }
     params.insert(QStringLiteral(":id"), id);
-    const QString sql
-        = QStringLiteral("UPDATE \"%1\" SET %2 WHERE \"%3\"=:id").arg(t.name, sets.join(QLatin1Char(',')), key->name);
-    if (!audited) {
-        exec(sql, params);
-        return;
-    }
-    std::optional<Transaction> tx;
-    if (m_depth == 0)
-        tx.emplace(*this);
-    const QVariantMap before = fetchForWrite(t, id);
-    QVariantMap after = before;
-    for (auto it = changes.cbegin(); it != changes.cend(); ++it)
-        after.insert(it.key(), it.value());
-    if (!before.isEmpty())
-        checkPeriod(t, before, after);
-    exec(sql, params);
-    if (!before.isEmpty())
-        record(t, id, History::Degistir, before, after);
-    if (tx)
-        tx->commit();
+    if (before && entries)
+        checkPeriod(t, *before, after);
+    exec(QStringLiteral("UPDATE \"%1\" SET %2 WHERE \"%3\"=:id")
+             .arg(t.name, sets.join(QLatin1Char(',')), t.identity()->name),
+        params);
+    if (before && entries)
+        if (const auto e = historyEntry(t, id, History::Degistir, *before, after))
+            *entries << *e;
 }
 
 void Database::remove(const QString& tableName, qint64 id)

@@ -132,6 +132,15 @@ public:
     // history. Returns the new rows' keys in the order given.
     QList<qint64> insertRows(const QString& table, const QList<QVariantMap>& rows);
     void update(const QString& table, qint64 id, const QVariantMap& values);
+    // Rows the caller has read in its transaction (every column, as
+    // decodeRecord gives them; on the server read FOR UPDATE), each with the
+    // columns to change: what update() does for each, without reading them
+    // again, their history entries written together.
+    struct HeldChange {
+        QVariantMap before;
+        QVariantMap values;
+    };
+    void updateHeld(const QString& table, const QList<HeldChange>& changes);
     void remove(const QString& table, qint64 id);
     // Deletes the rows `where` (an SQL condition with bound values) selects;
     // returns how many.
@@ -229,6 +238,13 @@ private:
         const QVariantMap& before, const QVariantMap& after);
     // Chains the entries to the last one and writes them with one statement.
     void appendHistory(QList<History::Entry> entries);
+    // One row written, its history entry (if any) added to `entries` for
+    // the caller to append; inside the caller's transaction when audited.
+    qint64 insertRow(const Table& table, const QVariantMap& values, QList<History::Entry>& entries);
+    // One row's UPDATE; with `before` (the row as it was) and `entries`, the
+    // period check and its history entry, added to `entries`.
+    void updateRow(const Table& table, qint64 id, const QVariantMap* before, const QVariantMap& values,
+        QList<History::Entry>* entries);
     QVariantMap fetchForWrite(const Table& table, qint64 id);
     // What belongs to one top-level transaction only.
     void forgetTransactionState();

@@ -1,5 +1,6 @@
 #include "db/LedgerService.h"
 
+#include "db/History.h"
 #include "db/TurkishText.h"
 
 #include <QMetaObject>
@@ -42,6 +43,79 @@ int LedgerService::removeBySource(const QString& kaynakAdi, qint64 kaynakId)
 {
     return m_db.removeWhere(QStringLiteral("TBLHesap"), QStringLiteral("KaynakAdi=:pAdi AND KaynakId=:pId"),
                             {{"pAdi", kaynakAdi}, {"pId", kaynakId}});
+}
+
+void LedgerService::repost(const QString& kaynakAdi, qint64 kaynakId, const QList<QVariantMap>& rows)
+{
+    const Table& t = Schema::table(QStringLiteral("TBLHesap"));
+    Transaction tx(m_db);
+    QSqlQuery q = m_db.exec(
+        QStringLiteral("SELECT * FROM TBLHesap WHERE KaynakAdi=:pAdi AND KaynakId=:pId ORDER BY Id")
+            + m_db.dialect().forUpdate(),
+        { { "pAdi", kaynakAdi }, { "pId", kaynakId } });
+    QList<QVariantMap> held;
+    while (Database::nextRow(q))
+        held << m_db.decodeRecord(t, q.record());
+
+    CariToplamlari silinen, eklenen;
+    // A row's share of its customer's figures (rows without a code belong
+    // to no card), taken away or added.
+    auto pay = [](CariToplamlari& toplamlar, const QVariantMap& row) {
+        const QVariant kod = row.value(QStringLiteral("CariKod"));
+        if (kod.isNull())
+            return;
+        CariToplam& c = toplamlar[kod.toString()];
+        c.borc += Money::fromVariant(row.value(QStringLiteral("Borc")));
+        c.alacak += Money::fromVariant(row.value(QStringLiteral("Alacak")));
+    };
+    const QString key = t.identity()->name;
+    QStringList marks;
+    QVariantMap gone;
+    QList<QVariantMap> added;
+    QList<Database::HeldChange> changed;
+    for (qsizetype i = 0; i < std::max(held.size(), rows.size()); ++i) {
+        if (i >= rows.size()) {
+            const QString p = QStringLiteral(":pSil%1").arg(marks.size());
+            marks << p;
+            gone.insert(p, held[i].value(key));
+            pay(silinen, held[i]);
+            continue;
+        }
+        if (i >= held.size()) {
+            added << rows[i];
+            continue;
+        }
+        // Compared as the history records values, the same on every engine.
+        QVariantMap changes;
+        for (const Column& c : t.columns) {
+            if (c.name == key)
+                continue;
+            const QVariant now = rows[i].contains(c.name) ? m_db.decode(c, m_db.encode(c, rows[i].value(c.name)))
+                                                          : QVariant();
+            if (History::toJson(c, now) != History::toJson(c, held[i].value(c.name)))
+                changes.insert(c.name, now);
+        }
+        if (changes.isEmpty()) {
+            // Its customer is still touched: figures never computed are
+            // computed now, as by any save that posts to the card.
+            pay(silinen, held[i]);
+            pay(eklenen, held[i]);
+            continue;
+        }
+        changed.append({ held[i], changes });
+        pay(silinen, held[i]);
+        QVariantMap after = held[i];
+        after.insert(changes);
+        pay(eklenen, after);
+    }
+    m_db.updateHeld(t.name, changed);
+    if (!marks.isEmpty())
+        m_db.removeWhere(t.name, QStringLiteral("Id IN (%1)").arg(marks.join(QLatin1Char(','))), gone);
+    post(added);
+    for (const QVariantMap& row : added)
+        pay(eklenen, row);
+    CariBakiyeKaydir(silinen, eklenen);
+    tx.commit();
 }
 
 void LedgerService::CariBakiyeYenile(const QString& cariKod)
@@ -171,6 +245,8 @@ void LedgerService::CariBakiyeKaydir(const CariToplamlari& silinen, const CariTo
                 Database::nextRow(sums);
                 borc = Money::fromVariant(sums.value(0));
                 alacak = Money::fromVariant(sums.value(1));
+            } else if (it->borc.isZero() && it->alacak.isZero()) {
+                continue; // the change moved none of this card's figures
             } else {
                 borc = Money::fromVariant(card[1]);
                 alacak = Money::fromVariant(card[2]);

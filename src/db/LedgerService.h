@@ -56,6 +56,15 @@ public:
     // Removes every row a source posted; returns how many.
     int removeBySource(const QString& kaynakAdi, qint64 kaynakId);
 
+    // Makes a source's rows what `rows` says (in their order), writing only
+    // what differs: a row whose new form is what it holds is not written at
+    // all, one that differs keeps its Id and has only the differing columns
+    // changed (columns a new form leaves out become NULL, as on a new row),
+    // surplus rows go and missing ones are posted. The stored customer
+    // figures move by the difference. One transaction; on the server the
+    // source's rows are locked before they are compared.
+    void repost(const QString& kaynakAdi, qint64 kaynakId, const QList<QVariantMap>& rows);
+
     // Rewrites CariBorc, CariAlacak and CariBakiye of the cards with this code
     // from the ledger sums (no rows: 0, 0, 0). An empty code touches only the
     // cards whose code is empty.

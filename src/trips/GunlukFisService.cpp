@@ -184,26 +184,10 @@ GunlukHesap GunlukFisService::kaydet(GunlukFis& fis)
 
     cariKontrolu(f);
 
-    LedgerService defter(m_db);
-    // The stored figures move by what this save takes away and what it
-    // posts: the customers of the removed rows lose their share (a leg moved
-    // to another customer, or a voucher whose approval was cleared, leaves
-    // nothing behind), those posted to gain theirs, also when the code is
-    // empty (cards of older data may have none). Re-summing every row of
-    // each customer instead took most of a save's time in a large company.
-    const CariToplamlari silinen = defter.sourceSums(Ledger::Kaynak::GunlukHesap, f.id);
-    defter.removeBySource(Ledger::Kaynak::GunlukHesap, f.id);
-    CariToplamlari eklenen;
-    const QList<QVariantMap> satirlar = defterSatirlari(f);
-    defter.post(satirlar);
-    for (const QVariantMap& row : satirlar) {
-        if (row.contains("CariKod")) {
-            CariToplam& t = eklenen[row.value("CariKod").toString()];
-            t.borc += row.value("Borc").value<Money>();
-            t.alacak += row.value("Alacak").value<Money>();
-        }
-    }
-    defter.CariBakiyeKaydir(silinen, eklenen);
+    // Written as changes to the rows the voucher already posted: saved
+    // again unchanged it writes no ledger row and leaves no entry in the
+    // history; the stored figures of its customers move by the difference.
+    LedgerService(m_db).repost(Ledger::Kaynak::GunlukHesap, f.id, defterSatirlari(f));
     f.surum = Database::rowVersion(m_db.fetch(Tablo, f.id));
     tx.commit();
     fis = f;

@@ -47,6 +47,8 @@ private slots:
     void tableTooWideForWholeWordsStaysOnThePage();
     void spreadsheetKeepsNumbersAndDates();
     void csvUsesTurkishPlainNumbers();
+    void valuesPrintAlikeInEveryForm_data();
+    void valuesPrintAlikeInEveryForm();
     void filesTakeEachRowAsItIsRead();
     void rowsBeyondASheetGoOnOnTheNext();
     void missingOrBrokenTemplateNamesTheFile();
@@ -485,6 +487,106 @@ void TestReports::csvUsesTurkishPlainNumbers()
     QVERIFY(text.contains("Cari Kod;Ünvan;"));
     QVERIFY(text.contains(";1034,56\r\n"));
     QVERIFY(text.contains(";4249,75\r\n"));
+}
+
+void TestReports::valuesPrintAlikeInEveryForm_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("decimals");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("printed"); // page, preview
+    QTest::addColumn<QString>("plain"); // CSV, before quoting
+    QTest::addColumn<QByteArray>("csv"); // the CSV field
+
+    const int money = int(ReportFieldType::Money), number = int(ReportFieldType::Number),
+              integer = int(ReportFieldType::Integer), date = int(ReportFieldType::Date),
+              text = int(ReportFieldType::Text);
+    auto m = [](qint64 count) { return QVariant::fromValue(Money::fromCount(count)); };
+    const qint64 most = std::numeric_limits<qint64>::max(), least = std::numeric_limits<qint64>::min();
+    QTest::newRow("debit") << money << 2 << m(12345600) << "1.234,56"
+                           << "1234,56" << QByteArray("1234,56");
+    QTest::newRow("negative") << money << 2 << m(-12345000) << "-1.234,50"
+                              << "-1234,50" << QByteArray("-1234,50");
+    QTest::newRow("kuruş half up") << money << 2 << m(12350) << "1,24"
+                                   << "1,24" << QByteArray("1,24");
+    QTest::newRow("kuruş half down, negative") << money << 2 << m(-12350) << "-1,24"
+                                               << "-1,24" << QByteArray("-1,24");
+    QTest::newRow("below a kuruş") << money << 2 << m(12349) << "1,23"
+                                   << "1,23" << QByteArray("1,23");
+    QTest::newRow("negative to nothing") << money << 2 << m(-49) << "0,00"
+                                         << "0,00" << QByteArray("0,00");
+    QTest::newRow("largest") << money << 2 << m(most) << "922.337.203.685.477,58"
+                             << "922337203685477,58" << QByteArray("922337203685477,58");
+    QTest::newRow("least") << money << 2 << m(least) << "-922.337.203.685.477,58"
+                           << "-922337203685477,58" << QByteArray("-922337203685477,58");
+    QTest::newRow("four places") << money << 4 << m(-10000001) << "-1.000,0001"
+                                 << "-1000,0001" << QByteArray("-1000,0001");
+    QTest::newRow("whole") << money << 0 << m(9995000) << "1.000"
+                           << "1000" << QByteArray("1000");
+    QTest::newRow("quantity") << number << 3 << QVariant(1234567.0625) << "1.234.567,063"
+                              << "1234567,063" << QByteArray("1234567,063");
+    QTest::newRow("exact half, negative") << number << 2 << QVariant(-0.125) << "-0,13"
+                                          << "-0,13" << QByteArray("-0,13");
+    QTest::newRow("just under a half") << number << 2 << QVariant(2.675) << "2,67"
+                                       << "2,67" << QByteArray("2,67");
+    QTest::newRow("negative to nothing, number") << number << 2 << QVariant(-0.001) << "-0,00"
+                                                 << "-0,00" << QByteArray("-0,00");
+    QTest::newRow("negative zero") << number << 2 << QVariant(-0.0) << "0,00"
+                                   << "0,00" << QByteArray("0,00");
+    QTest::newRow("beyond a count") << number << 2 << QVariant(1e17) << "100.000.000.000.000.000,00"
+                                    << "100000000000000000,00" << QByteArray("100000000000000000,00");
+    QTest::newRow("amount as number") << number << 2 << m(-5000) << "-0,50"
+                                      << "-0,50" << QByteArray("-0,50");
+    QTest::newRow("count") << integer << 0 << QVariant(-42) << "-42"
+                           << "-42" << QByteArray("-42");
+    QTest::newRow("long count") << integer << 0 << QVariant(qlonglong(least)) << "-9223372036854775808"
+                                << "-9223372036854775808" << QByteArray("-9223372036854775808");
+    QTest::newRow("date") << date << 0 << QVariant(QDate(2025, 3, 1)) << "01.03.2025"
+                          << "01.03.2025" << QByteArray("01.03.2025");
+    QTest::newRow("date and time") << date << 0 << QVariant(QDateTime(QDate(2024, 12, 31), QTime(23, 59)))
+                                   << "31.12.2024"
+                                   << "31.12.2024" << QByteArray("31.12.2024");
+    QTest::newRow("early year") << date << 0 << QVariant(QDate(999, 1, 2)) << "02.01.0999"
+                                << "02.01.0999" << QByteArray("02.01.0999");
+    QTest::newRow("no date") << date << 0 << QVariant(QDate()) << ""
+                             << "" << QByteArray();
+    QTest::newRow("null amount") << money << 2 << QVariant() << ""
+                                 << "" << QByteArray();
+    QTest::newRow("Turkish letters") << text << 0 << QVariant(QStringLiteral("  İĞDIR ışık Şoför Çağ Ünlü Öz \t"))
+                                     << "İĞDIR ışık Şoför Çağ Ünlü Öz"
+                                     << "İĞDIR ışık Şoför Çağ Ünlü Öz"
+                                     << QStringLiteral("İĞDIR ışık Şoför Çağ Ünlü Öz").toUtf8();
+    QTest::newRow("quoted") << text << 0 << QVariant(QStringLiteral(" Şişli; \"Ltd\" ")) << "Şişli; \"Ltd\""
+                            << "Şişli; \"Ltd\"" << QStringLiteral("\"Şişli; \"\"Ltd\"\"\"").toUtf8();
+    QTest::newRow("line break") << text << 0 << QVariant(QStringLiteral("a\nb")) << "a\nb"
+                                << "a\nb" << QByteArray("\"a\nb\"");
+}
+
+// The page, the CSV file and the spreadsheet's texts print a value alike:
+// amounts rounded to the kuruş halves away from zero, numbers as the
+// Turkish locale writes them, dates dd.MM.yyyy, texts trimmed and quoted
+// in the CSV file only where they must be.
+void TestReports::valuesPrintAlikeInEveryForm()
+{
+    QFETCH(int, type);
+    QFETCH(int, decimals);
+    QFETCH(QVariant, value);
+    QFETCH(QString, printed);
+    QFETCH(QString, plain);
+    QFETCH(QByteArray, csv);
+    const ReportField f { "Alan", "Alan", ReportFieldType(type), decimals };
+    QCOMPARE(ReportDataset::format(f, value), printed);
+    QCOMPARE(ReportDataset::plainText(f, value), plain);
+    ReportDataset ds({ f });
+    ds.addRow(QVariantList { value });
+    QTemporaryDir dir;
+    ReportExport::writeCsv(ds, dir.filePath("out.csv"));
+    QFile file(dir.filePath("out.csv"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(),
+        "\xEF\xBB\xBF"
+        "Alan\r\n"
+            + csv + "\r\n");
 }
 
 namespace {

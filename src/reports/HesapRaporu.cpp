@@ -1,6 +1,7 @@
 #include "reports/HesapRaporu.h"
 
 #include "db/Database.h"
+#include "db/RowReader.h"
 #include "db/Schema.h"
 #include "db/TurkishText.h"
 
@@ -45,6 +46,34 @@ namespace {
         }
         const QDateTime dt = db.decode(c, stored).toDateTime();
         return dt.time() == QTime(0, 0) ? QVariant(dt.date()) : QVariant(dt);
+    }
+
+    int rakamlar(const char* p, int n)
+    {
+        int v = 0;
+        for (int i = 0; i < n; ++i) {
+            if (p[i] < '0' || p[i] > '9')
+                return -1;
+            v = v * 10 + (p[i] - '0');
+        }
+        return v;
+    }
+
+    // The same, from the engine's own text when it is the usual
+    // "yyyy-MM-dd" or "yyyy-MM-dd 00:00:00".
+    QVariant tarihOku(Database& db, const Column& c, const RowReader& q, int i)
+    {
+        const QByteArrayView s = q.utf8(i);
+        if (s.size() == 10 || (s.size() == 19 && s.sliced(10) == QByteArrayView(" 00:00:00"))) {
+            const char* p = s.data();
+            const int y = rakamlar(p, 4), m = rakamlar(p + 5, 2), d = rakamlar(p + 8, 2);
+            if (p[4] == '-' && p[7] == '-' && y >= 0 && m >= 0 && d >= 0) {
+                const QDate date(y, m, d);
+                if (date.isValid())
+                    return date;
+            }
+        }
+        return tarihOku(db, c, q.value(i));
     }
 
     QVariant degerOku(Database& db, const Column& c, const QVariant& stored)
@@ -534,20 +563,23 @@ void HesapRaporu::herSatir(const std::function<void(const QVariantList& row)>& f
             }
             return 0;
         }
-        QSqlQuery q = m_db.exec(
+        // One statement read straight from the engine: the rows pass on as
+        // they come, none is held.
+        RowReader q(m_db,
             QStringLiteral("SELECT %1, %2 AS Bakiye FROM TBLHesap WHERE %3%4").arg(secim(), Bakiye, k.sql, Sira),
             k.params);
         const QList<Column>& columns = hesap().columns;
         const int bakiye = int(columns.size());
         QVariantList row;
+        row.reserve(bakiye + 2);
         while (q.next()) {
             row.clear();
             for (int i = 0; i < bakiye; ++i)
-                row << degerOku(m_db, columns[i], q.value(i));
+                row << (columns[i].type == ColumnType::DateTime ? tarihOku(m_db, columns[i], q, i)
+                                                                : q.decoded(i, columns[i]));
             row << QVariant(++sira) << QVariant::fromValue(devreden + Money::fromCount(q.value(bakiye).toLongLong()));
             f(row);
         }
-        bitti(q);
         return 0;
     });
 }

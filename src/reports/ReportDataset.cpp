@@ -4,6 +4,7 @@
 #include "db/Money.h"
 #include "db/Schema.h"
 #include "reports/ReportQuery.h"
+#include "reports/ReportText.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -270,6 +271,10 @@ void ReportDataset::setHeader(const QList<ReportField>& fields, const QVariantMa
 
 QString ReportDataset::format(const ReportField& f, const QVariant& v)
 {
+    char buffer[ReportText::BufferSize];
+    char* const end = buffer + sizeof buffer;
+    if (const char* text = ReportText::ascii(end, f, v, true))
+        return QString::fromLatin1(text, end - text);
     if (!v.isValid() || v.isNull())
         return QString();
     switch (f.type) {
@@ -295,6 +300,10 @@ QString ReportDataset::format(const ReportField& f, const QVariant& v)
 
 QString ReportDataset::plainText(const ReportField& f, const QVariant& v)
 {
+    char buffer[ReportText::BufferSize];
+    char* const end = buffer + sizeof buffer;
+    if (const char* text = ReportText::ascii(end, f, v, false))
+        return QString::fromLatin1(text, end - text);
     if (v.isValid() && !v.isNull() && (f.type == ReportFieldType::Money || f.type == ReportFieldType::Number))
         return number(f, v, false);
     return format(f, v);

@@ -4,15 +4,16 @@
 #include "db/Money.h"
 #include "db/PrivateFiles.h"
 #include "reports/ReportDataset.h"
+#include "reports/ReportText.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QHash>
-#include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSaveFile>
+#include <QStringEncoder>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -37,6 +38,16 @@ namespace {
             if (forbidden.contains(c))
                 c = QLatin1Char('-');
         return s.left(31).toStdString();
+    }
+
+    // UTF-8 appended to `out` without a QByteArray of its own.
+    void appendUtf8(QByteArray& out, QStringView text)
+    {
+        thread_local QStringEncoder encoder(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
+        const qsizetype at = out.size();
+        out.resize(at + encoder.requiredSpace(text.size()));
+        char* end = encoder.appendToBuffer(out.data() + at, text);
+        out.resize(end - out.constData());
     }
 
     QString numberFormat(int decimals)
@@ -105,9 +116,18 @@ namespace {
             break;
         }
         case ReportFieldType::Bool:
-        case ReportFieldType::Text:
-            worksheet_write_string(ws, row, col, ReportDataset::format(f, v).toStdString().c_str(), nullptr);
+        case ReportFieldType::Text: {
+            // One buffer for every cell's UTF-8: a whole report writes
+            // millions of them.
+            thread_local QByteArray text;
+            text.resize(0);
+            if (f.type == ReportFieldType::Text && v.metaType().id() == QMetaType::QString)
+                appendUtf8(text, QStringView(*static_cast<const QString*>(v.constData())).trimmed());
+            else
+                appendUtf8(text, ReportDataset::format(f, v));
+            worksheet_write_string(ws, row, col, text.constData(), nullptr);
             break;
+        }
         case ReportFieldType::Image:
             break; // a picture is for the page
         }
@@ -147,40 +167,80 @@ namespace {
         return s;
     }
 
-    // The CSV file's lines one by one, each ending in CR LF: the caption
-    // line, a line per row, then the record's own fields (a voucher's
-    // totals, a month's income) after an empty line, caption and value, as
-    // the spreadsheet's second sheet has them.
-    void csvLines(const ReportDataset& ds, const std::function<void(const QString& line)>& put)
+    // One CSV field: what plainText() gives, quoted when it holds ';', '"'
+    // or a line break. Amounts, counts and dates (never quoted) and texts
+    // with nothing to quote are written straight into the line; the rest
+    // goes the general way.
+    void appendCsvField(QByteArray& out, const ReportField& f, const QVariant& v)
+    {
+        if (!v.isValid() || v.isNull())
+            return; // NULL is an empty field
+        char buffer[ReportText::BufferSize];
+        char* const end = buffer + sizeof buffer;
+        if (const char* text = ReportText::ascii(end, f, v, false)) {
+            out.append(text, end - text);
+            return;
+        }
+        if (f.type == ReportFieldType::Text && v.metaType().id() == QMetaType::QString) {
+            // plainText() of a text is the text trimmed.
+            const QString& s = *static_cast<const QString*>(v.constData());
+            qsizetype b = 0, e = s.size();
+            while (b < e && s.at(b).isSpace())
+                ++b;
+            while (e > b && s.at(e - 1).isSpace())
+                --e;
+            bool plain = true;
+            for (qsizetype i = b; plain && i < e; ++i) {
+                const char16_t c = s.at(i).unicode();
+                plain = c != u';' && c != u'"' && c != u'\n';
+            }
+            if (plain) {
+                appendUtf8(out, QStringView(s).sliced(b, e - b));
+                return;
+            }
+        }
+        appendUtf8(out, quoted(ReportDataset::plainText(f, v)));
+    }
+
+    // The CSV file as UTF-8, handed on in pieces of about `piece` bytes,
+    // each ending with a line's CR LF: the caption line, a line per row,
+    // then the record's own fields (a voucher's totals, a month's income)
+    // after an empty line, caption and value, as the spreadsheet's second
+    // sheet has them.
+    void csvBytes(const ReportDataset& ds, QByteArray& out, qsizetype piece, const std::function<void()>& flush)
     {
         const QList<ReportField>& fields = ds.fields();
-        QString line;
         for (int c = 0; c < fields.size(); ++c) {
             if (c > 0)
-                line += QLatin1Char(';');
-            line += quoted(fields[c].caption);
+                out += ';';
+            appendUtf8(out, quoted(fields[c].caption));
         }
-        put(line + QStringLiteral("\r\n"));
+        out += "\r\n";
         ds.forEachRow([&](const QVariantList& row) {
-            line.clear();
+            const qsizetype cells = row.size();
             for (int c = 0; c < fields.size(); ++c) {
                 if (c > 0)
-                    line += QLatin1Char(';');
-                line += quoted(ReportDataset::plainText(fields[c], row.value(c)));
+                    out += ';';
+                if (c < cells)
+                    appendCsvField(out, fields[c], row.at(c));
             }
-            line += QStringLiteral("\r\n");
-            put(line);
+            out += "\r\n";
+            if (out.size() >= piece)
+                flush();
         });
         bool first = true;
         for (const ReportField& f : ds.headerFields()) {
             if (f.type == ReportFieldType::Image)
                 continue;
             if (first)
-                put(QStringLiteral("\r\n"));
+                out += "\r\n";
             first = false;
-            put(quoted(f.caption) + QLatin1Char(';') + quoted(ReportDataset::plainText(f, ds.headerValues().value(f.name)))
-                + QStringLiteral("\r\n"));
+            appendUtf8(out, quoted(f.caption));
+            out += ';';
+            appendCsvField(out, f, ds.headerValues().value(f.name));
+            out += "\r\n";
         }
+        flush();
     }
 
 } // namespace
@@ -267,8 +327,12 @@ void ReportExport::writeXlsx(const ReportDataset& ds, const QString& path, const
 
 QString ReportExport::csv(const ReportDataset& ds)
 {
+    QByteArray bytes;
     QString out;
-    csvLines(ds, [&](const QString& line) { out += line; });
+    csvBytes(ds, bytes, 1 << 16, [&] {
+        out += QString::fromUtf8(bytes);
+        bytes.clear();
+    });
     return out;
 }
 
@@ -281,7 +345,10 @@ void ReportExport::writeCsv(const ReportDataset& ds, const QString& path)
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw writeError(path, f.errorString());
-    QByteArray buffer("\xEF\xBB\xBF");
+    constexpr qsizetype piece = 1 << 20;
+    QByteArray buffer;
+    buffer.reserve(piece + (1 << 16));
+    buffer += "\xEF\xBB\xBF";
     auto flush = [&] {
         if (f.write(buffer) != buffer.size()) {
             const QString error
@@ -289,15 +356,10 @@ void ReportExport::writeCsv(const ReportDataset& ds, const QString& path)
             f.cancelWriting();
             throw writeError(path, error);
         }
-        buffer.clear();
+        buffer.resize(0); // keeps its room
     };
     try {
-        csvLines(ds, [&](const QString& line) {
-            buffer += line.toUtf8();
-            if (buffer.size() >= (1 << 20))
-                flush();
-        });
-        flush();
+        csvBytes(ds, buffer, piece, flush);
     } catch (...) {
         f.cancelWriting();
         throw;

@@ -314,11 +314,9 @@ const HesapRaporToplami& HesapRaporu::toplamlar()
                                             "COALESCE(SUM(CASE WHEN Alacak<0 THEN -Alacak ELSE 0 END),0), "
                                             "COALESCE(SUM(CASE WHEN Alacak>0 THEN Alacak ELSE 0 END),0), "
                                             "COALESCE(SUM(CASE WHEN Borc<0 THEN -Borc ELSE 0 END),0)");
-    auto sinirla = [](const QSqlQuery& q, int i) {
-        [[maybe_unused]] const Money yukari
-            = Money::fromCount(q.value(i).toLongLong()) + Money::fromCount(q.value(i + 1).toLongLong());
-        [[maybe_unused]] const Money asagi
-            = Money::fromCount(q.value(i + 2).toLongLong()) + Money::fromCount(q.value(i + 3).toLongLong());
+    auto sinirla = [](const QSqlQuery& q, int i, HesapRaporToplami& t) {
+        t.enCokBakiye = Money::fromCount(q.value(i).toLongLong()) + Money::fromCount(q.value(i + 1).toLongLong());
+        t.enAzBakiye = -(Money::fromCount(q.value(i + 2).toLongLong()) + Money::fromCount(q.value(i + 3).toLongLong()));
     };
     hesapla([&] {
         // Quantities are summed as whole thousandths, exactly.
@@ -345,9 +343,9 @@ const HesapRaporToplami& HesapRaporu::toplamlar()
                 QStringLiteral("SELECT ") + sinirlar + QStringLiteral(" FROM TBLHesap WHERE ") + b.sql, b.params);
             if (!s.next())
                 bitti(s);
-            sinirla(s, 0);
+            sinirla(s, 0, t);
         } else {
-            sinirla(q, 4);
+            sinirla(q, 4, t);
         }
         m_toplam = t;
         return 0;
@@ -552,6 +550,50 @@ void HesapRaporu::herSatir(const std::function<void(const QVariantList& row)>& f
     });
 }
 
+ReportSummary HesapRaporu::ozet(const HesapRaporToplami& t) const
+{
+    ReportSummary o;
+    o.totals.insert(QStringLiteral("Borc"), QVariant::fromValue(t.borc));
+    o.totals.insert(QStringLiteral("Alacak"), QVariant::fromValue(t.alacak));
+    o.totals.insert(QStringLiteral("Miktar"), QVariant::fromValue(t.miktar));
+    // The rest in one statement: the one total the count's pass does not
+    // take, and each amount's least and greatest (a page sizes its columns
+    // by them without reading the rows).
+    static const QStringList tutarlar { QStringLiteral("Borc"), QStringLiteral("Alacak"), QStringLiteral("KdvTutar") };
+    static const QStringList sayilar { QStringLiteral("Fiyat"), QStringLiteral("Miktar") };
+    QStringList secim { QStringLiteral("COALESCE(SUM(COALESCE(KdvTutar,0)),0)") };
+    for (const QString& c : tutarlar + sayilar)
+        secim << QStringLiteral("MIN(%1)").arg(c) << QStringLiteral("MAX(%1)").arg(c);
+    const Kosul k = kosul();
+    hesapla([&] {
+        QSqlQuery q = m_db.exec(
+            QStringLiteral("SELECT ") + secim.join(QStringLiteral(", ")) + QStringLiteral(" FROM TBLHesap WHERE ") + k.sql,
+            k.params);
+        if (!q.next())
+            bitti(q);
+        o.totals.insert(QStringLiteral("KdvTutar"), QVariant::fromValue(Money::fromCount(q.value(0).toLongLong())));
+        const int alan = int(alanlar().size());
+        QVariantList enAz(alan), enCok(alan);
+        int i = 1;
+        for (const QString& c : tutarlar + sayilar) {
+            const bool tutar = tutarlar.contains(c);
+            auto deger = [&](const QVariant& v) {
+                if (v.isNull())
+                    return QVariant();
+                return tutar ? QVariant::fromValue(Money::fromCount(v.toLongLong())) : QVariant(v.toDouble());
+            };
+            enAz[sutun(c)] = deger(q.value(i++));
+            enCok[sutun(c)] = deger(q.value(i++));
+        }
+        enAz[sutun(QStringLiteral("Bakiye"))] = QVariant::fromValue(t.enAzBakiye);
+        enCok[sutun(QStringLiteral("Bakiye"))] = QVariant::fromValue(t.enCokBakiye);
+        enCok[sutun(QStringLiteral("sira"))] = QVariant(t.satir + (devredenVar() ? 1 : 0));
+        o.extremes << enAz << enCok;
+        return 0;
+    });
+    return o;
+}
+
 ReportDataset HesapRaporu::dataset(int maxRows) const
 {
     ReportDataset ds(alanlar());
@@ -566,6 +608,8 @@ ReportDataset HesapRaporu::dataset(int maxRows) const
         ds = ReportDataset::streamed(
             alanlar(), [db, filtre](const ReportRowVisitor& visit) { HesapRaporu(*db, filtre).herSatir(visit); },
             satir);
+        const HesapRaporToplami toplam = sayac.toplamlar();
+        ds.setSummary([db, filtre, toplam] { return HesapRaporu(*db, filtre).ozet(toplam); });
     } else if (maxRows > 0) {
         // Reading stops at the bound by leaving the statement; a bounded
         // set (the designer's sample) needs no more.

@@ -56,6 +56,9 @@ struct HesapRaporToplami {
     Money alacak;
     Money kdvTutar;
     Money miktar; // quantities, exact to the third decimal
+    // No running balance of the report lies outside these.
+    Money enAzBakiye;
+    Money enCokBakiye;
     Money bakiye() const { return borc - alacak; }
 };
 
@@ -145,6 +148,8 @@ private:
     // on from `bas` (default: the "Devreden" read by ac()) from the first row.
     Sayfa oku(const Anahtar* onceki, int limit, Anahtar* son, std::optional<Money> bas = {}) const;
     Anahtar anahtar(qint64 index) const; // the row before page `index`
+    // The totals and extremes of the whole report (see ReportSummary).
+    ReportSummary ozet(const HesapRaporToplami& toplam) const;
 
     Database& m_db;
     HesapRaporFiltresi m_filtre;

@@ -144,7 +144,7 @@ void ReportPreviewDialog::layOutRest()
             updatePageLabel();
             QCoreApplication::processEvents();
             slice.restart();
-            return self && isVisible();
+            return self && !m_closed;
         });
     } catch (const AppError& e) {
         if (self) {
@@ -184,10 +184,10 @@ void ReportPreviewDialog::updatePageLabel()
     if (m_pages->isComplete())
         m_pageLabel->setText(QStringLiteral("%1 / %2").arg(m_preview->currentPage()).arg(m_preview->pageCount()));
     else
-        m_pageLabel->setText(QStringLiteral("%1 / … (%2 hesaplanıyor %%3)")
+        m_pageLabel->setText(QStringLiteral("%1 / … (%2hesaplanıyor%3)")
                                  .arg(m_preview->currentPage())
-                                 .arg(m_toLast ? QStringLiteral("son sayfa") : QStringLiteral("sayfalar"))
-                                 .arg(m_percent));
+                                 .arg(m_toLast ? QStringLiteral("son sayfa ") : QString())
+                                 .arg(m_percent > 0 ? QStringLiteral(" %") + QString::number(m_percent) : QString()));
 }
 
 void ReportPreviewDialog::nextPage()
@@ -198,6 +198,19 @@ void ReportPreviewDialog::nextPage()
 void ReportPreviewDialog::previousPage()
 {
     setCurrentPage(qMax(currentPage() - 1, 1));
+}
+
+void ReportPreviewDialog::done(int result)
+{
+    // The pages being laid out stop at the next slice.
+    m_closed = true;
+    QDialog::done(result);
+}
+
+void ReportPreviewDialog::showEvent(QShowEvent* event)
+{
+    m_closed = false;
+    QDialog::showEvent(event);
 }
 
 void ReportPreviewDialog::firstPage()

@@ -55,6 +55,10 @@ public slots:
     // (and be closed) meanwhile; returns when all are, or on closing.
     void layOutRest();
 
+protected:
+    void done(int result) override;
+    void showEvent(QShowEvent* event) override;
+
 private:
     void updatePageLabel();
     QString askFile(const QString& filter, const QString& suffix);
@@ -69,6 +73,7 @@ private:
     QLabel* m_pageLabel = nullptr;
     bool m_layingOut = false;
     bool m_toLast = false;
+    bool m_closed = false;
     int m_percent = 0; // of the rows laid out
 };
 

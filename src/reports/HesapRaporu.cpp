@@ -320,10 +320,15 @@ const HesapRaporToplami& HesapRaporu::toplamlar()
     };
     hesapla([&] {
         // Quantities are summed as whole thousandths, exactly.
+        // The whole report's pages also print the VAT total and size the
+        // price column by its least and greatest: in the same pass.
+        const QString ozet = m_ozetle
+            ? QStringLiteral(", COALESCE(SUM(COALESCE(KdvTutar,0)),0), MIN(Fiyat), MAX(Fiyat)")
+            : QString();
         QSqlQuery q = m_db.exec(QStringLiteral("SELECT COUNT(*), COALESCE(SUM(COALESCE(Borc,0)),0), "
                                                "COALESCE(SUM(COALESCE(Alacak,0)),0), "
                                                "COALESCE(SUM(CAST(ROUND(COALESCE(Miktar,0)*1000) AS INTEGER)),0)")
-                + (devredenVar() ? QString() : QStringLiteral(", ") + sinirlar)
+                + ozet + (devredenVar() ? QString() : QStringLiteral(", ") + sinirlar)
                 + QStringLiteral(" FROM TBLHesap WHERE ") + k.sql,
             k.params);
         if (!q.next())
@@ -336,6 +341,12 @@ const HesapRaporToplami& HesapRaporu::toplamlar()
         if (__builtin_mul_overflow(q.value(3).toLongLong(), qint64(Money::Scale / 1000), &miktar))
             throw tasma(QStringLiteral("Miktar"));
         t.miktar = Money::fromCount(miktar);
+        const int sonraki = m_ozetle ? 7 : 4;
+        if (m_ozetle) {
+            t.kdvTutar = Money::fromCount(q.value(4).toLongLong());
+            t.enAzFiyat = q.value(5).isNull() ? QVariant() : QVariant(q.value(5).toDouble());
+            t.enCokFiyat = q.value(6).isNull() ? QVariant() : QVariant(q.value(6).toDouble());
+        }
         [[maybe_unused]] const Money net = t.bakiye(); // throws when it leaves the range
         if (devredenVar()) {
             const Kosul b = kosul(false);
@@ -345,7 +356,7 @@ const HesapRaporToplami& HesapRaporu::toplamlar()
                 bitti(s);
             sinirla(s, 0, t);
         } else {
-            sinirla(q, 4, t);
+            sinirla(q, sonraki, t);
         }
         m_toplam = t;
         return 0;
@@ -550,47 +561,23 @@ void HesapRaporu::herSatir(const std::function<void(const QVariantList& row)>& f
     });
 }
 
-ReportSummary HesapRaporu::ozet(const HesapRaporToplami& t) const
+ReportSummary HesapRaporu::ozet(const HesapRaporToplami& t)
 {
     ReportSummary o;
     o.totals.insert(QStringLiteral("Borc"), QVariant::fromValue(t.borc));
     o.totals.insert(QStringLiteral("Alacak"), QVariant::fromValue(t.alacak));
     o.totals.insert(QStringLiteral("Miktar"), QVariant::fromValue(t.miktar));
-    // The rest in one statement: the one total the count's pass does not
-    // take, and each amount's least and greatest (a page sizes its columns
-    // by them without reading the rows).
-    static const QStringList tutarlar { QStringLiteral("Borc"), QStringLiteral("Alacak"), QStringLiteral("KdvTutar") };
-    static const QStringList sayilar { QStringLiteral("Fiyat"), QStringLiteral("Miktar") };
-    QStringList secim { QStringLiteral("COALESCE(SUM(COALESCE(KdvTutar,0)),0)") };
-    for (const QString& c : tutarlar + sayilar)
-        secim << QStringLiteral("MIN(%1)").arg(c) << QStringLiteral("MAX(%1)").arg(c);
-    const Kosul k = kosul();
-    hesapla([&] {
-        QSqlQuery q = m_db.exec(
-            QStringLiteral("SELECT ") + secim.join(QStringLiteral(", ")) + QStringLiteral(" FROM TBLHesap WHERE ") + k.sql,
-            k.params);
-        if (!q.next())
-            bitti(q);
-        o.totals.insert(QStringLiteral("KdvTutar"), QVariant::fromValue(Money::fromCount(q.value(0).toLongLong())));
-        const int alan = int(alanlar().size());
-        QVariantList enAz(alan), enCok(alan);
-        int i = 1;
-        for (const QString& c : tutarlar + sayilar) {
-            const bool tutar = tutarlar.contains(c);
-            auto deger = [&](const QVariant& v) {
-                if (v.isNull())
-                    return QVariant();
-                return tutar ? QVariant::fromValue(Money::fromCount(v.toLongLong())) : QVariant(v.toDouble());
-            };
-            enAz[sutun(c)] = deger(q.value(i++));
-            enCok[sutun(c)] = deger(q.value(i++));
-        }
-        enAz[sutun(QStringLiteral("Bakiye"))] = QVariant::fromValue(t.enAzBakiye);
-        enCok[sutun(QStringLiteral("Bakiye"))] = QVariant::fromValue(t.enCokBakiye);
-        enCok[sutun(QStringLiteral("sira"))] = QVariant(t.satir + (devredenVar() ? 1 : 0));
-        o.extremes << enAz << enCok;
-        return 0;
-    });
+    o.totals.insert(QStringLiteral("KdvTutar"), QVariant::fromValue(t.kdvTutar));
+    // The amounts' columns print their totals, which the program's rows
+    // (never negative) do not exceed; the price and the running balance
+    // have their bounds.
+    const int alan = int(alanlar().size());
+    QVariantList enAz(alan), enCok(alan);
+    enAz[sutun(QStringLiteral("Fiyat"))] = t.enAzFiyat;
+    enCok[sutun(QStringLiteral("Fiyat"))] = t.enCokFiyat;
+    enAz[sutun(QStringLiteral("Bakiye"))] = QVariant::fromValue(t.enAzBakiye);
+    enCok[sutun(QStringLiteral("Bakiye"))] = QVariant::fromValue(t.enCokBakiye);
+    o.extremes << enAz << enCok;
     return o;
 }
 
@@ -602,6 +589,7 @@ ReportDataset HesapRaporu::dataset(int maxRows) const
         // (a file written, a page laid out) reads them again in one
         // statement, so a million rows never sit in memory at once.
         HesapRaporu sayac(m_db, m_filtre);
+        sayac.m_ozetle = true;
         const qint64 satir = sayac.satirSayisi();
         Database* db = &m_db;
         const HesapRaporFiltresi filtre = m_filtre;
@@ -609,7 +597,7 @@ ReportDataset HesapRaporu::dataset(int maxRows) const
             alanlar(), [db, filtre](const ReportRowVisitor& visit) { HesapRaporu(*db, filtre).herSatir(visit); },
             satir);
         const HesapRaporToplami toplam = sayac.toplamlar();
-        ds.setSummary([db, filtre, toplam] { return HesapRaporu(*db, filtre).ozet(toplam); });
+        ds.setSummary([toplam] { return ozet(toplam); });
     } else if (maxRows > 0) {
         // Reading stops at the bound by leaving the statement; a bounded
         // set (the designer's sample) needs no more.

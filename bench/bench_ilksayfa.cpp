@@ -41,7 +41,8 @@ int main(int argc, char** argv)
     QElapsedTimer t;
     t.start();
     const int painted = ilkSayfa(db);
-    out << "RESULT\tpreview-first-page-once\tÖnizlemede ilk sayfa, bir kez (" << painted << " sayfa boyandı)\t"
-        << t.nsecsElapsed() / 1e6 << "\tms\n";
+    const double ms = t.nsecsElapsed() / 1e6;
+    bench::result(out, QStringLiteral("preview-first-page-once"),
+        QString("Önizlemede ilk sayfa, bir kez (%1 sayfa boyandı)").arg(painted), { ms });
     return painted > 0 ? 0 : 1;
 }

@@ -3,15 +3,15 @@
 // numbers, templates that are missing or broken are reported by file name,
 // and savu-cli renders without a display.
 #include "db/FirmaAyarlari.h"
+#include "db/SpreadsheetReader.h"
 #include "reports/RaporVerileri.h"
 #include "reports/Report.h"
 #include "reports/ReportCatalog.h"
-#include "reports/ReportExport.h"
 #include "reports/ReportDocument.h"
+#include "reports/ReportExport.h"
 #include "reports/ReportRenderer.h"
 #include "reports/ReportTemplate.h"
 #include "reports/RowBand.h"
-#include "db/SpreadsheetReader.h"
 #include "support/ReportFixture.h"
 #include "support/TestCompany.h"
 
@@ -322,7 +322,9 @@ void TestReports::longReportIsPaintedFromItsSource()
             db.insert("TBLHesap",
                 { { "Tarih", QDate(2025, 1, 1).addDays(i / 9) }, { "CariUnv", i % 11 ? "ARSLAN NAKLİYAT" : LongTitle },
                     { "Tipi", i % 2 ? "Cari Borç" : "Cari Alacak" }, { "BelgeNo", "B-" + QString::number(i) },
-                    { "Aciklama", i % 17 ? "Gebze  Ankara" : "Uzun bir açıklama & <işaretler> ile, iki satıra inecek kadar uzun" },
+                    { "Aciklama",
+                        i % 17 ? "Gebze  Ankara"
+                               : "Uzun bir açıklama & <işaretler> ile, iki satıra inecek kadar uzun" },
                     { i % 2 ? "Borc" : "Alacak", QVariant::fromValue(Money::fromCount(qint64(i) * 7654321)) } });
         tx.commit();
     }
@@ -351,14 +353,16 @@ void TestReports::longReportIsPaintedFromItsSource()
     QPainter painter(&image);
     pages.paintPage(painter, 0);
     const int perPage = 600 / pages.count();
-    QVERIFY2(pages.rowsAtHand() > 0 && pages.rowsAtHand() <= 8 * perPage, qPrintable(QString::number(pages.rowsAtHand())));
+    QVERIFY2(
+        pages.rowsAtHand() > 0 && pages.rowsAtHand() <= 8 * perPage, qPrintable(QString::number(pages.rowsAtHand())));
     pages.paintPage(painter, pages.count() - 1);
     QVERIFY(pages.rowsAtHand() <= 8 * perPage);
 }
 
 namespace {
 
-const QString LongTitle2 = QStringLiteral("ULUSLARARASI KARAYOLU TAŞIMACILIĞI VE LOJİSTİK HİZMETLERİ TİCARET LİMİTED ŞİRKETİ");
+const QString LongTitle2
+    = QStringLiteral("ULUSLARARASI KARAYOLU TAŞIMACILIĞI VE LOJİSTİK HİZMETLERİ TİCARET LİMİTED ŞİRKETİ");
 
 // A report of `n` rows (number, title, VAT, amount) read from a source
 // that counts the rows it hands out. Row `wide` (from 0) has a long title
@@ -375,8 +379,8 @@ Report countedReport(int n, qint64& read, int wide)
         [n, wide, amount, &read](const ReportRowVisitor& visit) {
             for (int i = 0; i < n; ++i) {
                 ++read;
-                visit({ i == wide ? LongTitle2 : QStringLiteral("ARSLAN NAKLİYAT"), QVariant::fromValue(Money::fromInt(1)),
-                    QVariant::fromValue(amount(i)) });
+                visit({ i == wide ? LongTitle2 : QStringLiteral("ARSLAN NAKLİYAT"),
+                    QVariant::fromValue(Money::fromInt(1)), QVariant::fromValue(amount(i)) });
             }
         },
         n);
@@ -640,8 +644,7 @@ ReportDataset tokenRows(int n, int& mostHeld)
         fields,
         [n, &mostHeld](const ReportRowVisitor& visit) {
             for (int i = 1; i <= n; ++i) {
-                visit({ i, QVariant::fromValue(Money::fromInt(i)),
-                    QVariant::fromValue(std::make_shared<RowToken>()) });
+                visit({ i, QVariant::fromValue(Money::fromInt(i)), QVariant::fromValue(std::make_shared<RowToken>()) });
                 mostHeld = qMax(mostHeld, RowToken::alive);
             }
         },
@@ -669,7 +672,10 @@ void TestReports::filesTakeEachRowAsItIsRead()
     QCOMPARE(lines[n], QByteArray("3000;3000,00\r"));
     QCOMPARE(SpreadsheetReader::read(dir.filePath("out.xlsx")).rows.size(), 1 + n);
     // Holding them (as a page layout does) would have kept them all.
-    { const ReportDataset held = rows.held(); QCOMPARE(RowToken::alive, n); }
+    {
+        const ReportDataset held = rows.held();
+        QCOMPARE(RowToken::alive, n);
+    }
     QCOMPARE(RowToken::alive, 0);
 }
 
@@ -684,8 +690,9 @@ void TestReports::rowsBeyondASheetGoOnOnTheNext()
     ReportExport::writeXlsx(tokenRows(8, mostHeld), path, "Hesap İşlemleri Raporunun Uzun Adı");
     ReportExport::setSheetRowLimit(0);
     const QStringList sheets = SpreadsheetReader::sheetNames(path);
-    QCOMPARE(sheets, QStringList({ "Hesap İşlemleri Raporunun Uzun ", "Hesap İşlemleri Raporunun U (2)",
-                         "Hesap İşlemleri Raporunun U (3)" }));
+    QCOMPARE(sheets,
+        QStringList({ "Hesap İşlemleri Raporunun Uzun ", "Hesap İşlemleri Raporunun U (2)",
+            "Hesap İşlemleri Raporunun U (3)" }));
     QList<int> numbers;
     for (const QString& sheet : sheets) {
         const SheetData d = SpreadsheetReader::read(path, sheet);

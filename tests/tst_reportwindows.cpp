@@ -2,8 +2,8 @@
 // personnel list in the preview, a missing or broken template answered with
 // a question naming the file (and never another report's layout), and the
 // designer writing the template back.
-#include "db/Money.h"
 #include "db/Database.h"
+#include "db/Money.h"
 #include "reports/RaporVerileri.h"
 #include "reports/ReportDocument.h"
 #include "reports/gui/ReportDesignerWindow.h"

@@ -322,9 +322,8 @@ const HesapRaporToplami& HesapRaporu::toplamlar()
         // Quantities are summed as whole thousandths, exactly.
         // The whole report's pages also print the VAT total and size the
         // price column by its least and greatest: in the same pass.
-        const QString ozet = m_ozetle
-            ? QStringLiteral(", COALESCE(SUM(COALESCE(KdvTutar,0)),0), MIN(Fiyat), MAX(Fiyat)")
-            : QString();
+        const QString ozet
+            = m_ozetle ? QStringLiteral(", COALESCE(SUM(COALESCE(KdvTutar,0)),0), MIN(Fiyat), MAX(Fiyat)") : QString();
         QSqlQuery q = m_db.exec(QStringLiteral("SELECT COUNT(*), COALESCE(SUM(COALESCE(Borc,0)),0), "
                                                "COALESCE(SUM(COALESCE(Alacak,0)),0), "
                                                "COALESCE(SUM(CAST(ROUND(COALESCE(Miktar,0)*1000) AS INTEGER)),0)")

@@ -39,10 +39,7 @@ struct ReportField {
         return type == ReportFieldType::Integer || type == ReportFieldType::Number || type == ReportFieldType::Money;
     }
     // Amounts and quantities are summed for the totals; counts and rates are not.
-    bool isTotalled() const
-    {
-        return summed && (type == ReportFieldType::Money || type == ReportFieldType::Number);
-    }
+    bool isTotalled() const { return summed && (type == ReportFieldType::Money || type == ReportFieldType::Number); }
 };
 
 // One row of values in field order, handed to whoever reads the rows.

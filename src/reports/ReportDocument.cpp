@@ -16,13 +16,13 @@
 #include <QPdfWriter>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QSet>
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextLayout>
 #include <QTextTable>
-#include <QSet>
 #include <algorithm>
 #include <climits>
 #include <optional>
@@ -758,8 +758,7 @@ namespace {
             for (int c = 0; c < cells; ++c)
                 b.filled << StreamedRows::hasMarker(b.rows.text(0, c));
             const QString markup = StreamedRows::html(b.rows.rowMarkup(0), QStringList(1024, QStringLiteral("0")));
-            const std::unique_ptr<QTextDocument> doc
-                = parseHtml(b.rows.htmlWithRows({ markup }), b.rows.tableIndex());
+            const std::unique_ptr<QTextDocument> doc = parseHtml(b.rows.htmlWithRows({ markup }), b.rows.tableIndex());
             QTextTable* t = bandTable(*doc, b.rows, 1);
             if (!t)
                 return std::nullopt;
@@ -1127,8 +1126,8 @@ namespace {
     // through here, so what is previewed is what is printed.
     // `pages`: all the report's, or the first of them while the rest are
     // still being laid out (`whole` false: the page count is not known).
-    void paintOnePage(
-        QPainter& p, const Laid& l, const QList<ReportPage>& pages, int index, QPagedPaintDevice& device, bool whole = true)
+    void paintOnePage(QPainter& p, const Laid& l, const QList<ReportPage>& pages, int index, QPagedPaintDevice& device,
+        bool whole = true)
     {
         const ReportPage& page = pages[index];
         p.save();

@@ -53,7 +53,8 @@ public:
     // are laid out, measured and painted from `rows`, read as the pages need
     // them. `whole` makes the report filled with every row, for a table the
     // rows cannot be painted in (laid out by Qt whole).
-    ReportDocument(QString html, std::shared_ptr<const StreamedRows> rows, int standIns, std::function<QString()> whole);
+    ReportDocument(
+        QString html, std::shared_ptr<const StreamedRows> rows, int standIns, std::function<QString()> whole);
 
     const QString& html() const { return m_html; }
     const std::shared_ptr<const StreamedRows>& streamedRows() const { return m_rows; }

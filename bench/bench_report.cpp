@@ -101,12 +101,13 @@ int main(int argc, char** argv)
             t.start();
             ReportPreviewDialog dialog(report);
             laidOut = t.nsecsElapsed() / 1e6;
-            pages = dialog.pageCount();
             const auto* view = dialog.findChild<ReportPageView*>(QStringLiteral("previewWidget"));
             dialog.show();
             while (view->paintedPages() == 0 && t.elapsed() < 60000)
                 QCoreApplication::processEvents();
         });
+        // The preview lays out its first pages only before painting.
+        pages = report.document().pageCount();
         bench::result(out, QStringLiteral("preview-first-page"),
             QString("%1 sayfalık raporun önizlemesinde ilk sayfa (%2 satır)").arg(pages).arg(previewRows), times);
         out << "preview, " << pages << " pages: laid out in the dialog's constructor " << laidOut << " ms\n";

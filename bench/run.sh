@@ -256,6 +256,7 @@ os=$(. /etc/os-release && echo "$PRETTY_NAME")
             goal["xlsx-whole-mem"] = "≤ 200 MB"
             goal["preview-whole-first-page"] = "≤ 0.5 s"
             goal["preview-whole-memory"] = "≤ 200 MB"
+            goal["preview-first-page-once"] = "≤ 0.5 s"
             # Figures measured beside a floor of their own: the ratio is to that.
             own["csv-whole"] = "csv-floor"; own["csv-whole-mem"] = "csv-floor-mem"
             own["xlsx-whole"] = "xlsx-floor"; own["xlsx-whole-mem"] = "xlsx-floor-mem"

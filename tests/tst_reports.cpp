@@ -3,14 +3,15 @@
 // numbers, templates that are missing or broken are reported by file name,
 // and savu-cli renders without a display.
 #include "db/FirmaAyarlari.h"
+#include "db/SpreadsheetReader.h"
 #include "reports/RaporVerileri.h"
 #include "reports/Report.h"
 #include "reports/ReportCatalog.h"
+#include "reports/ReportDocument.h"
 #include "reports/ReportExport.h"
 #include "reports/ReportRenderer.h"
 #include "reports/ReportTemplate.h"
 #include "reports/RowBand.h"
-#include "db/SpreadsheetReader.h"
 #include "support/ReportFixture.h"
 #include "support/TestCompany.h"
 
@@ -39,6 +40,8 @@ private slots:
     void longReportPagesWithHeaderAndWholeRows();
     void longTableLooksAsQtLaysItOut();
     void longReportIsPaintedFromItsSource();
+    void firstPagesNeedOnlyTheFirstRows();
+    void rowsBeyondTheFirstKeepWithinTheirColumns();
     void alikeRowsAreFoundWithTheirTexts();
     void rowFieldsReachTheTemplateWhereverItNamesThem();
     void rowsThatCannotBePaintedDirectlyAreLeftToQt_data();
@@ -321,7 +324,9 @@ void TestReports::longReportIsPaintedFromItsSource()
             db.insert("TBLHesap",
                 { { "Tarih", QDate(2025, 1, 1).addDays(i / 9) }, { "CariUnv", i % 11 ? "ARSLAN NAKLİYAT" : LongTitle },
                     { "Tipi", i % 2 ? "Cari Borç" : "Cari Alacak" }, { "BelgeNo", "B-" + QString::number(i) },
-                    { "Aciklama", i % 17 ? "Gebze  Ankara" : "Uzun bir açıklama & <işaretler> ile, iki satıra inecek kadar uzun" },
+                    { "Aciklama",
+                        i % 17 ? "Gebze  Ankara"
+                               : "Uzun bir açıklama & <işaretler> ile, iki satıra inecek kadar uzun" },
                     { i % 2 ? "Borc" : "Alacak", QVariant::fromValue(Money::fromCount(qint64(i) * 7654321)) } });
         tx.commit();
     }
@@ -350,9 +355,141 @@ void TestReports::longReportIsPaintedFromItsSource()
     QPainter painter(&image);
     pages.paintPage(painter, 0);
     const int perPage = 600 / pages.count();
-    QVERIFY2(pages.rowsAtHand() > 0 && pages.rowsAtHand() <= 8 * perPage, qPrintable(QString::number(pages.rowsAtHand())));
+    QVERIFY2(
+        pages.rowsAtHand() > 0 && pages.rowsAtHand() <= 8 * perPage, qPrintable(QString::number(pages.rowsAtHand())));
     pages.paintPage(painter, pages.count() - 1);
     QVERIFY(pages.rowsAtHand() <= 8 * perPage);
+}
+
+namespace {
+
+const QString LongTitle2
+    = QStringLiteral("ULUSLARARASI KARAYOLU TAŞIMACILIĞI VE LOJİSTİK HİZMETLERİ TİCARET LİMİTED ŞİRKETİ");
+
+// A report of `n` rows (number, title, VAT, amount) read from a source
+// that counts the rows it hands out. Row `wide` (from 0) has a long title
+// and the greatest amount, which the source's summary knows (the amounts
+// are not totalled: only the extremes keep their column wide enough).
+Report countedReport(int n, qint64& read, int wide)
+{
+    QList<ReportField> fields { { "Unvan", "Ünvan" }, { "Kdv", "Kdv", ReportFieldType::Money, 2 },
+        { "Tutar", "Tutar", ReportFieldType::Money, 2, false } };
+    const Money greatest = Money::fromCount(987654321000);
+    auto amount = [wide, greatest](int i) { return i == wide ? greatest : Money::fromCount(qint64(i % 1000) * 10000); };
+    ReportDataset data = ReportDataset::streamed(
+        fields,
+        [n, wide, amount, &read](const ReportRowVisitor& visit) {
+            for (int i = 0; i < n; ++i) {
+                ++read;
+                visit({ i == wide ? LongTitle2 : QStringLiteral("ARSLAN NAKLİYAT"),
+                    QVariant::fromValue(Money::fromInt(1)), QVariant::fromValue(amount(i)) });
+            }
+        },
+        n);
+    data.setSummary([n, greatest] {
+        ReportSummary s;
+        s.totals.insert("Kdv", QVariant::fromValue(Money::fromInt(n)));
+        s.extremes << QVariantList { QVariant(), QVariant(), QVariant::fromValue(Money()) }
+                   << QVariantList { QVariant(), QVariant(), QVariant::fromValue(greatest) };
+        return s;
+    });
+    const ReportTemplate tpl("Sayac",
+        "<html><head><style>body { font-family: \"DejaVu Sans\"; font-size: 8.5pt; } td.sayi { text-align: right; "
+        "white-space: nowrap; }</style></head><body><table border=\"1\" cellspacing=\"0\" cellpadding=\"3\" "
+        "style=\"border-collapse: collapse;\"><thead><tr><th>No</th><th>Ünvan</th><th>Kdv</th><th>Tutar</th></tr>"
+        "</thead>\n{{#satirlar}}<tr><td>R{{sira}}</td><td>{{Unvan}}</td><td class=\"sayi\">{{Kdv}}</td>"
+        "<td class=\"sayi\">{{Tutar}}</td></tr>\n{{/satirlar}}<tr><td>Toplam</td><td></td><td "
+        "class=\"sayi\">{{toplam.Kdv}}</td><td></td></tr></table></body></html>");
+    return Report(tpl, data, ReportInfo {});
+}
+
+} // namespace
+
+// A long report read from its source shows its first page having read its
+// first rows only: the columns are sized by those and by what the source
+// knows without reading (its totals, its extremes); the rest of the pages
+// are laid out when asked, in one further reading that can stop and go on.
+void TestReports::firstPagesNeedOnlyTheFirstRows()
+{
+    const int n = 50000;
+    qint64 read = 0;
+    const Report report = countedReport(n, read, n - 10);
+    const ReportDocument document = report.document();
+    QVERIFY(document.streamedRows());
+    QCOMPARE(read, 0); // the totals came from the summary
+
+    QBuffer sink;
+    sink.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&sink);
+    writer.setPageLayout(document.pageLayout());
+    ReportPages pages(document, writer, ReportPages::Extent::Beginning);
+    QVERIFY(!pages.isComplete());
+    const int first = pages.count();
+    QVERIFY2(first > 5, qPrintable(QString::number(first)));
+    QImage image(400, 300, QImage::Format_RGB32);
+    QPainter painter(&image);
+    pages.paintPage(painter, 0);
+    // The sizing rows, then page 1 and the four after it read again.
+    const int perPage = ReportDocument::sizingRows() / first + 1;
+    QVERIFY2(read <= ReportDocument::sizingRows() + 1 + 5 * perPage + 1, qPrintable(QString::number(read)));
+
+    // Stopped half-way, the pages laid out so far stay; asked again, the
+    // rest follow from there.
+    qint64 told = 0;
+    pages.layOutRest([&](qint64 done, qint64 all) {
+        told = done;
+        return done < all / 2;
+    });
+    QVERIFY(!pages.isComplete());
+    QVERIFY(told >= n / 2 && told < n);
+    const int half = pages.count();
+    QVERIFY(half > first);
+    pages.layOutRest();
+    QVERIFY(pages.isComplete());
+    QVERIFY(pages.count() > 2 * half - 2);
+    pages.paintPage(painter, pages.count() - 1);
+}
+
+// Rows after those the columns were sized by: a longer title wraps in its
+// column (its row taller, nothing lost), the greatest amount, known from
+// the source's extremes, stays whole on one line; the pages laid out step
+// by step are those of the PDF.
+void TestReports::rowsBeyondTheFirstKeepWithinTheirColumns()
+{
+    TestCompany company;
+    const int n = 3000, wide = 2500;
+    QVERIFY(wide > ReportDocument::sizingRows());
+    qint64 read = 0;
+    const Report report = countedReport(n, read, wide);
+    const QString pdf = company.folder() + "/sayac.pdf";
+    report.writePdf(pdf);
+    const QStringList pages = pdfPages(pdf);
+
+    QBuffer sink;
+    sink.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&sink);
+    writer.setPageLayout(report.document().pageLayout());
+    ReportPages stepwise(report.document(), writer, ReportPages::Extent::Beginning);
+    stepwise.layOutRest();
+    QCOMPARE(stepwise.count(), pages.size());
+
+    int at = -1;
+    for (int p = 0; p < pages.size() && at < 0; ++p)
+        if (pages[p].contains(QString("R%1 ").arg(wide + 1)))
+            at = p;
+    QVERIFY(at >= 0);
+    const QString page = pages[at];
+    // Beside the VAT, not over it.
+    QVERIFY2(page.contains(QRegularExpression("1,00\\s+98\\.765\\.432,10")), qPrintable(page));
+    for (const QString& word : LongTitle2.split(' '))
+        QVERIFY2(page.contains(QRegularExpression("(^|\\s)" + QRegularExpression::escape(word) + "(\\s|$)")),
+            qPrintable(word));
+    // The title took more than one line of that page.
+    const QStringList lines = page.split('\n');
+    QVERIFY(!lines.filter("ULUSLARARASI").isEmpty());
+    QVERIFY(lines.filter("ULUSLARARASI").first().indexOf("ŞİRKETİ") < 0);
+    QVERIFY(pages.last().contains(QString("R%1 ").arg(n)));
+    QVERIFY(pages.last().contains(QString("Sayfa %1 / %1").arg(pages.size())));
 }
 
 void TestReports::alikeRowsAreFoundWithTheirTexts()
@@ -609,8 +746,7 @@ ReportDataset tokenRows(int n, int& mostHeld)
         fields,
         [n, &mostHeld](const ReportRowVisitor& visit) {
             for (int i = 1; i <= n; ++i) {
-                visit({ i, QVariant::fromValue(Money::fromInt(i)),
-                    QVariant::fromValue(std::make_shared<RowToken>()) });
+                visit({ i, QVariant::fromValue(Money::fromInt(i)), QVariant::fromValue(std::make_shared<RowToken>()) });
                 mostHeld = qMax(mostHeld, RowToken::alive);
             }
         },
@@ -638,7 +774,10 @@ void TestReports::filesTakeEachRowAsItIsRead()
     QCOMPARE(lines[n], QByteArray("3000;3000,00\r"));
     QCOMPARE(SpreadsheetReader::read(dir.filePath("out.xlsx")).rows.size(), 1 + n);
     // Holding them (as a page layout does) would have kept them all.
-    { const ReportDataset held = rows.held(); QCOMPARE(RowToken::alive, n); }
+    {
+        const ReportDataset held = rows.held();
+        QCOMPARE(RowToken::alive, n);
+    }
     QCOMPARE(RowToken::alive, 0);
 }
 
@@ -653,8 +792,9 @@ void TestReports::rowsBeyondASheetGoOnOnTheNext()
     ReportExport::writeXlsx(tokenRows(8, mostHeld), path, "Hesap İşlemleri Raporunun Uzun Adı");
     ReportExport::setSheetRowLimit(0);
     const QStringList sheets = SpreadsheetReader::sheetNames(path);
-    QCOMPARE(sheets, QStringList({ "Hesap İşlemleri Raporunun Uzun ", "Hesap İşlemleri Raporunun U (2)",
-                         "Hesap İşlemleri Raporunun U (3)" }));
+    QCOMPARE(sheets,
+        QStringList({ "Hesap İşlemleri Raporunun Uzun ", "Hesap İşlemleri Raporunun U (2)",
+            "Hesap İşlemleri Raporunun U (3)" }));
     QList<int> numbers;
     for (const QString& sheet : sheets) {
         const SheetData d = SpreadsheetReader::read(path, sheet);

@@ -2,7 +2,10 @@
 // personnel list in the preview, a missing or broken template answered with
 // a question naming the file (and never another report's layout), and the
 // designer writing the template back.
+#include "db/Database.h"
+#include "db/Money.h"
 #include "reports/RaporVerileri.h"
+#include "reports/ReportDocument.h"
 #include "reports/gui/ReportDesignerWindow.h"
 #include "reports/gui/ReportPageView.h"
 #include "reports/gui/ReportPreviewDialog.h"
@@ -41,6 +44,7 @@ private slots:
     void personnelListPrintsEveryCard();
     void previewPagesAndZooms();
     void longPreviewPaintsOnlyThePagesShown();
+    void longPreviewLaysOutItsRestWhileOpen();
     void missingTemplateAsksAndNeverShowsAnotherReport();
     void brokenTemplateIsNamedAndKeptForMending();
     void designerSaveRoundTrips();
@@ -179,6 +183,51 @@ void TestReportWindows::longPreviewPaintsOnlyThePagesShown()
     QCOMPARE(label->text(), QString("1 / %1").arg(pages));
     view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum() / 2);
     QVERIFY(qAbs(dialog->currentPage() - pages / 2) <= 1);
+}
+
+// The whole account report read from the ledger opens on its first pages,
+// the count shown as being worked out; End waits for the rest and shows the
+// last page, Home the first; Escape closes.
+void TestReportWindows::longPreviewLaysOutItsRestWhileOpen()
+{
+    TestCompany company;
+    Database& db = company.db();
+    const int rows = ReportDocument::sizingRows() + 1500;
+    {
+        Transaction tx(db);
+        for (int i = 1; i <= rows; ++i)
+            db.insert("TBLHesap",
+                { { "Tarih", QDate(2025, 1, 1).addDays(i / 50) }, { "CariUnv", "ARSLAN NAKLİYAT" },
+                    { "Tipi", "Cari Borç" }, { "BelgeNo", "B-" + QString::number(i) },
+                    { "Borc", QVariant::fromValue(Money::fromInt(i)) } });
+        tx.commit();
+    }
+    auto dialog = createReportPreview(db, "HesapRap", RaporVerileri::hesapRaporu(db), nullptr);
+    QVERIFY(dialog);
+    auto* view = dialog->findChild<ReportPageView*>("previewWidget");
+    auto* label = dialog->findChild<QLabel*>("pageLabel");
+    QVERIFY(!dialog->isComplete());
+    const int first = dialog->pageCount();
+    QVERIFY(first > 1);
+    QVERIFY2(label->text().startsWith("1 / … (") && label->text().contains("hesaplanıyor"), qPrintable(label->text()));
+
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
+    QTRY_VERIFY(view->hasPainted(1));
+    QTest::keyClick(view, Qt::Key_PageDown);
+    QCOMPARE(dialog->currentPage(), 2);
+    QTest::keyClick(view, Qt::Key_End);
+    QVERIFY(dialog->isComplete());
+    const int pages = dialog->pageCount();
+    QCOMPARE(pages, dialog->report().document().pageCount());
+    QVERIFY(pages > first);
+    QCOMPARE(dialog->currentPage(), pages);
+    QCOMPARE(label->text(), QString("%1 / %1").arg(pages));
+    QTRY_VERIFY(view->hasPainted(pages));
+    QTest::keyClick(view, Qt::Key_Home);
+    QCOMPARE(dialog->currentPage(), 1);
+    QTest::keyClick(view, Qt::Key_Escape);
+    QVERIFY(!dialog->isVisible());
 }
 
 void TestReportWindows::missingTemplateAsksAndNeverShowsAnotherReport()

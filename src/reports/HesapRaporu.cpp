@@ -343,18 +343,20 @@ const HesapRaporToplami& HesapRaporu::toplamlar()
                                             "COALESCE(SUM(CASE WHEN Alacak<0 THEN -Alacak ELSE 0 END),0), "
                                             "COALESCE(SUM(CASE WHEN Alacak>0 THEN Alacak ELSE 0 END),0), "
                                             "COALESCE(SUM(CASE WHEN Borc<0 THEN -Borc ELSE 0 END),0)");
-    auto sinirla = [](const QSqlQuery& q, int i) {
-        [[maybe_unused]] const Money yukari
-            = Money::fromCount(q.value(i).toLongLong()) + Money::fromCount(q.value(i + 1).toLongLong());
-        [[maybe_unused]] const Money asagi
-            = Money::fromCount(q.value(i + 2).toLongLong()) + Money::fromCount(q.value(i + 3).toLongLong());
+    auto sinirla = [](const QSqlQuery& q, int i, HesapRaporToplami& t) {
+        t.enCokBakiye = Money::fromCount(q.value(i).toLongLong()) + Money::fromCount(q.value(i + 1).toLongLong());
+        t.enAzBakiye = -(Money::fromCount(q.value(i + 2).toLongLong()) + Money::fromCount(q.value(i + 3).toLongLong()));
     };
     hesapla([&] {
         // Quantities are summed as whole thousandths, exactly.
+        // The whole report's pages also print the VAT total and size the
+        // price column by its least and greatest: in the same pass.
+        const QString ozet
+            = m_ozetle ? QStringLiteral(", COALESCE(SUM(COALESCE(KdvTutar,0)),0), MIN(Fiyat), MAX(Fiyat)") : QString();
         QSqlQuery q = m_db.exec(QStringLiteral("SELECT COUNT(*), COALESCE(SUM(COALESCE(Borc,0)),0), "
                                                "COALESCE(SUM(COALESCE(Alacak,0)),0), "
                                                "COALESCE(SUM(CAST(ROUND(COALESCE(Miktar,0)*1000) AS INTEGER)),0)")
-                + (devredenVar() ? QString() : QStringLiteral(", ") + sinirlar)
+                + ozet + (devredenVar() ? QString() : QStringLiteral(", ") + sinirlar)
                 + QStringLiteral(" FROM TBLHesap WHERE ") + k.sql,
             k.params);
         if (!q.next())
@@ -367,6 +369,12 @@ const HesapRaporToplami& HesapRaporu::toplamlar()
         if (__builtin_mul_overflow(q.value(3).toLongLong(), qint64(Money::Scale / 1000), &miktar))
             throw tasma(QStringLiteral("Miktar"));
         t.miktar = Money::fromCount(miktar);
+        const int sonraki = m_ozetle ? 7 : 4;
+        if (m_ozetle) {
+            t.kdvTutar = Money::fromCount(q.value(4).toLongLong());
+            t.enAzFiyat = q.value(5).isNull() ? QVariant() : QVariant(q.value(5).toDouble());
+            t.enCokFiyat = q.value(6).isNull() ? QVariant() : QVariant(q.value(6).toDouble());
+        }
         [[maybe_unused]] const Money net = t.bakiye(); // throws when it leaves the range
         if (devredenVar()) {
             const Kosul b = kosul(false);
@@ -374,9 +382,9 @@ const HesapRaporToplami& HesapRaporu::toplamlar()
                 QStringLiteral("SELECT ") + sinirlar + QStringLiteral(" FROM TBLHesap WHERE ") + b.sql, b.params);
             if (!s.next())
                 bitti(s);
-            sinirla(s, 0);
+            sinirla(s, 0, t);
         } else {
-            sinirla(q, 4);
+            sinirla(q, sonraki, t);
         }
         m_toplam = t;
         return 0;
@@ -584,6 +592,26 @@ void HesapRaporu::herSatir(const std::function<void(const QVariantList& row)>& f
     });
 }
 
+ReportSummary HesapRaporu::ozet(const HesapRaporToplami& t)
+{
+    ReportSummary o;
+    o.totals.insert(QStringLiteral("Borc"), QVariant::fromValue(t.borc));
+    o.totals.insert(QStringLiteral("Alacak"), QVariant::fromValue(t.alacak));
+    o.totals.insert(QStringLiteral("Miktar"), QVariant::fromValue(t.miktar));
+    o.totals.insert(QStringLiteral("KdvTutar"), QVariant::fromValue(t.kdvTutar));
+    // The amounts' columns print their totals, which the program's rows
+    // (never negative) do not exceed; the price and the running balance
+    // have their bounds.
+    const int alan = int(alanlar().size());
+    QVariantList enAz(alan), enCok(alan);
+    enAz[sutun(QStringLiteral("Fiyat"))] = t.enAzFiyat;
+    enCok[sutun(QStringLiteral("Fiyat"))] = t.enCokFiyat;
+    enAz[sutun(QStringLiteral("Bakiye"))] = QVariant::fromValue(t.enAzBakiye);
+    enCok[sutun(QStringLiteral("Bakiye"))] = QVariant::fromValue(t.enCokBakiye);
+    o.extremes << enAz << enCok;
+    return o;
+}
+
 ReportDataset HesapRaporu::dataset(int maxRows) const
 {
     ReportDataset ds(alanlar());
@@ -592,12 +620,15 @@ ReportDataset HesapRaporu::dataset(int maxRows) const
         // (a file written, a page laid out) reads them again in one
         // statement, so a million rows never sit in memory at once.
         HesapRaporu sayac(m_db, m_filtre);
+        sayac.m_ozetle = true;
         const qint64 satir = sayac.satirSayisi();
         Database* db = &m_db;
         const HesapRaporFiltresi filtre = m_filtre;
         ds = ReportDataset::streamed(
             alanlar(), [db, filtre](const ReportRowVisitor& visit) { HesapRaporu(*db, filtre).herSatir(visit); },
             satir);
+        const HesapRaporToplami toplam = sayac.toplamlar();
+        ds.setSummary([toplam] { return ozet(toplam); });
     } else if (maxRows > 0) {
         // Reading stops at the bound by leaving the statement; a bounded
         // set (the designer's sample) needs no more.

@@ -54,8 +54,15 @@ struct HesapRaporToplami {
     qint64 satir = 0; // ledger rows, without the "Devreden" line
     Money borc;
     Money alacak;
-    Money kdvTutar;
     Money miktar; // quantities, exact to the third decimal
+    // No running balance of the report lies outside these.
+    Money enAzBakiye;
+    Money enCokBakiye;
+    // Of the whole report only (dataset()): VAT is totalled and the price
+    // column's least and greatest taken in the same pass (null: no price).
+    Money kdvTutar;
+    QVariant enAzFiyat;
+    QVariant enCokFiyat;
     Money bakiye() const { return borc - alacak; }
 };
 
@@ -145,6 +152,8 @@ private:
     // on from `bas` (default: the "Devreden" read by ac()) from the first row.
     Sayfa oku(const Anahtar* onceki, int limit, Anahtar* son, std::optional<Money> bas = {}) const;
     Anahtar anahtar(qint64 index) const; // the row before page `index`
+    // The totals and extremes of the whole report (see ReportSummary).
+    static ReportSummary ozet(const HesapRaporToplami& toplam);
 
     Database& m_db;
     HesapRaporFiltresi m_filtre;
@@ -153,6 +162,7 @@ private:
     Money m_devreden;
     int m_maxPages = 20;
     int m_dilim = 0;
+    bool m_ozetle = false; // toplamlar() for the whole report's pages
     mutable QHash<qint64, Sayfa> m_pages;
     mutable QList<qint64> m_lru;
     mutable QMap<qint64, Anahtar> m_anahtarlar; // page index -> the row before it

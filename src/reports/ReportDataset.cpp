@@ -106,7 +106,23 @@ ReportDataset ReportDataset::held() const
     ds.m_headerValues = m_headerValues;
     ds.m_rows.reserve(m_sourceRows);
     m_source([&](const QVariantList& row) { ds.addRow(row); });
+    ds.m_summary = m_summary;
     return ds;
+}
+
+void ReportDataset::setSummary(ReportSummarySource summary)
+{
+    m_summary = std::make_shared<Summary>();
+    m_summary->source = std::move(summary);
+}
+
+const ReportSummary* ReportDataset::summary() const
+{
+    if (!m_summary)
+        return nullptr;
+    if (!m_summary->known)
+        m_summary->known = m_summary->source();
+    return &*m_summary->known;
 }
 
 ReportField ReportDataset::fieldFor(const Column& column)
@@ -251,6 +267,15 @@ QVariantMap ReportDataset::totals(const QStringList& names) const
             index << i;
     }
     QVariantMap out;
+    // Totals the source's summary has need no reading of the rows.
+    if (const ReportSummary* known = summary())
+        for (qsizetype k = index.size() - 1; k >= 0; --k) {
+            const QString& name = m_fields[index[k]].name;
+            if (known->totals.contains(name)) {
+                out.insert(name, known->totals.value(name));
+                index.removeAt(k);
+            }
+        }
     if (index.isEmpty())
         return out;
     QList<Money> sums(index.size());

@@ -12,6 +12,8 @@
 #include <QVariant>
 #include <QVariantMap>
 #include <functional>
+#include <memory>
+#include <optional>
 
 namespace savu {
 
@@ -37,10 +39,7 @@ struct ReportField {
         return type == ReportFieldType::Integer || type == ReportFieldType::Number || type == ReportFieldType::Money;
     }
     // Amounts and quantities are summed for the totals; counts and rates are not.
-    bool isTotalled() const
-    {
-        return summed && (type == ReportFieldType::Money || type == ReportFieldType::Number);
-    }
+    bool isTotalled() const { return summed && (type == ReportFieldType::Money || type == ReportFieldType::Number); }
 };
 
 // One row of values in field order, handed to whoever reads the rows.
@@ -49,6 +48,17 @@ using ReportRowVisitor = std::function<void(const QVariantList& row)>;
 // report (the whole ledger) is read from its query at each pass instead of
 // being held. Throws AppError when the reading fails part-way.
 using ReportRowSource = std::function<void(const ReportRowVisitor& visit)>;
+
+// What a source can tell about all its rows without their being read, by an
+// aggregate statement or two: the totals of summed fields, and rows of values
+// no row's value is wider than when printed (each column's least and
+// greatest amount, the bounds of a running balance; null where unknown). A
+// page layout sizes its columns by these instead of measuring every row.
+struct ReportSummary {
+    QVariantMap totals;
+    QList<QVariantList> extremes;
+};
+using ReportSummarySource = std::function<ReportSummary()>;
 
 class ReportDataset {
 public:
@@ -63,6 +73,11 @@ public:
     void forEachRow(const ReportRowVisitor& visit) const;
     // The same data with every row held (what a page layout needs).
     ReportDataset held() const;
+    // A streamed source's summary, asked for once when first needed (the
+    // totals of a report, its page layout); copies share it.
+    void setSummary(ReportSummarySource summary);
+    // Nothing when the source gives none.
+    const ReportSummary* summary() const;
 
     // Runs a statement with bound parameters. Each result column takes its
     // type from the first of `tables` that has a column of that name (money
@@ -111,6 +126,11 @@ private:
     QList<QVariantList> m_rows;
     ReportRowSource m_source;
     qint64 m_sourceRows = 0;
+    struct Summary {
+        ReportSummarySource source;
+        std::optional<ReportSummary> known;
+    };
+    std::shared_ptr<Summary> m_summary;
     QList<ReportField> m_headerFields;
     QVariantMap m_headerValues;
 };

@@ -16,13 +16,13 @@
 #include <QPdfWriter>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QSet>
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextLayout>
 #include <QTextTable>
-#include <QSet>
 #include <algorithm>
 #include <climits>
 #include <optional>
@@ -270,6 +270,74 @@ namespace {
         return cells;
     }
 
+    // Whether a line may break inside the text: at a blank, or after a
+    // hyphen or a slash. Letters, digits and the marks of dates and amounts
+    // ("01.03.2025", "1.234,56") keep together.
+    bool mayBreak(const QString& text)
+    {
+        for (QChar c : text)
+            if (c.isSpace() || c == QLatin1Char('-') || c == QLatin1Char('/') || c == QChar(0x00AD)
+                || c == QChar(0x2010) || c == QChar(0x2013) || c == QChar(0x2014) || c == QLatin1Char('?')
+                || c == QLatin1Char('!') || c == QLatin1Char('}') || c == QLatin1Char(')') || c == QLatin1Char(']')
+                || c == QLatin1Char('%') || c == QLatin1Char('+') || c.category() == QChar::Punctuation_Open
+                || c.unicode() > 0x2E7F)
+                return true;
+        return false;
+    }
+
+    // The least width a text needs on a line: its widest piece between two
+    // places where a line may break.
+    qreal leastWidth(const QString& text, const QFontMetricsF& m)
+    {
+        QTextBoundaryFinder f(QTextBoundaryFinder::Line, text);
+        qreal widest = 0;
+        qsizetype from = 0;
+        for (qsizetype at = f.toNextBoundary(); at >= 0; at = f.toNextBoundary()) {
+            widest = qMax(widest, m.horizontalAdvance(QStringView(text).mid(from, at - from).trimmed().toString()));
+            from = at;
+        }
+        return widest;
+    }
+
+    // The width of an amount, a date or a number as the sum of its
+    // characters' widths: shaping every one of them (most are met once in a
+    // long report) was most of the time a long report took to measure. Only
+    // for a font that sets these characters side by side unchanged, checked
+    // pair by pair (no kerning between any two); other texts are shaped.
+    class NumberWidths {
+    public:
+        explicit NumberWidths(const QFontMetricsF& m)
+        {
+            for (int i = 0; i < chars.size(); ++i)
+                m_advance[i] = m.horizontalAdvance(QString(chars[i]));
+            for (int i = 0; i < chars.size(); ++i)
+                for (int j = 0; j < chars.size(); ++j)
+                    if (m.horizontalAdvance(QString(chars[i]) + chars[j]) != m_advance[i] + m_advance[j])
+                        return;
+            m_usable = true;
+        }
+
+        // Nothing when the text has other characters.
+        std::optional<qreal> width(const QString& text) const
+        {
+            if (!m_usable)
+                return std::nullopt;
+            qreal w = 0;
+            for (const QChar c : text) {
+                const qsizetype i = chars.indexOf(c);
+                if (i < 0)
+                    return std::nullopt;
+                w += m_advance[i];
+            }
+            return w;
+        }
+
+    private:
+        static constexpr QStringView chars = u"0123456789.,-";
+        qreal m_advance[chars.size()] = {};
+        bool m_usable = false;
+    };
+
     // ---- a long run of alike rows, painted without Qt's table layout ----
 
     // A column of the band as Qt laid out its sample rows.
@@ -313,9 +381,22 @@ namespace {
         QTextTable* table = nullptr;
         qreal docTop = 0; // the sample rows in the document
         qreal docBottom = 0;
-        QList<qreal> top; // each row's top, then the band's bottom
+        // The top of each row laid out so far, then the bottom of the last:
+        // the band's bottom once every row is laid out.
+        QList<qreal> top;
+        qreal extra = 0; // what a row has besides its text
         QList<BandColumn> columns;
-        QList<float> natural; // each cell's text width on one line, row-major
+        // Per column, for measuring a text on one line: the font's metrics,
+        // the quick way for numbers, the widths of the texts met (bounded).
+        struct Measure {
+            std::unique_ptr<QFontMetricsF> metrics;
+            std::unique_ptr<NumberWidths> numbers;
+            QHash<QString, float> known;
+        };
+        mutable std::vector<Measure> measures;
+        // Per column, the heights of the texts wrapped so far: a text
+        // repeated down a column is laid out once.
+        mutable QList<QHash<QString, qreal>> heights;
         // Per column, the texts met more than once, shaped into glyphs on
         // first painting: a repeated text is shaped once, not once per row.
         mutable QList<QHash<QString, std::optional<QList<QGlyphRun>>>> shaped;
@@ -328,6 +409,8 @@ namespace {
         qreal frameRight = 0;
 
         int count() const { return n; }
+        int laidOut() const { return int(top.size()) - 1; }
+        bool complete() const { return laidOut() >= n; }
 
         const QString& text(int row, int cell) const
         {
@@ -400,12 +483,33 @@ namespace {
         }
 
         qreal shift() const { return top.last() - docBottom; }
-        float width(int row, int cell) const { return natural[qsizetype(row) * columns.size() + cell]; }
+
+        // A text's width on one line in a column. Many repeat (a customer,
+        // a zero, a plate): each is measured once, and shaped once when
+        // painted (see paintRows).
+        float textWidth(int cell, const QString& text) const
+        {
+            if (text.isEmpty())
+                return 0;
+            Measure& m = measures[cell];
+            auto it = m.known.constFind(text);
+            if (it != m.known.constEnd()) {
+                QHash<QString, std::optional<QList<QGlyphRun>>>& repeated = shaped[cell];
+                if (repeated.size() < shapedTexts && !repeated.contains(text))
+                    repeated.insert(text, std::nullopt);
+                return *it;
+            }
+            const std::optional<qreal> quick = m.numbers->width(text);
+            const float w = float(quick ? *quick : m.metrics->horizontalAdvance(text));
+            if (m.known.size() < keptTexts)
+                m.known.insert(text, w);
+            return w;
+        }
 
         bool oneLine(int row, int cell) const
         {
             const BandColumn& c = columns[cell];
-            return !c.wrap || width(row, cell) <= c.width + 0.01;
+            return !c.wrap || textWidth(cell, text(row, cell)) <= c.width + 0.01;
         }
 
         QTextLayout* wrapped(int row, int cell, QPaintDevice* device) const
@@ -413,7 +517,10 @@ namespace {
             const BandColumn& c = columns[cell];
             auto* l = new QTextLayout(text(row, cell), c.font, device);
             QTextOption o;
-            o.setWrapMode(wrapMode);
+            // Columns are sized by some of the rows (see makeBand): a later
+            // piece too wide for its column breaks inside rather than run
+            // over the next one. Pieces that fit wrap as Qt wraps them.
+            o.setWrapMode(wrapMode == QTextOption::WordWrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : wrapMode);
             o.setAlignment(c.align);
             l->setTextOption(o);
             l->beginLayout();
@@ -427,10 +534,10 @@ namespace {
             return l;
         }
 
-        // `known` keeps, per column, the heights of the texts wrapped so far:
-        // a text repeated down a column is laid out once.
-        qreal textHeight(int row, QPaintDevice* device, QList<QHash<QString, qreal>>* known = nullptr) const
+        // `remember` keeps the heights of the texts wrapped (see heights).
+        qreal textHeight(int row, QPaintDevice* device, bool remember = false) const
         {
+            QList<QHash<QString, qreal>>* known = remember ? &heights : nullptr;
             qreal h = 0;
             for (int c = 0; c < columns.size(); ++c) {
                 if (oneLine(row, c)) {
@@ -459,6 +566,22 @@ namespace {
             return h;
         }
 
+        // Row `r`, the next one, laid out below the last.
+        void addRow(int r, QPaintDevice* device) { top << top.last() + extra + textHeight(r, device, true); }
+
+        // Lays out the rows up to `last` that are not yet, reading them once;
+        // `f` is told of each (its number) and stops the work by returning
+        // false.
+        template <class F> void layOutRows(int last, QPaintDevice* device, F f)
+        {
+            if (laidOut() >= last)
+                return;
+            each(laidOut(), last, [&](int r, const QStringList*) {
+                addRow(r, device);
+                return f(r);
+            });
+        }
+
         // Rows [first, last) painted at their virtual places.
         void paintRows(QPainter& p, int first, int last, QPaintDevice* device) const
         {
@@ -479,9 +602,9 @@ namespace {
                     if (oneLine(r, c)) {
                         qreal x = col.left;
                         if (col.align & Qt::AlignRight)
-                            x += col.width - width(r, c);
+                            x += col.width - textWidth(c, text);
                         else if (col.align & Qt::AlignHCenter)
-                            x += (col.width - width(r, c)) / 2;
+                            x += (col.width - textWidth(c, text)) / 2;
                         auto repeated = shaped[c].find(text);
                         if (repeated == shaped[c].end()) {
                             p.setFont(col.font);
@@ -545,6 +668,11 @@ namespace {
     // and the band needs its table drawn with the plain grid (simplifyGrids).
     int bandRows = exactGridRows + 1;
 
+    // The rows read from a source before its first page, to size the
+    // columns by (see makeBand): a few milliseconds' reading, and enough
+    // for the first pages to be laid out with them.
+    constexpr int sizingRowCount = 1000;
+
     BandColumn columnFormat(const QTextDocument& doc, const QTextTableCell& cell, QPaintDevice& device)
     {
         BandColumn c;
@@ -572,74 +700,6 @@ namespace {
         c.ascent = l.ascent();
         return c;
     }
-
-    // Whether a line may break inside the text: at a blank, or after a
-    // hyphen or a slash. Letters, digits and the marks of dates and amounts
-    // ("01.03.2025", "1.234,56") keep together.
-    bool mayBreak(const QString& text)
-    {
-        for (QChar c : text)
-            if (c.isSpace() || c == QLatin1Char('-') || c == QLatin1Char('/') || c == QChar(0x00AD)
-                || c == QChar(0x2010) || c == QChar(0x2013) || c == QChar(0x2014) || c == QLatin1Char('?')
-                || c == QLatin1Char('!') || c == QLatin1Char('}') || c == QLatin1Char(')') || c == QLatin1Char(']')
-                || c == QLatin1Char('%') || c == QLatin1Char('+') || c.category() == QChar::Punctuation_Open
-                || c.unicode() > 0x2E7F)
-                return true;
-        return false;
-    }
-
-    // The least width a text needs on a line: its widest piece between two
-    // places where a line may break.
-    qreal leastWidth(const QString& text, const QFontMetricsF& m)
-    {
-        QTextBoundaryFinder f(QTextBoundaryFinder::Line, text);
-        qreal widest = 0;
-        qsizetype from = 0;
-        for (qsizetype at = f.toNextBoundary(); at >= 0; at = f.toNextBoundary()) {
-            widest = qMax(widest, m.horizontalAdvance(QStringView(text).mid(from, at - from).trimmed().toString()));
-            from = at;
-        }
-        return widest;
-    }
-
-    // The width of an amount, a date or a number as the sum of its
-    // characters' widths: shaping every one of them (most are met once in a
-    // long report) was most of the time a long report took to measure. Only
-    // for a font that sets these characters side by side unchanged, checked
-    // pair by pair (no kerning between any two); other texts are shaped.
-    class NumberWidths {
-    public:
-        explicit NumberWidths(const QFontMetricsF& m)
-        {
-            for (int i = 0; i < chars.size(); ++i)
-                m_advance[i] = m.horizontalAdvance(QString(chars[i]));
-            for (int i = 0; i < chars.size(); ++i)
-                for (int j = 0; j < chars.size(); ++j)
-                    if (m.horizontalAdvance(QString(chars[i]) + chars[j]) != m_advance[i] + m_advance[j])
-                        return;
-            m_usable = true;
-        }
-
-        // Nothing when the text has other characters.
-        std::optional<qreal> width(const QString& text) const
-        {
-            if (!m_usable)
-                return std::nullopt;
-            qreal w = 0;
-            for (const QChar c : text) {
-                const qsizetype i = chars.indexOf(c);
-                if (i < 0)
-                    return std::nullopt;
-                w += m_advance[i];
-            }
-            return w;
-        }
-
-    private:
-        static constexpr QStringView chars = u"0123456789.,-";
-        qreal m_advance[chars.size()] = {};
-        bool m_usable = false;
-    };
 
     std::unique_ptr<QTextDocument> parseHtml(const QString& html, int longTable = -1)
     {
@@ -673,9 +733,9 @@ namespace {
 
     // Finds the band of a filled report, or of one filled with `standIns`
     // stand-in rows whose rows stay in `source`; reads each column's format
-    // from the document; then, in one pass over the rows, measures every
-    // text on one line and picks the rows the band is measured by (see
-    // bandSample).
+    // from the document; then measures the texts of the rows (of the first
+    // rows, read from a source) on one line and picks the rows the band's
+    // columns are sized by (`sample`).
     std::optional<Band> makeBand(const QString& html, QPagedPaintDevice& device,
         const std::shared_ptr<const StreamedRows>& source, int standIns, QList<int>& sample)
     {
@@ -698,8 +758,7 @@ namespace {
             for (int c = 0; c < cells; ++c)
                 b.filled << StreamedRows::hasMarker(b.rows.text(0, c));
             const QString markup = StreamedRows::html(b.rows.rowMarkup(0), QStringList(1024, QStringLiteral("0")));
-            const std::unique_ptr<QTextDocument> doc
-                = parseHtml(b.rows.htmlWithRows({ markup }), b.rows.tableIndex());
+            const std::unique_ptr<QTextDocument> doc = parseHtml(b.rows.htmlWithRows({ markup }), b.rows.tableIndex());
             QTextTable* t = bandTable(*doc, b.rows, 1);
             if (!t)
                 return std::nullopt;
@@ -727,50 +786,37 @@ namespace {
         }
         b.columns = formats;
 
-        // Each text's width on one line. Many repeat (a customer, a zero, a
-        // plate): each is measured once per column. Qt sizes a column by its
-        // widest text on one line and its widest unbreakable piece: the rows
-        // holding those, with a row giving each column's format, give the
-        // columns all the rows would.
+        // Qt sizes a column by its widest text on one line and its widest
+        // unbreakable piece: the rows holding those, with a row giving each
+        // column's format, give the columns all the rows would. Rows kept
+        // in their source are not all read for that, or the first page
+        // would wait for the last row: the first sizingRows are, and rows of
+        // the extremes the source knows (its least and greatest amounts, the
+        // bounds of a running balance, the last row's number) stand for the
+        // rest. A later text wider than its column wraps there like any
+        // long text, and its row is laid out taller.
         struct Column {
-            std::unique_ptr<QFontMetricsF> metrics;
-            std::unique_ptr<NumberWidths> numbers;
-            QHash<QString, float> measured;
             QHash<QString, qreal> leastOf;
             int format = -1, widest = 0, tightest = 0;
             qreal widestWidth = -1, leastWidest = -1;
         };
         std::vector<Column> col(cells);
+        b.measures.resize(cells);
         for (int c = 0; c < cells; ++c) {
-            col[c].metrics = std::make_unique<QFontMetricsF>(formats[c].font, &device);
-            col[c].numbers = std::make_unique<NumberWidths>(*col[c].metrics);
+            b.measures[c].metrics = std::make_unique<QFontMetricsF>(formats[c].font, &device);
+            b.measures[c].numbers = std::make_unique<NumberWidths>(*b.measures[c].metrics);
         }
-        b.natural.resize(qsizetype(n) * cells);
         b.shaped.resize(cells);
-        QSet<int> candidates;
-        b.each(0, n, [&](int r, const QStringList* values) {
-            bool candidate = false;
+        b.heights.resize(cells);
+        // Whether row `r` is one the columns are measured by.
+        auto decides = [&](int r) {
+            bool candidate = r == 0;
             for (int c = 0; c < cells; ++c) {
                 Column& k = col[c];
                 const QString& text = b.text(r, c);
-                float w = 0;
-                if (!text.isEmpty()) {
-                    auto it = k.measured.constFind(text);
-                    if (it != k.measured.constEnd()) {
-                        w = *it;
-                        QHash<QString, std::optional<QList<QGlyphRun>>>& repeated = b.shaped[c];
-                        if (repeated.size() < shapedTexts && !repeated.contains(text))
-                            repeated.insert(text, std::nullopt);
-                    } else {
-                        const std::optional<qreal> quick = k.numbers->width(text);
-                        w = float(quick ? *quick : k.metrics->horizontalAdvance(text));
-                        if (k.measured.size() < keptTexts)
-                            k.measured.insert(text, w);
-                    }
-                    if (k.format < 0)
-                        k.format = r, candidate = true;
-                }
-                b.natural[qsizetype(r) * cells + c] = w;
+                const float w = b.textWidth(c, text);
+                if (!text.isEmpty() && k.format < 0)
+                    k.format = r, candidate = true;
                 if (w > k.widestWidth)
                     k.widestWidth = w, k.widest = r, candidate = true;
                 // The least width is never more than the whole width, and is
@@ -782,7 +828,7 @@ namespace {
                         if (it != k.leastOf.constEnd()) {
                             least = *it;
                         } else {
-                            least = leastWidth(text, *k.metrics);
+                            least = leastWidth(text, *b.measures[c].metrics);
                             if (k.leastOf.size() < keptTexts)
                                 k.leastOf.insert(text, least);
                         }
@@ -791,11 +837,19 @@ namespace {
                         k.leastWidest = least, k.tightest = r, candidate = true;
                 }
             }
-            if (r == 0)
-                candidate = true;
-            if (candidate && values) {
-                b.values.insert(r, *values);
-                candidates.insert(r);
+            return candidate;
+        };
+        const int measured = source ? qMin(n, sizingRowCount) : n;
+        QSet<int> candidates;
+        b.each(0, measured, [&](int r, const QStringList* values) {
+            const bool candidate = decides(r);
+            if (source) {
+                // Kept until their heights are known (placeBand).
+                b.window.insert(r, b.current);
+                if (candidate) {
+                    b.values.insert(r, *values);
+                    candidates.insert(r);
+                }
             }
             return true;
         });
@@ -805,12 +859,20 @@ namespace {
         std::sort(sample.begin(), sample.end());
         sample.erase(std::unique(sample.begin(), sample.end()), sample.end());
         if (source) {
-            // Only the sample rows' values stay, and their texts at hand.
+            // Only the sample rows' values stay.
             for (int r : std::as_const(candidates))
                 if (!sample.contains(r))
                     b.values.remove(r);
-            for (int r : std::as_const(sample))
-                b.window.insert(r, b.texts(b.values.value(r)));
+            // The extremes as rows after the last, laid out with the sample
+            // only, never painted.
+            if (measured < n) {
+                const QList<QStringList> extremes = source->extremes();
+                for (int i = 0; i < extremes.size(); ++i) {
+                    b.values.insert(n + i, extremes[i]);
+                    b.window.insert(n + i, b.texts(extremes[i]));
+                    sample << n + i;
+                }
+            }
         }
         return b;
     }
@@ -856,37 +918,16 @@ namespace {
         b.wrapMode = doc.defaultTextOption().wrapMode();
 
         // What a row has besides its text: the same for every row.
-        const qreal extra = edge[first + 1] - edge[first] - b.textHeight(sample.first(), &device);
-        const int n = b.count();
-        // A row whose texts all fit on one line is one line high; only the
-        // others need their texts (again) to be wrapped.
-        qreal line = 0;
-        for (const BandColumn& c : std::as_const(b.columns))
-            line = qMax(line, c.lineHeight);
-        QList<int> wrapping;
-        b.top.resize(n + 1);
-        b.top[0] = b.docTop;
-        for (int r = 0; r < n; ++r) {
-            bool one = true;
-            for (int c = 0; c < b.columns.size() && one; ++c)
-                one = b.oneLine(r, c);
-            b.top[r + 1] = extra + line;
-            if (!one)
-                wrapping << r;
-        }
-        QList<QHash<QString, qreal>> known(b.columns.size());
-        if (!wrapping.isEmpty()) {
-            qsizetype next = 0;
-            b.each(wrapping.first(), wrapping.last() + 1, [&](int r, const QStringList*) {
-                if (r == wrapping[next]) {
-                    b.top[r + 1] = extra + b.textHeight(r, &device, &known);
-                    ++next;
-                }
-                return next < wrapping.size();
-            });
-        }
-        for (int r = 0; r < n; ++r)
-            b.top[r + 1] += b.top[r];
+        b.extra = edge[first + 1] - edge[first] - b.textHeight(sample.first(), &device);
+        // The first rows, whose texts are at hand (read for the sizing, or
+        // held), are laid out now; the rest when asked (Band::layOutRows).
+        b.top = { b.docTop };
+        const int ready = qMin(b.count(), sizingRowCount);
+        for (int r = 0; r < ready; ++r)
+            b.addRow(r, &device);
+        if (b.source)
+            for (auto it = b.window.begin(); it != b.window.end();)
+                it = sample.contains(it.key()) ? std::next(it) : b.window.erase(it);
         return true;
     }
 
@@ -896,71 +937,113 @@ namespace {
         std::unique_ptr<QTextDocument> doc;
         std::optional<Band> band;
         QList<int> sample; // band rows in the document
-        QList<Atom> atoms;
+        // The pieces of the document a page break may not cut: all of them
+        // without a band; with one, those above it and those below it (in
+        // the document's places, which the band's rows push down), its own
+        // being its rows.
+        QList<Atom> before;
+        QList<Atom> after;
+        int bandTable = -1; // the header band of the band's table
+        bool bandBreak = false; // a page break before the band
         QList<HeaderBand> headers;
         qreal end = 0;
         qreal width = 0;
+
+        Atom bandAtom(int r) const
+        {
+            return Atom { band->top[r], band->top[r + 1], bandTable, false, false, r == 0 && bandBreak };
+        }
+    };
+
+    // Cuts the pieces of a report into pages as they come, only between
+    // pieces (lines, table rows); the pages before the last piece's are
+    // final.
+    class PageCutter {
+    public:
+        PageCutter(const QList<HeaderBand>& headers, qreal pageHeight)
+            : m_headers(headers)
+            , m_height(pageHeight)
+        {
+        }
+
+        // A piece kept with the next waits for it: a table's header stays
+        // with its first row.
+        void add(const Atom& a)
+        {
+            m_pending << a;
+            if (!a.keepWithNext)
+                flush();
+        }
+
+        void finish(qreal end)
+        {
+            flush();
+            m_page.bottom = qMax(end, m_page.top);
+            if (m_pages.isEmpty() || m_page.bottom > m_page.top + 0.5)
+                m_pages << m_page;
+        }
+
+        const QList<ReportPage>& pages() const { return m_pages; }
+
+    private:
+        void flush()
+        {
+            for (const Atom& a : std::as_const(m_pending))
+                place(a, m_pending.last().bottom);
+            m_pending.clear();
+        }
+
+        // `bottom`: of the pieces kept with this one.
+        void place(const Atom& a, qreal bottom)
+        {
+            auto headerHeight = [&] { return m_page.headerBottom - m_page.headerTop; };
+            if ((a.breakBefore || bottom - m_page.top + headerHeight() > m_height) && a.top > m_page.top) {
+                m_page.bottom = a.top;
+                m_pages << m_page;
+                m_page = ReportPage { a.top, 0, 0, 0 };
+                if (a.table >= 0 && !a.isHeader)
+                    m_page.headerTop = m_headers[a.table].top, m_page.headerBottom = m_headers[a.table].bottom;
+            }
+            // Taller than a page on its own: it has to be cut somewhere.
+            while (a.bottom - m_page.top + headerHeight() > m_height) {
+                const qreal room = qMax(m_height - headerHeight(), m_height / 4);
+                m_page.bottom = m_page.top + room;
+                m_pages << m_page;
+                m_page.top = m_page.bottom;
+            }
+        }
+
+        const QList<HeaderBand>& m_headers;
+        qreal m_height = 0;
+        QList<Atom> m_pending;
+        QList<ReportPage> m_pages;
+        ReportPage m_page { 0, 0, 0, 0 };
     };
 
     QList<ReportPage> cut(const QList<Atom>& atoms, const QList<HeaderBand>& headers, qreal end, qreal pageHeight)
     {
-        QList<ReportPage> pages;
-        ReportPage page { 0, 0, 0, 0 };
-        auto headerHeight = [&] { return page.headerBottom - page.headerTop; };
-        for (int i = 0; i < atoms.size(); ++i) {
-            const Atom& a = atoms[i];
-            qreal bottom = a.bottom;
-            for (int j = i; j + 1 < atoms.size() && atoms[j].keepWithNext; ++j)
-                bottom = atoms[j + 1].bottom;
-            if ((a.breakBefore || bottom - page.top + headerHeight() > pageHeight) && a.top > page.top) {
-                page.bottom = a.top;
-                pages << page;
-                page = ReportPage { a.top, 0, 0, 0 };
-                if (a.table >= 0 && !a.isHeader)
-                    page.headerTop = headers[a.table].top, page.headerBottom = headers[a.table].bottom;
-            }
-            // Taller than a page on its own: it has to be cut somewhere.
-            while (a.bottom - page.top + headerHeight() > pageHeight) {
-                const qreal room = qMax(pageHeight - headerHeight(), pageHeight / 4);
-                page.bottom = page.top + room;
-                pages << page;
-                page.top = page.bottom;
-            }
-        }
-        page.bottom = qMax(end, page.top);
-        if (pages.isEmpty() || page.bottom > page.top + 0.5)
-            pages << page;
-        return pages;
+        PageCutter cutter(headers, pageHeight);
+        for (const Atom& a : atoms)
+            cutter.add(a);
+        cutter.finish(end);
+        return cutter.pages();
     }
 
-    // The band's rows in place of its sample rows among the pieces a page
-    // break may not cut; what follows the band moves down with it.
-    void spliceBand(Laid& l)
+    // The pieces of the document around the band's sample rows, which
+    // stand for its rows.
+    void splitAtBand(Laid& l, const QList<Atom>& atoms)
     {
         const Band& b = *l.band;
-        const qreal shift = b.shift();
-        QList<Atom> atoms;
-        atoms.reserve(l.atoms.size() + b.count());
         bool placed = false;
-        for (const Atom& a : std::as_const(l.atoms)) {
+        for (const Atom& a : atoms) {
             if (!a.isHeader && a.top >= b.docTop - 0.01 && a.bottom <= b.docBottom + 0.01) {
-                if (!placed) {
-                    for (int r = 0; r < b.count(); ++r)
-                        atoms << Atom { b.top[r], b.top[r + 1], a.table, false, false, r == 0 && a.breakBefore };
-                    placed = true;
-                }
+                if (!placed)
+                    l.bandTable = a.table, l.bandBreak = a.breakBefore;
+                placed = true;
                 continue;
             }
-            Atom moved = a;
-            if (a.top >= b.docBottom - 0.01)
-                moved.top += shift, moved.bottom += shift;
-            atoms << moved;
+            (placed ? l.after : l.before) << a;
         }
-        l.atoms = atoms;
-        for (HeaderBand& h : l.headers)
-            if (h.top >= b.docBottom - 0.01)
-                h.top += shift, h.bottom += shift;
-        l.end += shift;
     }
 
     Laid layOutReport(const ReportDocument& document, QPagedPaintDevice& device)
@@ -982,11 +1065,14 @@ namespace {
             l.doc = parseHtml(source ? document.wholeHtml() : document.html());
             ReportDocument::layOut(*l.doc, device);
         }
-        collect(*l.doc, l.atoms, l.headers);
+        QList<Atom> atoms;
+        collect(*l.doc, atoms, l.headers);
         l.end = l.doc->size().height();
         l.width = qMax(l.doc->textWidth(), l.doc->size().width());
         if (l.band)
-            spliceBand(l);
+            splitAtBand(l, atoms);
+        else
+            l.before = atoms;
         return l;
     }
 
@@ -1038,7 +1124,10 @@ namespace {
     // One page as the printer gets it, the origin at the top left of the
     // printable area. The printer, the PDF file and the preview all paint
     // through here, so what is previewed is what is printed.
-    void paintOnePage(QPainter& p, const Laid& l, const QList<ReportPage>& pages, int index, QPagedPaintDevice& device)
+    // `pages`: all the report's, or the first of them while the rest are
+    // still being laid out (`whole` false: the page count is not known).
+    void paintOnePage(QPainter& p, const Laid& l, const QList<ReportPage>& pages, int index, QPagedPaintDevice& device,
+        bool whole = true)
     {
         const ReportPage& page = pages[index];
         p.save();
@@ -1057,7 +1146,9 @@ namespace {
         p.setFont(reportFont());
         p.setPen(Qt::black);
         p.drawText(QRectF(0, ReportDocument::bodyHeight(device), l.width, footerHeight(device)),
-            Qt::AlignHCenter | Qt::AlignBottom, QStringLiteral("Sayfa %1 / %2").arg(index + 1).arg(pages.size()));
+            Qt::AlignHCenter | Qt::AlignBottom,
+            whole ? QStringLiteral("Sayfa %1 / %2").arg(index + 1).arg(pages.size())
+                  : QStringLiteral("Sayfa %1 / …").arg(index + 1));
         p.restore();
     }
 
@@ -1147,8 +1238,48 @@ namespace {
 
 struct ReportPages::Data {
     Laid laid;
-    QList<ReportPage> pages;
+    std::optional<PageCutter> cutter;
     QPagedPaintDevice* device = nullptr;
+    bool complete = false;
+    bool busy = false;
+
+    const QList<ReportPage>& pages() const { return cutter->pages(); }
+
+    // The pieces known: those above the band and its rows laid out.
+    void start()
+    {
+        cutter.emplace(laid.headers, ReportDocument::bodyHeight(*device));
+        for (const Atom& a : std::as_const(laid.before))
+            cutter->add(a);
+        if (laid.band)
+            for (int r = 0; r < laid.band->laidOut(); ++r)
+                cutter->add(laid.bandAtom(r));
+        finishWhenWhole();
+    }
+
+    // Once every row is laid out, what follows the band moves down below
+    // it and the last pages are cut.
+    void finishWhenWhole()
+    {
+        if (complete || (laid.band && !laid.band->complete()))
+            return;
+        qreal shift = 0;
+        if (laid.band) {
+            const Band& b = *laid.band;
+            shift = b.shift();
+            for (HeaderBand& h : laid.headers)
+                if (h.top >= b.docBottom - 0.01)
+                    h.top += shift, h.bottom += shift;
+        }
+        for (Atom a : std::as_const(laid.after)) {
+            if (laid.band && a.top >= laid.band->docBottom - 0.01)
+                a.top += shift, a.bottom += shift;
+            cutter->add(a);
+        }
+        laid.end += shift;
+        cutter->finish(laid.end);
+        complete = true;
+    }
 };
 
 QList<ReportPage> ReportDocument::paginate(const QTextDocument& doc, qreal pageHeight)
@@ -1183,6 +1314,11 @@ ReportDocument::ReportDocument(
 int ReportDocument::directRows()
 {
     return bandRows;
+}
+
+int ReportDocument::sizingRows()
+{
+    return sizingRowCount;
 }
 
 QString ReportDocument::wholeHtml() const
@@ -1232,7 +1368,7 @@ void ReportDocument::paintPages(QPagedPaintDevice& device, QTextDocument& doc, c
 int ReportDocument::paint(QPagedPaintDevice& device) const
 {
     const ReportPages pages(*this, device);
-    paintLaid(device, pages.d->laid, pages.d->pages);
+    paintLaid(device, pages.d->laid, pages.d->pages());
     return pages.count();
 }
 
@@ -1251,19 +1387,51 @@ int ReportDocument::pageCount() const
     return ReportPages(*this, writer).count();
 }
 
-ReportPages::ReportPages(const ReportDocument& document, QPagedPaintDevice& device)
+ReportPages::ReportPages(const ReportDocument& document, QPagedPaintDevice& device, Extent extent)
     : d(std::make_unique<Data>())
 {
     d->laid = layOutReport(document, device);
-    d->pages = cut(d->laid.atoms, d->laid.headers, d->laid.end, ReportDocument::bodyHeight(device));
     d->device = &device;
+    d->start();
+    // Rows held in memory were all read anyway (into the report's text):
+    // only a source's rows wait to be asked for.
+    if (extent == Extent::Whole || !d->laid.band || !d->laid.band->source)
+        layOutRest();
 }
 
 ReportPages::~ReportPages() = default;
 
 int ReportPages::count() const
 {
-    return int(d->pages.size());
+    return int(d->pages().size());
+}
+
+bool ReportPages::isComplete() const
+{
+    return d->complete;
+}
+
+void ReportPages::layOutRest(const std::function<bool(qint64 done, qint64 all)>& progress)
+{
+    // Asked again from within `progress` (which may run the event loop),
+    // the reading under way goes on.
+    if (d->complete || d->busy)
+        return;
+    d->busy = true;
+    struct Done {
+        Data* d;
+        ~Done() { d->busy = false; }
+    } done { d.get() };
+    Band& b = *d->laid.band;
+    int sinceTold = 0;
+    b.layOutRows(b.count(), d->device, [&](int r) {
+        d->cutter->add(d->laid.bandAtom(r));
+        if (!progress || ++sinceTold < 64)
+            return true;
+        sinceTold = 0;
+        return progress(r + 1, b.count());
+    });
+    d->finishWhenWhole();
 }
 
 void ReportPages::paintPage(QPainter& painter, int index) const
@@ -1273,7 +1441,7 @@ void ReportPages::paintPage(QPainter& painter, int index) const
     if (l.band && l.band->source) {
         // The page's rows first: when they cannot be read (a lost
         // connection), the page says so instead of showing some of them.
-        const ReportPage& page = d->pages[index];
+        const ReportPage& page = d->pages()[index];
         try {
             const auto [first, last] = bandRange(*l.band, page.top, page.bottom);
             l.band->load(first, last);
@@ -1287,7 +1455,7 @@ void ReportPages::paintPage(QPainter& painter, int index) const
             return;
         }
     }
-    paintOnePage(painter, l, d->pages, index, *d->device);
+    paintOnePage(painter, l, d->pages(), index, *d->device, d->complete);
 }
 
 int ReportPages::rowsAtHand() const

@@ -15,7 +15,11 @@
 // rows a template repeats per dataset row, see RowBand) is not laid out by
 // Qt whole: Qt lays out the document with the few rows that decide the
 // columns, and every row is painted from its cells' texts in the formats Qt
-// gave those (about 30 times faster; bench/bench_report).
+// gave those (about 30 times faster; bench/bench_report). The columns of
+// rows kept in their source are sized by the first rows and the extremes
+// the source knows, so that the first pages are laid out without every row
+// being read (a preview shows page 1 of a million rows at once) and the
+// rest as it is asked for (ReportPages::layOutRest).
 #pragma once
 
 #include <QPageLayout>
@@ -49,7 +53,8 @@ public:
     // are laid out, measured and painted from `rows`, read as the pages need
     // them. `whole` makes the report filled with every row, for a table the
     // rows cannot be painted in (laid out by Qt whole).
-    ReportDocument(QString html, std::shared_ptr<const StreamedRows> rows, int standIns, std::function<QString()> whole);
+    ReportDocument(
+        QString html, std::shared_ptr<const StreamedRows> rows, int standIns, std::function<QString()> whole);
 
     const QString& html() const { return m_html; }
     const std::shared_ptr<const StreamedRows>& streamedRows() const { return m_rows; }
@@ -83,6 +88,9 @@ public:
     // out by Qt whole; tests compare the two with a number no report reaches.
     static void setDirectRows(int rows);
     static int directRows();
+    // How many of the first rows read from a source size its columns
+    // (with the extremes the source knows; see ReportDocument above).
+    static int sizingRows();
 
     // Cuts a document laid out without pages into pages of `pageHeight`, only
     // between lines and between table rows.
@@ -101,14 +109,27 @@ private:
 // every page through the same call.
 class ReportPages {
 public:
+    // Whole: every page laid out at once (printing, PDF). Beginning: the
+    // first pages (those of the rows the columns were sized by); the rest
+    // come with layOutRest().
+    enum class Extent { Whole, Beginning };
+
     // Lays out for `device` with the page layout it has; the device is used
     // again for painting and must outlive this.
-    ReportPages(const ReportDocument& document, QPagedPaintDevice& device);
+    ReportPages(const ReportDocument& document, QPagedPaintDevice& device, Extent extent = Extent::Whole);
     ~ReportPages();
     ReportPages(const ReportPages&) = delete;
     ReportPages& operator=(const ReportPages&) = delete;
 
+    // The pages laid out so far; all of them once complete.
     int count() const;
+    bool isComplete() const;
+    // Lays out the rest in one reading of the rows not laid out yet.
+    // `progress` is told every few dozen rows how many of all are laid out,
+    // and stops the work by returning false (a later call goes on from
+    // there); it may run the event loop, and the pages counted meanwhile
+    // may be painted. Throws AppError (the rows cannot be read).
+    void layOutRest(const std::function<bool(qint64 done, qint64 all)>& progress = {});
     // Page `index` (from 0) in the device's pixels, the top left corner of
     // its printable area at the painter's origin; the painter may be on
     // another device, scaled from this one's pixels (its fonts then need

@@ -51,6 +51,26 @@ void StreamedRows::read(
             QStringLiteral("counted %1 rows, read %2").arg(rowCount()).arg(row));
 }
 
+QList<QStringList> StreamedRows::extremes() const
+{
+    QList<QVariantList> rows;
+    if (const ReportSummary* summary = m_data.summary())
+        rows = summary->extremes;
+    if (rows.isEmpty() && m_numbered)
+        rows << QVariantList();
+    QList<QStringList> out;
+    const QList<ReportField>& fields = m_data.fields();
+    for (const QVariantList& r : std::as_const(rows)) {
+        QStringList values;
+        for (int k : std::as_const(m_fields))
+            values << ReportDataset::format(fields[k], r.value(k));
+        if (m_numbered)
+            values << QString::number(rowCount());
+        out << values;
+    }
+    return out;
+}
+
 bool StreamedRows::hasMarker(const QString& pattern)
 {
     for (QChar c : pattern)

@@ -32,6 +32,11 @@ public:
     // changed meanwhile): a report never prints a part as if it were all.
     void read(qint64 first, qint64 last, const std::function<bool(qint64 row, const QStringList& values)>& f) const;
 
+    // Rows of values no row is wider than where the source knows them
+    // (ReportSummary), as the texts of the markers: for sizing the columns
+    // without reading every row. The row number's widest is the last's.
+    QList<QStringList> extremes() const;
+
     // `pattern` (a cell's text with markers) with `values` put in, as the
     // page shows it: blanks collapsed.
     static QString text(const QString& pattern, const QStringList& values);

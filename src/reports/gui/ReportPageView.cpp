@@ -40,10 +40,28 @@ void ReportPageView::setPages(const ReportPages* pages, const QPageLayout& layou
     m_cache.clear();
     m_recent.clear();
     m_current = pageCount() > 0 ? 1 : 0;
+    m_complete = pages && pages->isComplete();
     updateScrollBars();
     verticalScrollBar()->setValue(0);
     viewport()->update();
     emit currentPageChanged(m_current);
+}
+
+void ReportPageView::pagesAdded()
+{
+    if (!m_pages)
+        return;
+    if (!m_complete && m_pages->isComplete()) {
+        m_complete = true;
+        m_cache.clear();
+        m_recent.clear();
+        viewport()->update();
+    }
+    if (m_current == 0 && pageCount() > 0) {
+        m_current = 1;
+        emit currentPageChanged(m_current);
+    }
+    updateScrollBars();
 }
 
 int ReportPageView::pageCount() const
@@ -198,6 +216,7 @@ const QImage& ReportPageView::rendered(int index)
         m_pages->paintPage(p, index);
     }
     ++m_painted;
+    emit pagePainted(index + 1);
     // At least every page on the screen stays, or a small zoom would paint
     // them all again on each scroll step.
     const int onScreen = viewport()->height() / (size.height() + gap) + 2;

@@ -22,6 +22,9 @@ public:
     // `pages` were laid out on a device with `layout` at `resolution` dots
     // per inch; they must outlive the view (or be replaced first).
     void setPages(const ReportPages* pages, const QPageLayout& layout, int resolution);
+    // The pages were laid out further: more of them, or all (their feet
+    // then give the page count, and the pages shown are painted again).
+    void pagesAdded();
 
     int pageCount() const;
     int currentPage() const { return m_current; } // from 1; 0 without pages
@@ -40,6 +43,7 @@ public:
 
 signals:
     void currentPageChanged(int page);
+    void pagePainted(int page);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -65,6 +69,7 @@ private:
     QHash<int, QImage> m_cache;
     QList<int> m_recent; // cached pages, the least recently shown first
     int m_painted = 0;
+    bool m_complete = false; // the pages were all laid out when painted
 };
 
 } // namespace savu

@@ -4,12 +4,16 @@
 #include "ui/Messages.h"
 #include "ui/WindowKeys.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLabel>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -48,6 +52,16 @@ ReportPreviewDialog::ReportPreviewDialog(Report report, QWidget* parent)
     bar->addWidget(m_pageLabel);
     add(QStringLiteral("nextPage"), QStringLiteral("Sonraki >"), &ReportPreviewDialog::nextPage,
         QKeySequence(Qt::Key_PageDown));
+    // Home and End as in any list; not buttons of their own.
+    auto key = [&](const QString& name, auto slot, Qt::Key k) {
+        auto* a = new QAction(this);
+        a->setObjectName(name);
+        a->setShortcut(QKeySequence(k));
+        connect(a, &QAction::triggered, this, slot);
+        addAction(a);
+    };
+    key(QStringLiteral("firstPage"), &ReportPreviewDialog::firstPage, Qt::Key_Home);
+    key(QStringLiteral("lastPage"), &ReportPreviewDialog::lastPage, Qt::Key_End);
     bar->addSeparator();
     add(QStringLiteral("zoomOut"), QStringLiteral("Küçült"), &ReportPreviewDialog::zoomOut, QKeySequence::ZoomOut);
     add(QStringLiteral("zoomIn"), QStringLiteral("Büyüt"), &ReportPreviewDialog::zoomIn, QKeySequence::ZoomIn);
@@ -77,11 +91,17 @@ ReportPreviewDialog::ReportPreviewDialog(Report report, QWidget* parent)
 
     // Laid out on the printer, for the printer's text metrics; the view
     // scales the printer's pixels down to the screen.
-    m_pages = std::make_unique<ReportPages>(m_document, *m_printer);
+    // The first pages only: a long report's rest is laid out once its
+    // first page is on the screen.
+    m_pages = std::make_shared<ReportPages>(m_document, *m_printer, ReportPages::Extent::Beginning);
     m_preview = new ReportPageView(this);
     m_preview->setObjectName(QStringLiteral("previewWidget"));
     m_preview->setPages(m_pages.get(), m_printer->pageLayout(), m_printer->logicalDpiX());
     connect(m_preview, &ReportPageView::currentPageChanged, this, &ReportPreviewDialog::updatePageLabel);
+    connect(m_preview, &ReportPageView::pagePainted, this, [this] {
+        if (!m_pages->isComplete() && !m_layingOut)
+            QTimer::singleShot(0, this, &ReportPreviewDialog::layOutRest);
+    });
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -98,6 +118,50 @@ ReportPreviewDialog::~ReportPreviewDialog() = default;
 int ReportPreviewDialog::pageCount() const
 {
     return m_preview->pageCount();
+}
+
+bool ReportPreviewDialog::isComplete() const
+{
+    return m_pages->isComplete();
+}
+
+void ReportPreviewDialog::layOutRest()
+{
+    if (m_pages->isComplete() || m_layingOut)
+        return;
+    m_layingOut = true;
+    const std::shared_ptr<ReportPages> pages = m_pages;
+    const QPointer<ReportPreviewDialog> self(this);
+    // Slices of about 50 ms, the user's keys and the painting between them.
+    QElapsedTimer slice;
+    slice.start();
+    try {
+        pages->layOutRest([&](qint64 done, qint64 all) {
+            if (slice.elapsed() < 50)
+                return true;
+            m_percent = int(done * 100 / qMax<qint64>(all, 1));
+            m_preview->pagesAdded();
+            updatePageLabel();
+            QCoreApplication::processEvents();
+            slice.restart();
+            return self && !m_closed;
+        });
+    } catch (const AppError& e) {
+        if (self) {
+            m_layingOut = false;
+            Messages::error(this, e);
+        }
+        return;
+    }
+    if (!self)
+        return;
+    m_layingOut = false;
+    m_preview->pagesAdded();
+    if (pages->isComplete() && m_toLast) {
+        m_toLast = false;
+        setCurrentPage(pageCount());
+    }
+    updatePageLabel();
 }
 
 int ReportPreviewDialog::currentPage() const
@@ -117,7 +181,13 @@ qreal ReportPreviewDialog::zoomFactor() const
 
 void ReportPreviewDialog::updatePageLabel()
 {
-    m_pageLabel->setText(QStringLiteral("%1 / %2").arg(m_preview->currentPage()).arg(m_preview->pageCount()));
+    if (m_pages->isComplete())
+        m_pageLabel->setText(QStringLiteral("%1 / %2").arg(m_preview->currentPage()).arg(m_preview->pageCount()));
+    else
+        m_pageLabel->setText(QStringLiteral("%1 / … (%2hesaplanıyor%3)")
+                                 .arg(m_preview->currentPage())
+                                 .arg(m_toLast ? QStringLiteral("son sayfa ") : QString())
+                                 .arg(m_percent > 0 ? QStringLiteral(" %") + QString::number(m_percent) : QString()));
 }
 
 void ReportPreviewDialog::nextPage()
@@ -128,6 +198,37 @@ void ReportPreviewDialog::nextPage()
 void ReportPreviewDialog::previousPage()
 {
     setCurrentPage(qMax(currentPage() - 1, 1));
+}
+
+void ReportPreviewDialog::done(int result)
+{
+    // The pages being laid out stop at the next slice.
+    m_closed = true;
+    QDialog::done(result);
+}
+
+void ReportPreviewDialog::showEvent(QShowEvent* event)
+{
+    m_closed = false;
+    QDialog::showEvent(event);
+}
+
+void ReportPreviewDialog::firstPage()
+{
+    m_toLast = false;
+    setCurrentPage(1);
+    updatePageLabel();
+}
+
+void ReportPreviewDialog::lastPage()
+{
+    if (m_pages->isComplete()) {
+        setCurrentPage(pageCount());
+        return;
+    }
+    m_toLast = true;
+    updatePageLabel();
+    layOutRest();
 }
 
 void ReportPreviewDialog::zoomIn()

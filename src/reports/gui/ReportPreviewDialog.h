@@ -1,7 +1,10 @@
 // The modal print preview of a report: page navigation, zoom, printing
 // through the system print dialog and export to PDF, Excel (.xlsx) and CSV.
 // The pages shown are painted by the same code that prints and writes PDF,
-// laid out once when the dialog opens and painted as they come on screen.
+// painted as they come on screen. The first pages are laid out when the
+// dialog opens, whatever the report's length; the rest after the first page
+// is shown, a slice at a time between the user's keys, the page count
+// shown as being worked out meanwhile.
 #pragma once
 
 #include "reports/Report.h"
@@ -25,7 +28,8 @@ public:
     ~ReportPreviewDialog() override;
 
     const Report& report() const { return m_report; }
-    int pageCount() const;
+    int pageCount() const; // the pages laid out so far
+    bool isComplete() const; // every page laid out
     int currentPage() const;
     void setCurrentPage(int page);
     qreal zoomFactor() const;
@@ -43,6 +47,17 @@ public slots:
     void fitToWidth();
     void nextPage();
     void previousPage();
+    void firstPage();
+    // The last page; while pages are still being laid out, it is shown as
+    // soon as they all are.
+    void lastPage();
+    // Lays the remaining pages out, letting the window take the user's keys
+    // (and be closed) meanwhile; returns when all are, or on closing.
+    void layOutRest();
+
+protected:
+    void done(int result) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void updatePageLabel();
@@ -51,9 +66,15 @@ private:
     Report m_report;
     ReportDocument m_document;
     std::unique_ptr<QPrinter> m_printer;
-    std::unique_ptr<ReportPages> m_pages; // laid out on m_printer
+    // Laid out on m_printer; shared with the work laying it out, which may
+    // outlive a closed window by a few rows.
+    std::shared_ptr<ReportPages> m_pages;
     ReportPageView* m_preview = nullptr;
     QLabel* m_pageLabel = nullptr;
+    bool m_layingOut = false;
+    bool m_toLast = false;
+    bool m_closed = false;
+    int m_percent = 0; // of the rows laid out
 };
 
 } // namespace savu

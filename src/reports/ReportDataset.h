@@ -41,6 +41,16 @@ struct ReportField {
     {
         return summed && (type == ReportFieldType::Money || type == ReportFieldType::Number);
     }
+
+    // The two kinds most reports are made of: an amount with kuruş, a text.
+    static ReportField money(const QString& name, const QString& caption)
+    {
+        return { name, caption, ReportFieldType::Money, 2 };
+    }
+    static ReportField text(const QString& name, const QString& caption)
+    {
+        return { name, caption, ReportFieldType::Text, 0 };
+    }
 };
 
 // One row of values in field order, handed to whoever reads the rows.

@@ -140,7 +140,7 @@ namespace {
         return (base.left(31 - suffix.size()) + suffix).toStdString();
     }
 
-    QString quoted(QString s)
+    QString csvField(QString s)
     {
         if (s.contains(QLatin1Char(';')) || s.contains(QLatin1Char('"')) || s.contains(QLatin1Char('\n')))
             s = QLatin1Char('"') + s.replace(QLatin1String("\""), QLatin1String("\"\"")) + QLatin1Char('"');
@@ -158,7 +158,7 @@ namespace {
         for (int c = 0; c < fields.size(); ++c) {
             if (c > 0)
                 line += QLatin1Char(';');
-            line += quoted(fields[c].caption);
+            line += csvField(fields[c].caption);
         }
         put(line + QStringLiteral("\r\n"));
         ds.forEachRow([&](const QVariantList& row) {
@@ -166,7 +166,7 @@ namespace {
             for (int c = 0; c < fields.size(); ++c) {
                 if (c > 0)
                     line += QLatin1Char(';');
-                line += quoted(ReportDataset::plainText(fields[c], row.value(c)));
+                line += csvField(ReportDataset::plainText(fields[c], row.value(c)));
             }
             line += QStringLiteral("\r\n");
             put(line);
@@ -178,7 +178,7 @@ namespace {
             if (first)
                 put(QStringLiteral("\r\n"));
             first = false;
-            put(quoted(f.caption) + QLatin1Char(';') + quoted(ReportDataset::plainText(f, ds.headerValues().value(f.name)))
+            put(csvField(f.caption) + QLatin1Char(';') + csvField(ReportDataset::plainText(f, ds.headerValues().value(f.name)))
                 + QStringLiteral("\r\n"));
         }
     }

@@ -8,10 +8,12 @@ BUILD ?= build
 run: build
 	$(BUILD)/savu
 
-# Three at a time on two cores: most tests wait on the disk or a private
-# server rather than compute, and the longest starts first.
+# Four at a time on two cores: most tests wait on the disk or a private
+# server rather than compute. The longest (the crash test's parts) start
+# first; none of them is longer than a quarter of the whole any more, so a
+# fourth place shortens the run instead of waiting for one long test.
 test: build
-	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j3
+	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j4
 
 build: deps
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo

@@ -10,6 +10,9 @@
 // company each time (a database made from it as a template): a desk killed
 // mid-save must leave the whole save or none of it there too.
 //
+// ctest runs the saves in parts side by side, one program each (see
+// inThisPart()); run by hand, the program kills every save on both engines.
+//
 // A new save is covered by one more line in saves().
 #include "accounts/AracGiderService.h"
 #include "accounts/CariKartlari.h"
@@ -203,6 +206,17 @@ const QList<Save>& saves()
     return all;
 }
 
+// SAVU_CRASH_PART="i/n" takes the saves whose place in saves() leaves i when
+// divided by n; without it, every save.
+bool inThisPart(int index)
+{
+    const QStringList part = qEnvironmentVariable("SAVU_CRASH_PART").split(QLatin1Char('/'));
+    if (part.size() != 2)
+        return true;
+    const int n = part[1].toInt();
+    return n <= 0 || index % n == part[0].toInt();
+}
+
 // Every row of every table (the embedded engine's own sequence table too;
 // the server's sequences are not rolled back by design and not compared),
 // as text.
@@ -307,25 +321,40 @@ ConnectionSettings fileCompany(const QString& file)
     return s;
 }
 
+const QString AdminConnection = QStringLiteral("crash-admin");
+
 // A statement on the server's maintenance database (making and dropping the
-// copies), outside any transaction.
+// copies), outside any transaction. The one session stays open for them all:
+// a session of its own for each statement would be two more for every kill
+// point. (A child forked meanwhile never touches it: it dies without a word
+// on the connections it inherited.)
 void serverAdmin(const QString& sql)
 {
-    const ConnectionSettings s = savu::test::PgServer::instance().settings(QStringLiteral("postgres"));
-    {
-        QSqlDatabase admin = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("crash-admin"));
+    if (!QSqlDatabase::contains(AdminConnection)) {
+        const ConnectionSettings s = savu::test::PgServer::instance().settings(QStringLiteral("postgres"));
+        QSqlDatabase admin = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), AdminConnection);
         admin.setHostName(s.server);
         admin.setPort(s.port);
         admin.setUserName(s.user);
         admin.setDatabaseName(s.companyName);
-        if (!admin.open())
-            throw AppError(QStringLiteral("admin"), admin.lastError().text());
-        QSqlQuery q(admin);
-        if (!q.exec(sql))
-            throw AppError(QStringLiteral("admin"), q.lastError().text() + QLatin1Char('\n') + sql);
-        admin.close();
+        if (!admin.open()) {
+            const QString error = admin.lastError().text();
+            admin = QSqlDatabase();
+            QSqlDatabase::removeDatabase(AdminConnection);
+            throw AppError(QStringLiteral("admin"), error);
+        }
     }
-    QSqlDatabase::removeDatabase(QStringLiteral("crash-admin"));
+    QSqlQuery q(QSqlDatabase::database(AdminConnection, false));
+    if (!q.exec(sql))
+        throw AppError(QStringLiteral("admin"), q.lastError().text() + QLatin1Char('\n') + sql);
+}
+
+void closeServerAdmin()
+{
+    if (!QSqlDatabase::contains(AdminConnection))
+        return;
+    QSqlDatabase::database(AdminConnection, false).close();
+    QSqlDatabase::removeDatabase(AdminConnection);
 }
 
 } // namespace
@@ -356,7 +385,8 @@ private slots:
     {
         QTest::addColumn<int>("index");
         for (int i = 0; i < saves().size(); ++i)
-            QTest::newRow(saves()[i].name) << i;
+            if (inThisPart(i))
+                QTest::newRow(saves()[i].name) << i;
     }
 
     void everyKillLeavesAllOrNothing()
@@ -452,9 +482,13 @@ private slots:
 
     void cleanupTestCase()
     {
+        closeServerAdmin();
         if (m_serverKillPoints > 0)
             qInfo("server: %d kill points", m_serverKillPoints);
-        qInfo("%d saves, %d kill points, %d partial states", int(saves().size()), m_killPoints, m_partial);
+        int count = 0;
+        for (int i = 0; i < saves().size(); ++i)
+            count += inThisPart(i) ? 1 : 0;
+        qInfo("%d saves, %d kill points, %d partial states", count, m_killPoints, m_partial);
     }
 };
 

@@ -9,7 +9,7 @@ namespace savu {
 
 namespace {
 
-    const QString Tablo = QStringLiteral("TBLHesap");
+    const QString HesapTablosu = QStringLiteral("TBLHesap");
 
     QVariant metin(const QString& s)
     {
@@ -71,7 +71,7 @@ namespace {
 
 HesapGirisi HesapIslemService::oku(qint64 id)
 {
-    const QVariantMap row = m_db.fetch(Tablo, id);
+    const QVariantMap row = m_db.fetch(HesapTablosu, id);
     if (row.isEmpty())
         throw AppError(QStringLiteral("%1 numaralı hesap hareketi bulunamadı; silinmiş olabilir.").arg(id));
     const Belge belge = belgesi(row);
@@ -130,7 +130,7 @@ qint64 HesapIslemService::kaydet(const HesapGirisi& g)
         // Locked before it is read: a move or a deletion of the row at
         // another desk finishes first, and the customers refreshed below are
         // those of the row as it really was.
-        eskiSatir = m_db.lockRow(Tablo, g.id, g.surum, hareketAdi(g.id));
+        eskiSatir = m_db.lockRow(HesapTablosu, g.id, g.surum, hareketAdi(g.id));
         // A row a document posted changes only through that document.
         if (const Belge belge = belgesi(eskiSatir); !belge.bos())
             throw AppError(QStringLiteral("Bu hareket %1 ile işlenmiştir; o belgeden değiştirilir.").arg(belge.ad));
@@ -150,7 +150,7 @@ qint64 HesapIslemService::kaydet(const HesapGirisi& g)
     }
     qint64 id = g.id;
     if (onceki)
-        m_db.update(Tablo, g.id, kolonlar(yazilan, false));
+        m_db.update(HesapTablosu, g.id, kolonlar(yazilan, false));
     else
         id = LedgerService(m_db).post(kolonlar(yazilan, true));
     // The customers' stored figures move by this row's old and new amounts,
@@ -198,7 +198,7 @@ HesapIslemService::Belge HesapIslemService::belgesi(const QVariantMap& row)
 
 HesapIslemService::Belge HesapIslemService::belgesi(qint64 id)
 {
-    const QVariantMap row = m_db.fetch(Tablo, id);
+    const QVariantMap row = m_db.fetch(HesapTablosu, id);
     if (row.isEmpty())
         throw AppError(QStringLiteral("%1 numaralı hesap hareketi bulunamadı; silinmiş olabilir.").arg(id));
     return belgesi(row);
@@ -222,11 +222,11 @@ QString HesapIslemService::silmeEngeli(const QVariantMap& row)
 void HesapIslemService::sil(qint64 id, const QByteArray& surum)
 {
     Transaction tx(m_db);
-    const QVariantMap row = m_db.lockRow(Tablo, id, surum, hareketAdi(id));
+    const QVariantMap row = m_db.lockRow(HesapTablosu, id, surum, hareketAdi(id));
     const QString engel = silmeEngeli(row);
     if (!engel.isEmpty())
         throw AppError(engel);
-    m_db.remove(Tablo, id);
+    m_db.remove(HesapTablosu, id);
     const QString kod = row.value(QStringLiteral("CariKod")).toString().trimmed();
     if (!kod.isEmpty())
         LedgerService(m_db).CariBakiyeKaydir(

@@ -1,16 +1,10 @@
 #include "accounts/HesapSuzgeci.h"
 
+#include "db/LedgerTerms.h"
+
 #include <QStringList>
 
 namespace savu {
-
-namespace {
-
-    // The monthly report's lower bound when it has no first day; kept equal
-    // so that a figure and its rows agree.
-    const QDate EnEskiGun(1900, 1, 1);
-
-} // namespace
 
 bool HesapSuzgeci::bos() const
 {
@@ -31,7 +25,7 @@ QString HesapSuzgeci::kosul(QVariantMap& params) const
     }
     if (bas.isValid() || bit.isValid()) {
         parcalar << QStringLiteral("Tarih>=:pSBas");
-        params.insert(QStringLiteral("pSBas"), (bas.isValid() ? bas : EnEskiGun).startOfDay());
+        params.insert(QStringLiteral("pSBas"), (bas.isValid() ? bas : Ledger::EnEskiGun).startOfDay());
     }
     if (bit.isValid()) {
         parcalar << QStringLiteral("Tarih<:pSBit");

@@ -15,7 +15,7 @@ namespace {
         return s.left(n);
     }
 
-    QVariantMap gun(const QDate& d)
+    QVariantMap gununSinirlari(const QDate& d)
     {
         return { { QStringLiteral("pBas"), d }, { QStringLiteral("pSon"), d.addDays(1) } };
     }
@@ -88,7 +88,7 @@ KartOzeti KrediKartService::ozet(qint64 kartId, const QDate& bugun)
     o.kalanLimit = o.limit - o.bakiye;
     o.donemVadesi = TaksitHesabi::donemVadesi(k.value(QStringLiteral("KARTHESAPGUNU")).toInt(), bugun);
     if (o.donemVadesi.isValid()) {
-        QVariantMap p = gun(o.donemVadesi);
+        QVariantMap p = gununSinirlari(o.donemVadesi);
         p.insert(QStringLiteral("pId"), kartId);
         o.donemBakiyesi = toplam(QStringLiteral("KartId=:pId AND Vade>=:pBas AND Vade<:pSon"), p);
         const QVariantMap k { { QStringLiteral("pId"), kartId }, { QStringLiteral("pBas"), o.donemVadesi } };

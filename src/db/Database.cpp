@@ -35,14 +35,6 @@ namespace savu {
 
 namespace {
 
-qint64 pow10(int n)
-{
-    qint64 p = 1;
-    while (n-- > 0)
-        p *= 10;
-    return p;
-}
-
 QString key(const QString& name)
 {
     return name.startsWith(QLatin1Char(':')) ? name : QLatin1Char(':') + name;
@@ -1013,8 +1005,8 @@ QVariant Database::encode(const Column& c, const QVariant& v) const
             }
         }
         const int scale = c.storedScale();
-        const qint64 stored = m.rounded(scale).count() / pow10(4 - scale);
-        if (c.type == ColumnType::Decimal && c.size < 19 && std::llabs(stored) >= pow10(c.size))
+        const qint64 stored = m.rounded(scale).count() / Money::powerOfTen(4 - scale);
+        if (c.type == ColumnType::Decimal && c.size < 19 && std::llabs(stored) >= Money::powerOfTen(c.size))
             invalid(c, QStringLiteral("sığmayan bir tutar girildi."));
         return qlonglong(stored);
     }
@@ -1073,7 +1065,7 @@ QVariant Database::decode(const Column& c, const QVariant& v) const
         return v.toInt();
     case ColumnType::Money:
     case ColumnType::Decimal:
-        return QVariant::fromValue(Money::fromCount(v.toLongLong() * pow10(4 - c.storedScale())));
+        return QVariant::fromValue(Money::fromCount(v.toLongLong() * Money::powerOfTen(4 - c.storedScale())));
     case ColumnType::Float:
         return v.toDouble();
     case ColumnType::Bit:

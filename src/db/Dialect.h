@@ -75,6 +75,11 @@ protected:
     // One table's or one index's creation statement in this engine's words.
     virtual QString createTable(const Table& t, bool ifNotExists) const = 0;
     virtual QString createIndex(const Index& i, bool ifNotExists) const = 0;
+
+    // A date-time as text, the way both engines are given one; read back
+    // from such a text, an ISO one or a bare date.
+    static QString dateTimeText(const QDateTime& dt);
+    static QDateTime dateTimeFromText(const QString& s);
 };
 
 class SqliteDialect final : public Dialect {

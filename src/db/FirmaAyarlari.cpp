@@ -6,7 +6,7 @@ namespace savu {
 
 namespace {
 
-    const QString Tablo = QStringLiteral("TBLAyar");
+    const QString AyarTablosu = QStringLiteral("TBLAyar");
 
     [[noreturn]] void kdvOraniHatasi(const QString& girilen)
     {
@@ -33,9 +33,9 @@ void FirmaAyarlari::yaz(const QString& anahtar, const QString& deger)
     const QVariant id
         = m_db.scalar(QStringLiteral("SELECT Id FROM TBLAyar WHERE Anahtar=:pAnahtar"), { { "pAnahtar", anahtar } });
     if (id.isValid() && !id.isNull())
-        m_db.update(Tablo, id.toLongLong(), degerler);
+        m_db.update(AyarTablosu, id.toLongLong(), degerler);
     else
-        m_db.insert(Tablo, degerler);
+        m_db.insert(AyarTablosu, degerler);
     tx.commit();
 }
 

@@ -3,6 +3,7 @@
 // re-spelled.
 #pragma once
 
+#include <QDate>
 #include <QString>
 
 namespace savu::Ledger {
@@ -43,5 +44,10 @@ inline const QString KrediKart = QStringLiteral("KrediKart");
 inline const QString CokluHesap = QStringLiteral("CokluHesap1");
 inline const QString AracGider = QStringLiteral("Araç Gider");
 } // namespace Kaynak
+
+// A period with no first day starts here, before any date the firm can have
+// entered: the monthly report and the ledger's filter share it, so that a
+// figure and the rows behind it agree.
+inline const QDate EnEskiGun(1900, 1, 1);
 
 } // namespace savu::Ledger

@@ -17,14 +17,6 @@ namespace {
                    QStringLiteral("Money: 64-bit overflow"));
 }
 
-qint64 pow10(int n)
-{
-    qint64 p = 1;
-    while (n-- > 0)
-        p *= 10;
-    return p;
-}
-
 } // namespace
 
 namespace {
@@ -68,7 +60,7 @@ namespace {
                 overflow();
             count = quint64(c);
         } else if (-shift < 19) {
-            const quint64 div = quint64(pow10(-shift));
+            const quint64 div = quint64(Money::powerOfTen(-shift));
             count = digits / div;
             const quint64 rem = digits % div;
             if (2 * rem > div || (2 * rem == div && (!halfEven || (count & 1))))
@@ -89,7 +81,7 @@ Money Money::fromDouble(double x, int decimals)
     decimals = qBound(0, decimals, 4);
     const qint64 units = roundDecimal(x, decimals, false);
     qint64 c;
-    if (__builtin_mul_overflow(units, pow10(4 - decimals), &c))
+    if (__builtin_mul_overflow(units, Money::powerOfTen(4 - decimals), &c))
         overflow();
     return Money(c);
 }
@@ -184,7 +176,7 @@ Money Money::rounded(int decimals) const
 {
     if (decimals >= 4)
         return *this;
-    const qint64 step = pow10(4 - qMax(decimals, 0));
+    const qint64 step = Money::powerOfTen(4 - qMax(decimals, 0));
     const qint64 q = m_count / step;
     const qint64 r = m_count % step;
     qint64 out = q;
@@ -201,7 +193,7 @@ QString Money::toString(int decimals) const
     // Work on unsigned to survive the most negative count.
     const quint64 absCount = neg ? quint64(0) - quint64(r.m_count) : quint64(r.m_count);
     const quint64 units = absCount / Scale;
-    const quint64 frac = (absCount % Scale) / quint64(pow10(4 - decimals));
+    const quint64 frac = (absCount % Scale) / quint64(Money::powerOfTen(4 - decimals));
 
     QString digits = QString::number(units);
     QString grouped;

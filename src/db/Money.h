@@ -19,6 +19,14 @@ namespace savu {
 class Money {
 public:
     static constexpr qint64 Scale = 10000;
+    // 10 to the n-th (0..18): a count moved between four decimals and fewer.
+    static constexpr qint64 powerOfTen(int n)
+    {
+        qint64 p = 1;
+        while (n-- > 0)
+            p *= 10;
+        return p;
+    }
 
     constexpr Money() = default;
 

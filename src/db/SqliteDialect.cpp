@@ -12,7 +12,8 @@ namespace savu {
 namespace {
 
     constexpr const char* Collation = "Turkish_CI_AS";
-    constexpr const char* DateFormat = "yyyy-MM-dd HH:mm:ss";
+    // The text both engines are given a date-time in.
+    constexpr const char* StoredDateTime = "yyyy-MM-dd HH:mm:ss";
 
     int collate(void*, int alen, const void* a, int blen, const void* b)
     {
@@ -201,7 +202,7 @@ void SqliteDialect::guardExactMoney(sqlite3* h)
 
 QVariant SqliteDialect::encodeDateTime(const QDateTime& dt) const
 {
-    return dt.toString(QLatin1String(DateFormat));
+    return dateTimeText(dt);
 }
 
 QDateTime SqliteDialect::decodeDateTime(const QVariant& v) const
@@ -212,13 +213,7 @@ QDateTime SqliteDialect::decodeDateTime(const QVariant& v) const
         return v.toDateTime();
     if (v.metaType().id() == QMetaType::QDate)
         return v.toDate().startOfDay();
-    const QString s = v.toString();
-    QDateTime dt = QDateTime::fromString(s, QLatin1String(DateFormat));
-    if (!dt.isValid())
-        dt = QDateTime::fromString(s, Qt::ISODate);
-    if (!dt.isValid())
-        dt = QDate::fromString(s, Qt::ISODate).startOfDay();
-    return dt;
+    return dateTimeFromText(v.toString());
 }
 
 void SqliteDialect::backup(QSqlDatabase& db, const QString& file) const
@@ -265,6 +260,21 @@ void SqliteDialect::backup(QSqlDatabase& db, const QString& file) const
                 detail);
         throw AppError(QStringLiteral("Yedekleme yapılamadı."), detail);
     }
+}
+
+QString Dialect::dateTimeText(const QDateTime& dt)
+{
+    return dt.toString(QLatin1String(StoredDateTime));
+}
+
+QDateTime Dialect::dateTimeFromText(const QString& s)
+{
+    QDateTime dt = QDateTime::fromString(s, QLatin1String(StoredDateTime));
+    if (!dt.isValid())
+        dt = QDateTime::fromString(s, Qt::ISODate);
+    if (!dt.isValid())
+        dt = QDate::fromString(s, Qt::ISODate).startOfDay();
+    return dt;
 }
 
 void Dialect::restore(QSqlDatabase&, const QString&) const

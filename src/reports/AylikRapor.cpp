@@ -6,19 +6,6 @@
 
 namespace savu {
 
-namespace {
-
-    ReportField para(const QString& name, const QString& caption)
-    {
-        return { name, caption, ReportFieldType::Money, 2 };
-    }
-
-    // Before any date the firm can have entered: the report with no first
-    // day covers every row up to the last one.
-    const QDate EnEskiGun(1900, 1, 1);
-
-} // namespace
-
 Money AylikRaporSonucu::giderToplami() const
 {
     Money toplam;
@@ -41,7 +28,7 @@ AylikRaporSonucu AylikRapor::hesapla(Database& db, const QString& plaka, const Q
     s.bit = bit;
     // The last day counts whole: a row stamped with a time of day on it is
     // part of the period.
-    const QVariantMap params { { QStringLiteral("pBas"), (bas.isValid() ? bas : EnEskiGun).startOfDay() },
+    const QVariantMap params { { QStringLiteral("pBas"), (bas.isValid() ? bas : Ledger::EnEskiGun).startOfDay() },
         { QStringLiteral("pBit"), bit.addDays(1).startOfDay() }, { QStringLiteral("pPlaka"), s.plaka },
         { QStringLiteral("pTipi"), Ledger::Tipi::CariBorc } };
     const QString kosul = QStringLiteral(" FROM TBLHesap WHERE Plaka=:pPlaka AND Tarih>=:pBas AND Tarih<:pBit");
@@ -117,18 +104,18 @@ AylikTablo AylikRapor::tabloyaYaz(Database& db, const AylikRaporSonucu& sonuc)
 ReportDataset AylikRapor::veriler(const AylikRaporSonucu& s, const AylikTablo& tablo, const QByteArray& grafikPng)
 {
     ReportDataset ds({ { QStringLiteral("IslemTuru"), QStringLiteral("İşlem Türü"), ReportFieldType::Text, 0 },
-        para(QStringLiteral("Giderler"), QStringLiteral("Giderler")) });
+        ReportField::money(QStringLiteral("Giderler"), QStringLiteral("Giderler")) });
     for (const AylikGider& g : s.giderler)
         ds.addRow(QVariantList { g.islemTuru, g.giderler ? QVariant::fromValue(*g.giderler) : QVariant() });
 
     QList<ReportField> alanlar { { QStringLiteral("Plaka"), QStringLiteral("Plaka"), ReportFieldType::Text, 0 },
         { QStringLiteral("Tarih1"), QStringLiteral("Başlangıç"), ReportFieldType::Date, 0 },
         { QStringLiteral("Tarih2"), QStringLiteral("Bitiş"), ReportFieldType::Date, 0 },
-        para(QStringLiteral("Gelirler"), QStringLiteral("Gelirler (Kdv Dahil)")),
-        para(QStringLiteral("KdvTutar"), QStringLiteral("Kdv Tutarı")),
-        para(QStringLiteral("NetGelir"), QStringLiteral("Net Gelir (Kdv Hariç)")),
-        para(QStringLiteral("GiderToplam"), QStringLiteral("Gider Toplamı")),
-        para(QStringLiteral("Kalan"), QStringLiteral("Kâr (Net Gelir - Giderler)")) };
+        ReportField::money(QStringLiteral("Gelirler"), QStringLiteral("Gelirler (Kdv Dahil)")),
+        ReportField::money(QStringLiteral("KdvTutar"), QStringLiteral("Kdv Tutarı")),
+        ReportField::money(QStringLiteral("NetGelir"), QStringLiteral("Net Gelir (Kdv Hariç)")),
+        ReportField::money(QStringLiteral("GiderToplam"), QStringLiteral("Gider Toplamı")),
+        ReportField::money(QStringLiteral("Kalan"), QStringLiteral("Kâr (Net Gelir - Giderler)")) };
     QVariantMap degerler { { QStringLiteral("Plaka"), s.plaka },
         { QStringLiteral("Tarih1"), s.bas.isValid() ? QVariant(s.bas) : QVariant() },
         { QStringLiteral("Tarih2"), s.bit }, { QStringLiteral("Gelirler"), QVariant::fromValue(s.gelirler) },
@@ -138,11 +125,11 @@ ReportDataset AylikRapor::veriler(const AylikRaporSonucu& s, const AylikTablo& t
         { QStringLiteral("Kalan"), QVariant::fromValue(s.kalan()) } };
     // The sheet's own columns, under the names it stores them by.
     for (const AylikTablo::Kalem& k : AylikTablo::giderKalemleri()) {
-        alanlar << para(k.kolon, QStringLiteral("Tablo: ") + k.baslik);
+        alanlar << ReportField::money(k.kolon, QStringLiteral("Tablo: ") + k.baslik);
         degerler.insert(k.kolon, QVariant::fromValue(tablo.gider(k.kolon)));
     }
-    alanlar << para(QStringLiteral("Gid_Toplam"), QStringLiteral("Tablo: Gider Toplam"))
-            << para(QStringLiteral("GenelToplam"), QStringLiteral("Tablo: Gelirler (Kdv Dahil) - Tablo Giderleri"));
+    alanlar << ReportField::money(QStringLiteral("Gid_Toplam"), QStringLiteral("Tablo: Gider Toplam"))
+            << ReportField::money(QStringLiteral("GenelToplam"), QStringLiteral("Tablo: Gelirler (Kdv Dahil) - Tablo Giderleri"));
     degerler.insert(QStringLiteral("Gid_Toplam"), QVariant::fromValue(tablo.gidToplam()));
     degerler.insert(QStringLiteral("GenelToplam"), QVariant::fromValue(tablo.genelToplam()));
     if (!grafikPng.isEmpty()) {

@@ -14,16 +14,6 @@ namespace savu {
 
 namespace {
 
-    ReportField para(const QString& name, const QString& caption)
-    {
-        return { name, caption, ReportFieldType::Money, 2 };
-    }
-
-    ReportField metin(const QString& name, const QString& caption)
-    {
-        return { name, caption, ReportFieldType::Text, 0 };
-    }
-
     QString unvanOf(Database& db, const QString& kod)
     {
         QSqlQuery q = db.exec(QStringLiteral("SELECT CariUnv FROM TBLCari WHERE CariKod=:pKod ORDER BY Id LIMIT 1"),
@@ -181,31 +171,31 @@ CariEkstreSonucu CariEkstre::hesapla(Database& db, const QString& cariKod, const
 ReportDataset CariEkstre::veriler(const CariEkstreSonucu& s)
 {
     ReportDataset ds({ { QStringLiteral("Tarih"), QStringLiteral("Tarih"), ReportFieldType::Date, 0 },
-        metin(QStringLiteral("Tipi"), QStringLiteral("Tür")),
-        metin(QStringLiteral("IslemTuru"), QStringLiteral("İşlem Türü")),
-        metin(QStringLiteral("BelgeNo"), QStringLiteral("Belge No")),
-        metin(QStringLiteral("Aciklama"), QStringLiteral("Açıklama")),
-        metin(QStringLiteral("Plaka"), QStringLiteral("Plaka")), para(QStringLiteral("Borc"), QStringLiteral("Borç")),
-        para(QStringLiteral("Alacak"), QStringLiteral("Alacak")),
+        ReportField::text(QStringLiteral("Tipi"), QStringLiteral("Tür")),
+        ReportField::text(QStringLiteral("IslemTuru"), QStringLiteral("İşlem Türü")),
+        ReportField::text(QStringLiteral("BelgeNo"), QStringLiteral("Belge No")),
+        ReportField::text(QStringLiteral("Aciklama"), QStringLiteral("Açıklama")),
+        ReportField::text(QStringLiteral("Plaka"), QStringLiteral("Plaka")), ReportField::money(QStringLiteral("Borc"), QStringLiteral("Borç")),
+        ReportField::money(QStringLiteral("Alacak"), QStringLiteral("Alacak")),
         // A running figure: its column total would mean nothing.
         { QStringLiteral("Bakiye"), QStringLiteral("Bakiye"), ReportFieldType::Money, 2, false } });
     for (const EkstreSatiri& r : s.satirlar)
         ds.addRow(QVariantList { r.tarih, r.tipi, r.islemTuru, r.belgeNo, r.aciklama, r.plaka,
             QVariant::fromValue(r.borc), QVariant::fromValue(r.alacak), QVariant::fromValue(r.bakiye) });
 
-    const QList<ReportField> alanlar { metin(QStringLiteral("CariKod"), QStringLiteral("Cari Kod")),
-        metin(QStringLiteral("CariUnv"), QStringLiteral("Ünvan")),
+    const QList<ReportField> alanlar { ReportField::text(QStringLiteral("CariKod"), QStringLiteral("Cari Kod")),
+        ReportField::text(QStringLiteral("CariUnv"), QStringLiteral("Ünvan")),
         { QStringLiteral("Tarih1"), QStringLiteral("Başlangıç"), ReportFieldType::Date, 0 },
         { QStringLiteral("Tarih2"), QStringLiteral("Bitiş"), ReportFieldType::Date, 0 },
-        para(QStringLiteral("Devir"), QStringLiteral("Devreden Bakiye")),
-        para(QStringLiteral("BorcToplam"), QStringLiteral("Borç Toplamı")),
-        para(QStringLiteral("AlacakToplam"), QStringLiteral("Alacak Toplamı")),
-        para(QStringLiteral("SonBakiye"), QStringLiteral("Bakiye")),
-        para(QStringLiteral("Yas0_30"), QStringLiteral("0-30 gün")),
-        para(QStringLiteral("Yas31_60"), QStringLiteral("31-60 gün")),
-        para(QStringLiteral("Yas61_90"), QStringLiteral("61-90 gün")),
-        para(QStringLiteral("Yas90"), QStringLiteral("90 günden eski")),
-        para(QStringLiteral("YasToplam"), QStringLiteral("Toplam")),
+        ReportField::money(QStringLiteral("Devir"), QStringLiteral("Devreden Bakiye")),
+        ReportField::money(QStringLiteral("BorcToplam"), QStringLiteral("Borç Toplamı")),
+        ReportField::money(QStringLiteral("AlacakToplam"), QStringLiteral("Alacak Toplamı")),
+        ReportField::money(QStringLiteral("SonBakiye"), QStringLiteral("Bakiye")),
+        ReportField::money(QStringLiteral("Yas0_30"), QStringLiteral("0-30 gün")),
+        ReportField::money(QStringLiteral("Yas31_60"), QStringLiteral("31-60 gün")),
+        ReportField::money(QStringLiteral("Yas61_90"), QStringLiteral("61-90 gün")),
+        ReportField::money(QStringLiteral("Yas90"), QStringLiteral("90 günden eski")),
+        ReportField::money(QStringLiteral("YasToplam"), QStringLiteral("Toplam")),
         { QStringLiteral("EnEskiBorc"), QStringLiteral("En eski açık borç"), ReportFieldType::Date, 0 } };
     const QVariantMap degerler { { QStringLiteral("CariKod"), s.cariKod }, { QStringLiteral("CariUnv"), s.cariUnv },
         { QStringLiteral("Tarih1"), s.bas.isValid() ? QVariant(s.bas) : QVariant() },

@@ -20,11 +20,6 @@ namespace {
                              : bit.toString(f) + QStringLiteral(" tarihine kadar");
     }
 
-    ReportField para(const char* name, const QString& caption)
-    {
-        return { QString::fromLatin1(name), caption, ReportFieldType::Money, 2 };
-    }
-
 } // namespace
 
 Money GenelBakisSonucu::toplamGelir() const
@@ -161,9 +156,9 @@ ReportDataset GenelBakis::araclarVerisi(const GenelBakisSonucu& s)
 {
     ReportDataset ds({ { QStringLiteral("Plaka"), QStringLiteral("Plaka"), ReportFieldType::Text, 0 },
         { QStringLiteral("GiderTuru"), QStringLiteral("Gider Türü"), ReportFieldType::Text, 0 },
-        para("Gelir", QStringLiteral("Gelir (Kdv Dahil)")), para("Kdv", QStringLiteral("Kdv")),
-        para("NetGelir", QStringLiteral("Net Gelir (Kdv Hariç)")), para("Gider", QStringLiteral("Gider")),
-        para("Kar", QStringLiteral("Kâr (Net Gelir - Gider)")) });
+        ReportField::money("Gelir", QStringLiteral("Gelir (Kdv Dahil)")), ReportField::money("Kdv", QStringLiteral("Kdv")),
+        ReportField::money("NetGelir", QStringLiteral("Net Gelir (Kdv Hariç)")), ReportField::money("Gider", QStringLiteral("Gider")),
+        ReportField::money("Kar", QStringLiteral("Kâr (Net Gelir - Gider)")) });
     auto m = [](Money v) { return QVariant::fromValue(v); };
     for (const AracOzeti& a : s.araclar) {
         ds.addRow(QVariantList {
@@ -179,8 +174,8 @@ ReportDataset GenelBakis::carilerVerisi(const GenelBakisSonucu& s)
 {
     ReportDataset ds({ { QStringLiteral("Kod"), QStringLiteral("Kod"), ReportFieldType::Text, 0 },
         { QStringLiteral("Unvan"), QStringLiteral("Ünvan"), ReportFieldType::Text, 0 },
-        para("Borc", QStringLiteral("Borç (dönemde)")), para("Alacak", QStringLiteral("Alacak (dönemde)")),
-        para("Bakiye", QStringLiteral("Bakiye (dönem sonunda)")),
+        ReportField::money("Borc", QStringLiteral("Borç (dönemde)")), ReportField::money("Alacak", QStringLiteral("Alacak (dönemde)")),
+        ReportField::money("Bakiye", QStringLiteral("Bakiye (dönem sonunda)")),
         { QStringLiteral("EnEski"), QStringLiteral("En Eski Açık Borç"), ReportFieldType::Date, 0 },
         { QStringLiteral("Yas"), QStringLiteral("Yaş (gün)"), ReportFieldType::Integer, 0 } });
     for (const CariOzeti& c : s.cariler)

@@ -20,7 +20,7 @@ namespace {
     const QString Hesap = QStringLiteral("TBLHesap");
     const QString Gunluk = QStringLiteral("TBLGunluk");
 
-    QString gun(const QDate& d)
+    QString gunYazisi(const QDate& d)
     {
         return d.toString(QStringLiteral("dd.MM.yyyy"));
     }
@@ -81,12 +81,12 @@ QString GeriGetirme::ad(const QString& belgeAdi, qint64 belgeId, const QVariantM
         return QStringLiteral("%1 numaralı günlük fiş").arg(belgeId);
     if (belgeAdi == Ledger::Kaynak::KrediKart)
         return QStringLiteral("%1 tarihli kart %2")
-            .arg(gun(tarihi(ilk)),
+            .arg(gunYazisi(tarihi(ilk)),
                 Money::fromVariant(ilk.value(QStringLiteral("Alacak"))).isPositive() ? QStringLiteral("ödemesi")
                                                                                      : QStringLiteral("harcaması"));
     if (belgeAdi == Ledger::Kaynak::AracGider)
         return QStringLiteral("%1 tarihli %2 araç gider fişi")
-            .arg(gun(tarihi(ilk)), metin(ilk, QStringLiteral("Plaka")));
+            .arg(gunYazisi(tarihi(ilk)), metin(ilk, QStringLiteral("Plaka")));
     if (metin(ilk, QStringLiteral("KaynakAdi")) == Ledger::Kaynak::CokluHesap)
         return QStringLiteral("%1 numaralı hesap hareketi (çoklu hesap fişinin satırı)").arg(belgeId);
     return QStringLiteral("%1 numaralı hesap hareketi").arg(belgeId);
@@ -163,7 +163,7 @@ QString GeriGetirme::engel(const QString& belgeAdi, const Durum& d)
         return QStringLiteral("Dönem kilitli: %1 tarihine kadar (bu gün dahil) kayıt eklenemez; belgenin tarihi %2. "
                               "Geri getirmek için önce \"Firma Ayarları\" penceresindeki \"Kilitli dönem sonu\"nu "
                               "değiştirin.")
-            .arg(gun(kilit), gun(tarih));
+            .arg(gunYazisi(kilit), gunYazisi(tarih));
     for (const QString& kod : cariler(belgeAdi, d.silinen))
         if (!m_db.scalar(QStringLiteral("SELECT Id FROM TBLCari WHERE CariKod = :pKod"), { { "pKod", kod } }).isValid())
             return QStringLiteral("Belge \"%1\" kodlu cariye işlenmişti; bu cari artık yok. Belge geri "

@@ -17,14 +17,14 @@ namespace {
     const QString Bakiye = QStringLiteral("SUM(COALESCE(Borc,0)-COALESCE(Alacak,0)) OVER "
                                           "(ORDER BY Tarih, BelgeNo, Id ROWS UNBOUNDED PRECEDING)");
 
-    const Table& hesap()
+    const Table& hesapTablosu()
     {
         return Schema::table(QStringLiteral("TBLHesap"));
     }
 
     QString secim()
     {
-        return hesap().columnNames().join(QStringLiteral(", "));
+        return hesapTablosu().columnNames().join(QStringLiteral(", "));
     }
 
     // Ledger dates carry no time of day. Reading them as plain dates skips
@@ -157,7 +157,7 @@ HesapRaporu::HesapRaporu(Database& db, HesapRaporFiltresi filtre)
 
 const QStringList& HesapRaporu::sutunlar()
 {
-    static const QStringList names = hesap().columnNames() << QStringLiteral("sira") << QStringLiteral("Bakiye");
+    static const QStringList names = hesapTablosu().columnNames() << QStringLiteral("sira") << QStringLiteral("Bakiye");
     return names;
 }
 
@@ -173,7 +173,7 @@ int HesapRaporu::sutun(const QString& name)
 QList<ReportField> HesapRaporu::alanlar()
 {
     QList<ReportField> fields;
-    for (const Column& c : hesap().columns) {
+    for (const Column& c : hesapTablosu().columns) {
         ReportField f = ReportDataset::fieldFor(c);
         if (c.name == QLatin1String("Miktar"))
             f.decimals = 3;
@@ -407,7 +407,7 @@ HesapRaporu::Sayfa HesapRaporu::oku(const Anahtar* onceki, int limit, Anahtar* s
         QSqlQuery q = m_db.exec(QStringLiteral("SELECT %1, %2 AS Bakiye FROM TBLHesap WHERE %3%4 LIMIT :pLimit")
                                     .arg(secim(), Bakiye, k.sql, Sira),
             k.params);
-        const QList<Column>& columns = hesap().columns;
+        const QList<Column>& columns = hesapTablosu().columns;
         const int bakiye = int(columns.size());
         const int tarih = sutun(QStringLiteral("Tarih"));
         const int belge = sutun(QStringLiteral("BelgeNo"));
@@ -533,7 +533,7 @@ QVariant HesapRaporu::deger(qint64 row, int column) const
         --row;
     }
     // A page holds the ledger columns and the balance; sira is the number.
-    const int sira = int(hesap().columns.size());
+    const int sira = int(hesapTablosu().columns.size());
     if (column == sira)
         return QVariant(row + 1);
     const Sayfa& p = sayfa(row / SayfaBoyu);
@@ -576,7 +576,7 @@ void HesapRaporu::herSatir(const std::function<void(const QVariantList& row)>& f
         RowReader q(m_db,
             QStringLiteral("SELECT %1, %2 AS Bakiye FROM TBLHesap WHERE %3%4").arg(secim(), Bakiye, k.sql, Sira),
             k.params);
-        const QList<Column>& columns = hesap().columns;
+        const QList<Column>& columns = hesapTablosu().columns;
         const int bakiye = int(columns.size());
         QVariantList row;
         row.reserve(bakiye + 2);

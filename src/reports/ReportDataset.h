@@ -39,7 +39,20 @@ struct ReportField {
         return type == ReportFieldType::Integer || type == ReportFieldType::Number || type == ReportFieldType::Money;
     }
     // Amounts and quantities are summed for the totals; counts and rates are not.
-    bool isTotalled() const { return summed && (type == ReportFieldType::Money || type == ReportFieldType::Number); }
+    bool isTotalled() const
+    {
+        return summed && (type == ReportFieldType::Money || type == ReportFieldType::Number);
+    }
+
+    // The two kinds most reports are made of: an amount with kuruş, a text.
+    static ReportField money(const QString& name, const QString& caption)
+    {
+        return { name, caption, ReportFieldType::Money, 2 };
+    }
+    static ReportField text(const QString& name, const QString& caption)
+    {
+        return { name, caption, ReportFieldType::Text, 0 };
+    }
 };
 
 // One row of values in field order, handed to whoever reads the rows.

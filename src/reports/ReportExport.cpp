@@ -160,7 +160,7 @@ namespace {
         return (base.left(31 - suffix.size()) + suffix).toStdString();
     }
 
-    QString quoted(QString s)
+    QString csvField(QString s)
     {
         if (s.contains(QLatin1Char(';')) || s.contains(QLatin1Char('"')) || s.contains(QLatin1Char('\n')))
             s = QLatin1Char('"') + s.replace(QLatin1String("\""), QLatin1String("\"\"")) + QLatin1Char('"');
@@ -199,7 +199,7 @@ namespace {
                 return;
             }
         }
-        appendUtf8(out, quoted(ReportDataset::plainText(f, v)));
+        appendUtf8(out, csvField(ReportDataset::plainText(f, v)));
     }
 
     // The CSV file as UTF-8, handed on in pieces of about `piece` bytes,
@@ -213,7 +213,7 @@ namespace {
         for (int c = 0; c < fields.size(); ++c) {
             if (c > 0)
                 out += ';';
-            appendUtf8(out, quoted(fields[c].caption));
+            appendUtf8(out, csvField(fields[c].caption));
         }
         out += "\r\n";
         ds.forEachRow([&](const QVariantList& row) {
@@ -235,7 +235,7 @@ namespace {
             if (first)
                 out += "\r\n";
             first = false;
-            appendUtf8(out, quoted(f.caption));
+            appendUtf8(out, csvField(f.caption));
             out += ';';
             appendCsvField(out, f, ds.headerValues().value(f.name));
             out += "\r\n";

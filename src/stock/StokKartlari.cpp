@@ -6,7 +6,7 @@ namespace savu {
 
 namespace {
 
-    const QString Tablo = QStringLiteral("TBLStok");
+    const QString StokTablosu = QStringLiteral("TBLStok");
 
 } // namespace
 
@@ -37,10 +37,10 @@ qint64 StokKartlari::kaydet(const QVariantMap& kart, qint64 id, const QDate& bug
     Transaction tx(m_db);
     const QVariantMap degerler = kontrolEt(kart, id);
     if (id == 0)
-        id = m_db.insert(Tablo, degerler);
+        id = m_db.insert(StokTablosu, degerler);
     else
-        m_db.update(Tablo, id, degerler);
-    const QVariantMap saved = m_db.fetch(Tablo, id);
+        m_db.update(StokTablosu, id, degerler);
+    const QVariantMap saved = m_db.fetch(StokTablosu, id);
     if (saved.isEmpty())
         throw AppError(QStringLiteral("Stok kartı bulunamadı; başka bir yerden silinmiş olabilir."));
     const QString k = saved.value(QStringLiteral("StkKodu")).toString();
@@ -75,12 +75,12 @@ qint64 StokKartlari::hareketSayisi(const QString& k)
 void StokKartlari::sil(qint64 id)
 {
     Transaction tx(m_db);
-    const QVariantMap kart = m_db.fetch(Tablo, id);
+    const QVariantMap kart = m_db.fetch(StokTablosu, id);
     if (kart.isEmpty())
         return;
     if (hareketSayisi(kart.value(QStringLiteral("StkKodu")).toString()) > 0)
         throw AppError(HareketGormus);
-    m_db.remove(Tablo, id);
+    m_db.remove(StokTablosu, id);
     tx.commit();
 }
 

@@ -12,7 +12,7 @@ namespace savu {
 
 namespace {
 
-    const QString Tablo = QStringLiteral("TBLGunluk");
+    const QString GunlukTablosu = QStringLiteral("TBLGunluk");
 
     QVariant para(Money m)
     {
@@ -60,7 +60,7 @@ GunlukFis GunlukFisService::yeni() const
 
 GunlukFis GunlukFisService::oku(qint64 id)
 {
-    const QVariantMap row = m_db.fetch(Tablo, id);
+    const QVariantMap row = m_db.fetch(GunlukTablosu, id);
     if (row.isEmpty())
         throw AppError(QStringLiteral("%1 numaralı günlük fiş bulunamadı.").arg(id));
     GunlukFis f = GunlukFis::fromRow(row);
@@ -172,14 +172,14 @@ GunlukHesap GunlukFisService::kaydet(GunlukFis& fis)
 
     Transaction tx(m_db);
     if (f.id == 0) {
-        f.id = m_db.insert(Tablo, f.toRow());
+        f.id = m_db.insert(GunlukTablosu, f.toRow());
     } else {
         // A voucher deleted meanwhile must not leave ledger rows behind it,
         // nor may one changed meanwhile lose the other desk's work. The row
         // stays locked until the save ends: a second save of the same
         // voucher from another desk waits, then finds it changed.
-        m_db.lockRow(Tablo, f.id, f.surum, fisAdi(f.id));
-        m_db.update(Tablo, f.id, f.toRow());
+        m_db.lockRow(GunlukTablosu, f.id, f.surum, fisAdi(f.id));
+        m_db.update(GunlukTablosu, f.id, f.toRow());
     }
 
     cariKontrolu(f);
@@ -188,7 +188,7 @@ GunlukHesap GunlukFisService::kaydet(GunlukFis& fis)
     // again unchanged it writes no ledger row and leaves no entry in the
     // history; the stored figures of its customers move by the difference.
     LedgerService(m_db).repost(Ledger::Kaynak::GunlukHesap, f.id, defterSatirlari(f));
-    f.surum = Database::rowVersion(m_db.fetch(Tablo, f.id));
+    f.surum = Database::rowVersion(m_db.fetch(GunlukTablosu, f.id));
     tx.commit();
     fis = f;
     return hesap;
@@ -199,11 +199,11 @@ void GunlukFisService::sil(qint64 id, const QByteArray& surum)
     Transaction tx(m_db);
     // Locked before its ledger rows are read: a save of it at another desk
     // finishes first, and its rows are the ones removed here.
-    m_db.lockRow(Tablo, id, surum, fisAdi(id));
+    m_db.lockRow(GunlukTablosu, id, surum, fisAdi(id));
     LedgerService defter(m_db);
     const CariToplamlari silinen = defter.sourceSums(Ledger::Kaynak::GunlukHesap, id);
     defter.removeBySource(Ledger::Kaynak::GunlukHesap, id);
-    m_db.remove(Tablo, id);
+    m_db.remove(GunlukTablosu, id);
     defter.CariBakiyeKaydir(silinen, {});
     tx.commit();
 }

@@ -317,6 +317,15 @@ void DataGrid::onCurrentRowChanged(int row, int)
     emit currentRowChanged(currentRow());
 }
 
+DataGrid::~DataGrid()
+{
+    // The base class hides and deletes the view after this grid's own tables
+    // are gone, and the view's header still reports its geometry then: no
+    // signal of a child may reach the grid any more.
+    for (QObject* child : findChildren<QObject*>())
+        child->disconnect(this);
+}
+
 void DataGrid::layoutBars()
 {
     QHeaderView* header = m_view->horizontalHeader();

@@ -41,6 +41,7 @@ public:
     static inline const QString VeriYok = QStringLiteral("<Veri Yok>");
 
     explicit DataGrid(QWidget* parent = nullptr);
+    ~DataGrid() override;
 
     SqlPagedModel* model() const { return m_model; }
     GridView* view() const { return m_view; }

@@ -2,6 +2,7 @@
 
 #include "db/Database.h"
 #include "db/LedgerTerms.h"
+#include "ui/BuddyLabel.h"
 #include "ui/DataGrid.h"
 #include "ui/DateBox.h"
 #include "ui/GridView.h"
@@ -82,13 +83,6 @@ namespace {
         }
     };
 
-    QLabel* etiket(const QString& text, QWidget* buddy, QWidget* parent)
-    {
-        auto* l = new QLabel(text, parent);
-        l->setBuddy(buddy);
-        return l;
-    }
-
 } // namespace
 
 void GecmisPenceresi::setGeriGetirme(GeriGetirmeEylemi e)
@@ -136,20 +130,20 @@ GecmisPenceresi::GecmisPenceresi(QWidget* parent)
     m_listele->setAutoDefault(false);
 
     auto* filtre = new QGridLayout;
-    filtre->addWidget(etiket(QStringLiteral("Dönem:"), m_bas, this), 0, 0);
+    filtre->addWidget(buddyLabel(QStringLiteral("Dönem:"), m_bas, this), 0, 0);
     auto* donem = new QHBoxLayout;
     donem->addWidget(m_bas);
     donem->addWidget(new QLabel(QStringLiteral("–"), this));
     donem->addWidget(m_son);
     filtre->addLayout(donem, 0, 1);
-    filtre->addWidget(etiket(QStringLiteral("Kullanıcı:"), m_kullanici, this), 0, 2);
+    filtre->addWidget(buddyLabel(QStringLiteral("Kullanıcı:"), m_kullanici, this), 0, 2);
     filtre->addWidget(m_kullanici, 0, 3);
-    filtre->addWidget(etiket(QStringLiteral("Tablo:"), m_tablo, this), 1, 0);
+    filtre->addWidget(buddyLabel(QStringLiteral("Tablo:"), m_tablo, this), 1, 0);
     filtre->addWidget(m_tablo, 1, 1);
-    filtre->addWidget(etiket(QStringLiteral("Belge:"), m_belge, this), 1, 2);
+    filtre->addWidget(buddyLabel(QStringLiteral("Belge:"), m_belge, this), 1, 2);
     auto* belge = new QHBoxLayout;
     belge->addWidget(m_belge, 1);
-    belge->addWidget(etiket(QStringLiteral("No:"), m_no, this));
+    belge->addWidget(buddyLabel(QStringLiteral("No:"), m_no, this));
     belge->addWidget(m_no);
     filtre->addLayout(belge, 1, 3);
     filtre->addWidget(m_listele, 1, 4);

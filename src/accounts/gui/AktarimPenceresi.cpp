@@ -2,6 +2,7 @@
 
 #include "accounts/AktarimOnizlemeModel.h"
 #include "db/AppError.h"
+#include "ui/BuddyLabel.h"
 #include "ui/DateBox.h"
 #include "ui/GridView.h"
 #include "ui/Messages.h"
@@ -64,13 +65,6 @@ namespace {
         QProgressDialog m_dialog;
     };
 
-    QLabel* etiket(const QString& metin, QWidget* buddy, QWidget* parent)
-    {
-        auto* l = new QLabel(metin, parent);
-        l->setBuddy(buddy);
-        return l;
-    }
-
 } // namespace
 
 AktarimPenceresi::AktarimPenceresi(QWidget* parent)
@@ -106,17 +100,17 @@ AktarimPenceresi::AktarimPenceresi(QWidget* parent)
     m_devirTarihi->setToolTip(QStringLiteral("Dosyada tarihi olmayan devirlerin tarihi"));
 
     auto* ust = new QGridLayout;
-    ust->addWidget(etiket(QStringLiteral("&Ne aktarılacak:"), m_tur, this), 0, 0);
+    ust->addWidget(buddyLabel(QStringLiteral("&Ne aktarılacak:"), m_tur, this), 0, 0);
     ust->addWidget(m_tur, 0, 1);
-    m_devirEtiketi = etiket(QStringLiteral("Devir &tarihi:"), m_devirTarihi, this);
+    m_devirEtiketi = buddyLabel(QStringLiteral("Devir &tarihi:"), m_devirTarihi, this);
     ust->addWidget(m_devirEtiketi, 0, 2);
     ust->addWidget(m_devirTarihi, 0, 3);
-    ust->addWidget(etiket(QStringLiteral("&Dosya:"), m_dosya, this), 1, 0);
+    ust->addWidget(buddyLabel(QStringLiteral("&Dosya:"), m_dosya, this), 1, 0);
     auto* dosyaSatiri = new QHBoxLayout;
     dosyaSatiri->addWidget(m_dosya, 1);
     dosyaSatiri->addWidget(m_dosyaSec);
     ust->addLayout(dosyaSatiri, 1, 1, 1, 3);
-    ust->addWidget(etiket(QStringLiteral("Sa&yfa:"), m_sayfa, this), 2, 0);
+    ust->addWidget(buddyLabel(QStringLiteral("Sa&yfa:"), m_sayfa, this), 2, 0);
     ust->addWidget(m_sayfa, 2, 1);
     ust->setColumnStretch(1, 1);
     ust->setColumnStretch(3, 1);
@@ -323,7 +317,7 @@ void AktarimPenceresi::kutulariKur()
         connect(kutu, &QComboBox::currentIndexChanged, this,
             [this, ad = a.ad, kutu](int) { kutuDegisti(ad, kutu->currentData().toInt()); });
         const QString metin = a.baslik + (zorunlu.contains(a.ad) ? QStringLiteral(" *:") : QStringLiteral(":"));
-        QLabel* adi = etiket(metin, kutu, m_eslesmeAlani);
+        QLabel* adi = buddyLabel(metin, kutu, m_eslesmeAlani);
         m_eslesmeFormu->addRow(adi, kutu);
         // Shown now, not at the next turn of the event loop, so that the
         // focus can go to them at once.

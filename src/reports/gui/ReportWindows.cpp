@@ -9,19 +9,13 @@
 #include "reports/gui/ReportPreviewDialog.h"
 #include "ui/Messages.h"
 #include "ui/PrintActions.h"
+#include "ui/WaitCursor.h"
 
 #include <QFile>
-#include <QGuiApplication>
 
 namespace savu {
 
 namespace {
-
-    class WaitCursor {
-    public:
-        WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-        ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-    };
 
     // The company's template, or the default after the user agreed to it. A
     // missing file gets the default written back; a broken one is left as it is

@@ -17,14 +17,6 @@ namespace {
         return nullptr;
     }
 
-    qint64 pow10(int n)
-    {
-        qint64 p = 1;
-        while (n-- > 0)
-            p *= 10;
-        return p;
-    }
-
     // The engine's failure in the driver's words, so that it reads as every
     // other engine error (Database::engineFailure).
     AppError failure(sqlite3* db, int rc, const QString& sql)
@@ -166,7 +158,7 @@ QVariant RowReader::decoded(int column, const Column& c) const
         case ColumnType::Decimal:
             if (type == SQLITE_INTEGER)
                 return QVariant::fromValue(
-                    Money::fromCount(sqlite3_column_int64(m_stmt, column) * pow10(4 - c.storedScale())));
+                    Money::fromCount(sqlite3_column_int64(m_stmt, column) * Money::powerOfTen(4 - c.storedScale())));
             break;
         case ColumnType::Float:
             if (type == SQLITE_FLOAT || type == SQLITE_INTEGER)

@@ -35,14 +35,6 @@ namespace {
         return p;
     }
 
-    quint64 power10(int n)
-    {
-        quint64 p = 1;
-        while (n-- > 0)
-            p *= 10;
-        return p;
-    }
-
     // Money::toString()'s form: rounded half away from zero (Money::rounded,
     // which refuses a count it cannot round within range), unsigned digits
     // so that the most negative count survives.
@@ -53,7 +45,7 @@ namespace {
         const bool negative = r < 0;
         const quint64 a = negative ? quint64(0) - quint64(r) : quint64(r);
         const quint64 scale = quint64(Money::Scale);
-        return digits(end, a / scale, (a % scale) / power10(4 - decimals), decimals, negative, grouped);
+        return digits(end, a / scale, (a % scale) / quint64(Money::powerOfTen(4 - decimals)), decimals, negative, grouped);
     }
 
     // QLocale's fixed form of a double (Turkish: '.' between thousands, ','
@@ -76,7 +68,7 @@ namespace {
         const qint64 count = static_cast<qint64>(scaled);
         const bool negative = count < 0;
         const quint64 a = negative ? quint64(0) - quint64(count) : quint64(count);
-        const quint64 scale = power10(decimals);
+        const quint64 scale = quint64(Money::powerOfTen(decimals));
         return digits(end, a / scale, a % scale, decimals, negative, grouped);
     }
 

@@ -3,14 +3,12 @@
 // --toggle-collect=ilkSayfa), where bench_onizleme times it and also waits
 // for every page.
 // Usage: bench_ilksayfa [ledger rows, default 1000000] [company file]
-#include "BenchCompany.h"
+#include "BenchWindow.h"
 #include "reports/RaporVerileri.h"
 #include "reports/gui/ReportPageView.h"
 #include "reports/gui/ReportPreviewDialog.h"
 
-#include <QApplication>
 #include <QLayout>
-#include <QTemporaryDir>
 
 using namespace savu;
 
@@ -29,12 +27,9 @@ __attribute__((noinline)) int ilkSayfa(Database& db)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTextStream out(stdout);
-    QTemporaryDir dir;
-    const auto [rows, file] = bench::companyArgs(argc, argv, dir);
+    bench::WindowBench bench(argc, argv);
+    QTextStream& out = bench.out;
+    const auto [rows, file] = bench.company;
     Database db("bench-first-page");
     bench::openCompany(db, file, rows, out);
     db.scalar("SELECT SUM(Borc) FROM TBLHesap"); // the ledger in the cache

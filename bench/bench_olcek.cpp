@@ -12,7 +12,7 @@
 // growing with the ledger): `savu-cli demo` makes a million rows only slowly
 // on a busy machine.
 // Usage: bench_olcek [ledger rows] [company file or server connection text]
-#include "BenchCompany.h"
+#include "BenchWindow.h"
 #include "accounts/AracGiderService.h"
 #include "accounts/HesapIslemService.h"
 #include "accounts/gui/HesapIslemListesi.h"
@@ -23,20 +23,15 @@
 #include "ui/GridView.h"
 #include "ui/SqlPagedModel.h"
 
-#include <QApplication>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 
 using namespace savu;
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTextStream out(stdout);
-    QTemporaryDir dir;
-    const auto [rows, file] = bench::companyArgs(argc, argv, dir);
+    bench::WindowBench bench(argc, argv);
+    QTextStream& out = bench.out;
+    const auto [rows, file] = bench.company;
     {
         Database fill("bench-fill");
         bench::openCompany(fill, file, rows, out);

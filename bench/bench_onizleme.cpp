@@ -4,24 +4,19 @@
 // then to every page laid out (done between the user's keys); and the most
 // memory the process held meanwhile.
 // Usage: bench_onizleme [ledger rows, default 1000000] [company file or server connection text to reuse]
-#include "BenchCompany.h"
+#include "BenchWindow.h"
 #include "reports/RaporVerileri.h"
 #include "reports/gui/ReportPageView.h"
 #include "reports/gui/ReportPreviewDialog.h"
 
-#include <QApplication>
-#include <QTemporaryDir>
 
 using namespace savu;
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTextStream out(stdout);
-    QTemporaryDir dir;
-    const auto [rows, file] = bench::companyArgs(argc, argv, dir);
+    bench::WindowBench bench(argc, argv);
+    QTextStream& out = bench.out;
+    const auto [rows, file] = bench.company;
     Database db("bench-preview");
     bench::openCompany(db, file, rows, out);
     db.scalar("SELECT SUM(Borc) FROM TBLHesap"); // the ledger in the cache

@@ -3,26 +3,21 @@
 // customer's statement shown when the customer is clicked in "Cari Kart"
 // (the statement grid with its footer totals painted).
 // Usage: bench_windows [ledger rows, default 1000000] [company file or server connection text to reuse]
-#include "BenchCompany.h"
+#include "BenchWindow.h"
 #include "accounts/gui/CariKartPenceresi.h"
 #include "accounts/gui/HesapIslemListesi.h"
 #include "ui/DataGrid.h"
 #include "ui/GridView.h"
 
-#include <QApplication>
 #include <QScrollBar>
-#include <QTemporaryDir>
 
 using namespace savu;
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTextStream out(stdout);
-    QTemporaryDir dir;
-    const auto [rows, file] = bench::companyArgs(argc, argv, dir);
+    bench::WindowBench bench(argc, argv);
+    QTextStream& out = bench.out;
+    const auto [rows, file] = bench.company;
     {
         Database db("bench-fill");
         bench::openCompany(db, file, rows, out);

@@ -131,13 +131,16 @@ int main(int argc, char** argv)
         const HesapRaporToplami& tot = r.toplamlar();
         const int bakiye = HesapRaporu::sutun(QStringLiteral("Bakiye"));
         Money last;
-        for (qint64 row = 0; row < tot.satir; ++row)
+        // Every line, the "Devreden" one included when a from-date filters:
+        // the last balance is what was brought forward plus the rows' net.
+        const qint64 lines = r.satirSayisi();
+        for (qint64 row = 0; row < lines; ++row)
             last = r.deger(row, bakiye).value<Money>();
         const double scrolled = t.nsecsElapsed() / 1e6;
         line(QStringLiteral("scrolled through all ") + QString::number(tot.satir) + QStringLiteral(" rows"), scrolled);
-        if (last != tot.bakiye())
-            out << "!! last balance " << last.toString() << " differs from the totals " << tot.bakiye().toString()
-                << "\n";
+        const Money expected = r.devreden() + tot.bakiye();
+        if (last != expected)
+            out << "!! last balance " << last.toString() << " differs from the totals " << expected.toString() << "\n";
         const auto [rss, peak] = memoryMiB();
         out << "memory after scrolling: " << rss << " MiB resident, peak " << peak << " MiB (target <= 200 MB); "
             << r.cachedPages() << " pages held\n\n";

@@ -95,15 +95,14 @@ void LedgerService::repost(const QString& kaynakAdi, qint64 kaynakId, const QLis
             if (History::toJson(c, now) != History::toJson(c, held[i].value(c.name)))
                 changes.insert(c.name, now);
         }
+        // The customer is touched even when the row stays as it was: figures
+        // never computed are computed now, as by any save that posts to it.
+        pay(silinen, held[i]);
         if (changes.isEmpty()) {
-            // Its customer is still touched: figures never computed are
-            // computed now, as by any save that posts to the card.
-            pay(silinen, held[i]);
             pay(eklenen, held[i]);
             continue;
         }
         changed.append({ held[i], changes });
-        pay(silinen, held[i]);
         QVariantMap after = held[i];
         after.insert(changes);
         pay(eklenen, after);

@@ -10,8 +10,11 @@
 #include "trips/GunlukFisService.h"
 
 #include <QCoreApplication>
+#include <QSqlDriver>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+
+#include <sqlite3.h>
 
 using namespace savu;
 
@@ -79,6 +82,81 @@ void historyCost(Database& db, const std::function<void()>& saveNew, const std::
     };
     added(saveNew, "save-history-bytes", "Yeni fişin kaydının firmaya eklediği");
     added(saveChanged, "save-changed-history-bytes", "Fiyatları değişmiş yeniden kaydın firmaya eklediği");
+}
+
+// The floor of a new voucher's save: the very rows one save wrote (the
+// voucher, its ledger rows, its history entries) written again, with the same
+// customers' figures rewritten, through the engine's own interface with
+// statements prepared once, in one transaction as durable as the program's.
+// Whatever the save costs beyond this is the program's own work. The copies
+// are removed at the end. Embedded engine only.
+QList<double> saveFloor(Database& db, qint64 voucher, qint64 firstEntry, qint64 lastEntry)
+{
+    const QVariant v = db.connection().driver()->handle();
+    sqlite3* h = *static_cast<sqlite3* const*>(v.data());
+    auto columns = [&db](const QString& table, const QStringList& without) {
+        QStringList cols;
+        QSqlQuery q = db.exec(QString("SELECT name FROM pragma_table_info('%1') ORDER BY cid").arg(table));
+        while (q.next())
+            if (!without.contains(q.value(0).toString()))
+                cols << QString("\"%1\"").arg(q.value(0).toString());
+        return cols.join(',');
+    };
+    const QString gunluk = columns("TBLGunluk", { "Id" });
+    const QString hesap = columns("TBLHesap", { "Id", "KaynakId" });
+    const QString gecmis = columns("TBLGecmis", { "Id" });
+    const QStringList texts {
+        "BEGIN IMMEDIATE",
+        QString("INSERT INTO TBLGunluk (%1) SELECT %1 FROM TBLGunluk WHERE Id=?1").arg(gunluk),
+        QString("INSERT INTO TBLHesap (%1,KaynakId) SELECT %1,?2 FROM TBLHesap WHERE KaynakAdi='GunlukHesap' "
+                "AND KaynakId=?1 ORDER BY Id")
+            .arg(hesap),
+        "UPDATE TBLCari SET CariBorc=CariBorc+0,CariAlacak=CariAlacak+0,CariBakiye=CariBakiye+0 WHERE CariKod IN "
+        "(SELECT CariKod FROM TBLHesap WHERE KaynakAdi='GunlukHesap' AND KaynakId=?1)",
+        QString("INSERT INTO TBLGecmis (%1) SELECT %1 FROM TBLGecmis WHERE Id BETWEEN ?3 AND ?4 ORDER BY Id")
+            .arg(gecmis),
+        "COMMIT",
+    };
+    QList<sqlite3_stmt*> statements;
+    for (const QString& text : texts) {
+        sqlite3_stmt* st = nullptr;
+        const QByteArray utf8 = text.toUtf8();
+        if (sqlite3_prepare_v2(h, utf8.constData(), -1, &st, nullptr) != SQLITE_OK)
+            qFatal("floor: %s", sqlite3_errmsg(h));
+        statements << st;
+    }
+    QList<qint64> made;
+    const QList<double> times = bench::timesMs(5, [&] {
+        for (int i = 0; i < statements.size(); ++i) {
+            sqlite3_stmt* st = statements[i];
+            const int n = sqlite3_bind_parameter_count(st);
+            if (n >= 1)
+                sqlite3_bind_int64(st, 1, voucher);
+            if (n >= 2)
+                sqlite3_bind_int64(st, 2, made.isEmpty() ? 0 : made.last());
+            if (n >= 3) {
+                sqlite3_bind_int64(st, 3, firstEntry);
+                sqlite3_bind_int64(st, 4, lastEntry);
+            }
+            if (sqlite3_step(st) != SQLITE_DONE)
+                qFatal("floor: %s", sqlite3_errmsg(h));
+            sqlite3_reset(st);
+            if (i == 1)
+                made << sqlite3_last_insert_rowid(h);
+        }
+    });
+    for (sqlite3_stmt* st : statements)
+        sqlite3_finalize(st);
+    // The copies go without entries of their own: they were never the program's.
+    HistoryRecording::setOn(false);
+    const qint64 copies = made.size() * (lastEntry - firstEntry + 1);
+    db.exec("DELETE FROM TBLGecmis WHERE Id > (SELECT MAX(Id) FROM TBLGecmis) - :pKopya", { { "pKopya", copies } });
+    for (qint64 id : made) {
+        db.exec("DELETE FROM TBLHesap WHERE KaynakAdi='GunlukHesap' AND KaynakId=:pId", { { "pId", id } });
+        db.exec("DELETE FROM TBLGunluk WHERE Id=:pId", { { "pId", id } });
+    }
+    HistoryRecording::setOn(true);
+    return times;
 }
 
 } // namespace
@@ -161,6 +239,19 @@ int main(int argc, char** argv)
     bench::result(out, "save-same", QString("Aynı fişin değişmeden yeniden kaydı (%1 komut)").arg(sameStatements),
         bench::timesMs(5, saveSame));
     historyCost(db, saveNew, saveChanged, out);
+    if (!db.dialect().isServer()) {
+        const qint64 before = db.scalar("SELECT MAX(Id) FROM TBLGecmis").toLongLong();
+        saveNew();
+        const qint64 after = db.scalar("SELECT MAX(Id) FROM TBLGecmis").toLongLong();
+        bench::result(out, "save-floor",
+            QString("Taban: aynı yeni fişin satırları (%1 hareket, %2 geçmiş kaydı), motorun kendi arayüzüyle, "
+                    "aynı dayanıklı yazma")
+                .arg(db.scalar("SELECT COUNT(*) FROM TBLHesap WHERE KaynakAdi='GunlukHesap' AND KaynakId=:pId",
+                               { { "pId", made.last() } })
+                         .toLongLong())
+                .arg(after - before),
+            saveFloor(db, made.last(), before + 1, after));
+    }
 
     const auto save = saveNew;
     const QString nosync = QStringLiteral("Aynı kayıt, diske yazılması beklenmeden (yalnız karşılaştırma)");

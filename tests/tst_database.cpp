@@ -1,4 +1,5 @@
 #include "db/Database.h"
+#include "db/Dialect.h"
 #include "db/Schema.h"
 #include "db/TurkishText.h"
 #include "support/TestCompany.h"
@@ -296,6 +297,31 @@ private slots:
         const qint64 k
             = c.db().insert("TBLKartHareket", { { "Tutar", QVariant::fromValue(Money::fromDouble(10.005)) } });
         QCOMPARE(c.db().fetch("TBLKartHareket", k)["Tutar"].value<Money>(), Money::fromDouble(10.01));
+    }
+
+    // Stored dates are read by a hand parser; every text must come back as
+    // the general parser reads it, the odd ones included.
+    void storedDateTextsReadAsTheGeneralParser_data()
+    {
+        QTest::addColumn<QString>("text");
+        for (const char* t : { "2026-03-07 14:05:09", "1753-01-01 00:00:00", "9999-12-31 23:59:59",
+                 "2024-02-29 12:00:00", "2026-02-29 12:00:00", "2026-13-01 00:00:00", "2026-03-07 24:00:00",
+                 "2026-03-07 14:05:60", "2026-3-07 14:05:09", "2026-03-07T14:05:09", "2026-03-07", "20x6-03-07 14:05:09",
+                 "2026-03-07 14:05:09.5", "", "2016-03-27 03:30:00" })
+            QTest::newRow(t) << QString::fromLatin1(t);
+    }
+    void storedDateTextsReadAsTheGeneralParser()
+    {
+        QFETCH(QString, text);
+        QDateTime general = QDateTime::fromString(text, "yyyy-MM-dd HH:mm:ss");
+        if (!general.isValid())
+            general = QDateTime::fromString(text, Qt::ISODate);
+        if (!general.isValid())
+            general = QDate::fromString(text, Qt::ISODate).startOfDay();
+        const QDateTime read = SqliteDialect().decodeDateTime(text);
+        QCOMPARE(read.isValid(), general.isValid());
+        QCOMPARE(read, general);
+        QCOMPARE(read.timeSpec(), general.timeSpec());
     }
 
     void badInputIsRefusedAndNothingWritten_data()

@@ -127,6 +127,14 @@ AppError engineError(const QSqlError& error, const QString& sql)
     return AppError(message, detail);
 }
 
+bool isRowChange(const QString& sql)
+{
+    for (const QLatin1String verb : { QLatin1String("INSERT "), QLatin1String("UPDATE "), QLatin1String("DELETE ") })
+        if (sql.startsWith(verb, Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
 void bindAll(const Database& db, QSqlQuery& q, const QVariantMap& params)
 {
     for (auto it = params.cbegin(); it != params.cend(); ++it)
@@ -363,6 +371,7 @@ void Database::upgrade(int fromVersion)
 
 void Database::openConnection(const QString& file)
 {
+    m_rowChanges.clear();
     QSqlDatabase db = QSqlDatabase::contains(m_name) ? QSqlDatabase::database(m_name, false)
                                                      : QSqlDatabase::addDatabase(m_dialect->driverName(), m_name);
     db.setDatabaseName(file);
@@ -615,6 +624,7 @@ void Database::quickCheckInBackground(const QString& file, QObject* receiver,
 
 void Database::close()
 {
+    m_rowChanges.clear(); // their statements belong to the connection
     if (!QSqlDatabase::contains(m_name))
         return;
     {
@@ -905,6 +915,22 @@ QSqlQuery Database::exec(const QString& sql, const QVariantMap& params)
         run(q, sql, m_dialect->translate(sql));
         return q;
     }
+    // A save runs the same few row changes again and again, and parsing one
+    // costs about as much as running it: the embedded engine keeps them
+    // prepared. Only row changes: a caller may still be reading the rows of
+    // a query when the same text runs again.
+    if (!params.isEmpty() && isRowChange(sql)) {
+        auto found = m_rowChanges.find(sql);
+        if (found == m_rowChanges.end()) {
+            if (m_rowChanges.size() >= 200)
+                m_rowChanges.clear();
+            found = m_rowChanges.insert(sql, prepare(sql));
+        }
+        QSqlQuery& q = *found;
+        bindAll(*this, q, params);
+        run(q, sql);
+        return q;
+    }
     QSqlQuery q = prepare(sql);
     bindAll(*this, q, params);
     run(q, sql); // the hook sees the program's text, whatever the engine runs
@@ -1152,10 +1178,10 @@ QList<qint64> Database::insertRows(const QString& tableName, const QList<QVarian
 {
     const Table& t = Schema::table(tableName);
     const Column* key = t.identity();
-    const QString returning = key ? m_dialect->returning(key->name) : QString();
+    const QString returning = key ? m_dialect->returningMany(key->name) : QString();
     QList<qint64> ids;
-    // Where a statement costs no trip (the embedded engine reports each new
-    // key itself): one at a time, their history entries written together.
+    // Where the engine cannot return the keys of several rows: one at a
+    // time, their history entries written together.
     if (returning.isEmpty() || rows.size() < 2 || rows.first().isEmpty()) {
         refuseWhenReadOnly();
         std::optional<Transaction> tx;
@@ -1175,6 +1201,18 @@ QList<qint64> Database::insertRows(const QString& tableName, const QList<QVarian
     qsizetype run = 1;
     while (run < rows.size() && rows[run].keys() == rows.first().keys())
         ++run;
+    // An engine takes only so many values in one statement.
+    constexpr qsizetype MostRows = 500;
+    if (run == rows.size() && run > MostRows) {
+        std::optional<Transaction> tx;
+        if (m_depth == 0)
+            tx.emplace(*this);
+        for (qsizetype from = 0; from < rows.size(); from += MostRows)
+            ids << insertRows(tableName, rows.mid(from, MostRows));
+        if (tx)
+            tx->commit();
+        return ids;
+    }
     if (run < rows.size()) {
         std::optional<Transaction> tx;
         if (m_depth == 0)

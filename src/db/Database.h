@@ -269,6 +269,7 @@ private:
     bool m_lockKnown = false;
     std::function<void(const QString&)> m_hook;
     QHash<QString, ServerStatement> m_serverStatements; // by the engine's text; this connection's
+    QHash<QString, QSqlQuery> m_rowChanges; // the embedded engine's prepared row changes, by their text
     int m_serverStatementNo = 0;
     std::optional<ConnectionSettings> m_server; // how to reconnect; set while a server company is open
     bool m_connectionLost = false;

@@ -65,6 +65,9 @@ public:
         Q_UNUSED(key);
         return {};
     }
+    // The same for an INSERT of several rows, whose keys the driver cannot
+    // report: empty where the engine cannot return them either.
+    virtual QString returningMany(const QString& key) const { return returning(key); }
     // Texts are stored without trailing blanks where the engine's comparison
     // would otherwise count them (the program's comparison never does).
     virtual bool trimsTrailingBlanks() const { return false; }
@@ -96,6 +99,8 @@ public:
     // meanwhile; beginning as a writer makes the wait happen at the start,
     // before anything is read for the save.
     QString beginStatement() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
+    // Engines from 3.35 on return the keys of the rows a statement wrote.
+    QString returningMany(const QString& key) const override;
 
     static QString columnDefinition(const Column& c);
 

@@ -200,6 +200,13 @@ void SqliteDialect::guardExactMoney(sqlite3* h)
     }
 }
 
+QString SqliteDialect::returningMany(const QString& key) const
+{
+    if (sqlite3_libversion_number() < 3035000)
+        return {};
+    return QStringLiteral(" RETURNING \"%1\"").arg(key);
+}
+
 QVariant SqliteDialect::encodeDateTime(const QDateTime& dt) const
 {
     return dateTimeText(dt);
@@ -269,6 +276,25 @@ QString Dialect::dateTimeText(const QDateTime& dt)
 
 QDateTime Dialect::dateTimeFromText(const QString& s)
 {
+    // Every stored date has exactly the stored form; reading it by hand
+    // spares the general parser, which costs more than the row's own read.
+    if (s.size() == 19 && s[4] == u'-' && s[7] == u'-' && s[10] == u' ' && s[13] == u':' && s[16] == u':') {
+        auto number = [&s](int from, int digits) {
+            int n = 0;
+            for (int i = from; i < from + digits; ++i) {
+                const char16_t c = s[i].unicode();
+                if (c < u'0' || c > u'9')
+                    return -1;
+                n = n * 10 + (c - u'0');
+            }
+            return n;
+        };
+        const int year = number(0, 4);
+        const QDate date(year, number(5, 2), number(8, 2));
+        const QTime time(number(11, 2), number(14, 2), number(17, 2));
+        if (year >= 0 && date.isValid() && time.isValid())
+            return QDateTime(date, time);
+    }
     QDateTime dt = QDateTime::fromString(s, QLatin1String(StoredDateTime));
     if (!dt.isValid())
         dt = QDateTime::fromString(s, Qt::ISODate);

@@ -89,6 +89,7 @@ private slots:
     void everyBalanceIsTheSumUpToItsRow();
     void openingBalanceStartsTheRunningBalance();
     void totalsOfAcceptedDataReport();
+    void blankTitlesAndNegativeAmounts();
     void overflowIsAnErrorNotAShorterReport();
     void acceptedDataPrintsWhole();
     void printedTextMatchesExpected();
@@ -398,6 +399,36 @@ void TestHesapRaporu::totalsOfAcceptedDataReport()
     QCOMPARE(r.toplamlar().satir, qint64(2));
     QCOMPARE(r.toplamlar().bakiye(), Money());
     QCOMPARE(r.deger(1, "Bakiye").value<Money>(), Money());
+}
+
+// Rows written by other programs: a title of blanks only counts as empty
+// (one with a leading blank or tab does not), and negative amounts widen
+// the running balance's bounds the way the balances themselves run.
+void TestHesapRaporu::blankTitlesAndNegativeAmounts()
+{
+    TestCompany company;
+    Database& db = company.db();
+    db.exec("INSERT INTO TBLHesap (Tarih, BelgeNo, Tipi, CariUnv, Borc, Alacak) VALUES "
+            "('2025-03-01 00:00:00', 'A', 'Cari Borç', NULL, 100000, 0),"
+            "('2025-03-02 00:00:00', 'B', 'Cari Borç', '   ', 70000, 0),"
+            "('2025-03-03 00:00:00', 'C', 'Cari Alacak', ' X', -50000, 0),"
+            "('2025-03-04 00:00:00', 'D', 'Cari Alacak', :pTab, 0, -30000),"
+            "('2025-03-05 00:00:00', 'E', 'Cari Alacak', '', 0, 90000),"
+            "('2025-03-06 00:00:00', 'F', 'Cari Alacak', 'Z', 0, 40000)",
+        { { "pTab", "\tY" } });
+    HesapRaporu r(db);
+    r.ac();
+    const HesapRaporToplami& t = r.toplamlar();
+    QCOMPARE(t.satir, qint64(4)); // A, C, D, F
+    QCOMPARE(t.borc, Money::fromInt(5));
+    QCOMPARE(t.alacak, Money::fromInt(1));
+    QList<Money> balances;
+    for (int i = 0; i < 4; ++i)
+        balances << r.deger(i, "Bakiye").value<Money>();
+    QCOMPARE(balances, (QList<Money> { Money::fromInt(10), Money::fromInt(5), Money::fromInt(8), Money::fromInt(4) }));
+    // Debits and negative credits at most, credits and negative debits at least.
+    QCOMPARE(t.enCokBakiye, Money::fromInt(13));
+    QCOMPARE(t.enAzBakiye, Money::fromInt(-9));
 }
 
 void TestHesapRaporu::overflowIsAnErrorNotAShorterReport()

@@ -53,6 +53,8 @@ public:
     // "`expr` LIKE `pattern`" folding case the Turkish way, with '\' as the
     // escape character (TurkishText::likePrefix builds such patterns).
     virtual QString like(const QString& expr, const QString& pattern) const;
+    // `expr` compared byte by byte, whatever its column's collation.
+    virtual QString bytewise(const QString& expr) const { return expr + QStringLiteral(" COLLATE BINARY"); }
     // Appended to a SELECT inside a write transaction to hold the rows read
     // until it ends, so that two saves of one record run one after the other.
     virtual QString forUpdate() const { return {}; }
@@ -131,6 +133,7 @@ public:
     bool isServer() const override { return true; }
     QString translate(const QString& sql) const override;
     QString like(const QString& expr, const QString& pattern) const override;
+    QString bytewise(const QString& expr) const override { return expr + QStringLiteral(" COLLATE \"C\""); }
     QString forUpdate() const override { return QStringLiteral(" FOR UPDATE"); }
     bool trimsTrailingBlanks() const override { return true; }
     QString returning(const QString& key) const override { return QStringLiteral(" RETURNING \"%1\"").arg(key); }

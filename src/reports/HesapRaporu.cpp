@@ -192,7 +192,10 @@ HesapRaporu::Kosul HesapRaporu::kosul(bool basIle) const
     QStringList parts;
     if (m_filtre.unvan.isEmpty()) {
         // Rows whose title is the empty text stay out, rows without one stay in.
-        parts << QStringLiteral("(CariUnv IS NULL OR trim(CariUnv) <> '')");
+        // A title beginning with a printing character is not empty: only the
+        // rest are trimmed (a copy per row, the scan's dearest part).
+        parts << QStringLiteral("(CariUnv IS NULL OR %1 >= '!' OR trim(CariUnv) <> '')")
+                     .arg(m_db.dialect().bytewise(QStringLiteral("CariUnv")));
     } else {
         parts << QStringLiteral("CariUnv LIKE :pUnv ESCAPE '\\'");
         k.params.insert(QStringLiteral("pUnv"), TurkishText::likePrefix(m_filtre.unvan));
@@ -335,28 +338,32 @@ const HesapRaporToplami& HesapRaporu::toplamlar()
     // Every running balance (from "Devreden" on) lies between what the rows
     // can take away and what they can add: the credits and the negative
     // debits, the debits and the negative credits of the filter up to the
-    // last day. The program's own rows carry no negative amounts, so the
-    // bounds are the sums of each side, which the services keep in range:
-    // data they accepted always reports. Without a from-date they are read
-    // in the same pass as the totals.
-    const QString sinirlar = QStringLiteral("COALESCE(SUM(CASE WHEN Borc>0 THEN Borc ELSE 0 END),0), "
-                                            "COALESCE(SUM(CASE WHEN Alacak<0 THEN -Alacak ELSE 0 END),0), "
-                                            "COALESCE(SUM(CASE WHEN Alacak>0 THEN Alacak ELSE 0 END),0), "
-                                            "COALESCE(SUM(CASE WHEN Borc<0 THEN -Borc ELSE 0 END),0)");
-    auto sinirla = [](const QSqlQuery& q, int i, HesapRaporToplami& t) {
-        t.enCokBakiye = Money::fromCount(q.value(i).toLongLong()) + Money::fromCount(q.value(i + 1).toLongLong());
-        t.enAzBakiye = -(Money::fromCount(q.value(i + 2).toLongLong()) + Money::fromCount(q.value(i + 3).toLongLong()));
+    // last day. Each side's positive part is its sum less its negative part,
+    // so only the negative parts are summed besides the totals (the
+    // program's own rows carry none, so the bounds are the sums of each
+    // side, which the services keep in range: data they accepted always
+    // reports). Without a from-date they are read in the same pass.
+    const QString eksiler = QStringLiteral("COALESCE(SUM(Borc),0), COALESCE(SUM(Alacak),0), "
+                                           "COALESCE(SUM(CASE WHEN Borc<0 THEN Borc END),0), "
+                                           "COALESCE(SUM(CASE WHEN Alacak<0 THEN Alacak END),0)");
+    auto sinirla = [](HesapRaporToplami& t, Money borc, Money alacak, const QSqlQuery& q, int eksiler) {
+        const Money eksiBorc = Money::fromCount(q.value(eksiler).toLongLong());
+        const Money eksiAlacak = Money::fromCount(q.value(eksiler + 1).toLongLong());
+        t.enCokBakiye = (borc - eksiBorc) - eksiAlacak;
+        t.enAzBakiye = -((alacak - eksiAlacak) - eksiBorc);
     };
     hesapla([&] {
         // Quantities are summed as whole thousandths, exactly.
         // The whole report's pages also print the VAT total and size the
         // price column by its least and greatest: in the same pass.
         const QString ozet
-            = m_ozetle ? QStringLiteral(", COALESCE(SUM(COALESCE(KdvTutar,0)),0), MIN(Fiyat), MAX(Fiyat)") : QString();
-        QSqlQuery q = m_db.exec(QStringLiteral("SELECT COUNT(*), COALESCE(SUM(COALESCE(Borc,0)),0), "
-                                               "COALESCE(SUM(COALESCE(Alacak,0)),0), "
-                                               "COALESCE(SUM(CAST(ROUND(COALESCE(Miktar,0)*1000) AS INTEGER)),0)")
-                + ozet + (devredenVar() ? QString() : QStringLiteral(", ") + sinirlar)
+            = m_ozetle ? QStringLiteral(", COALESCE(SUM(KdvTutar),0), MIN(Fiyat), MAX(Fiyat)") : QString();
+        QSqlQuery q = m_db.exec(QStringLiteral("SELECT COUNT(*), COALESCE(SUM(Borc),0), COALESCE(SUM(Alacak),0), "
+                                               "COALESCE(SUM(CAST(ROUND(Miktar*1000) AS INTEGER)),0)")
+                + ozet
+                + (devredenVar() ? QString()
+                                 : QStringLiteral(", COALESCE(SUM(CASE WHEN Borc<0 THEN Borc END),0), "
+                                                  "COALESCE(SUM(CASE WHEN Alacak<0 THEN Alacak END),0)"))
                 + QStringLiteral(" FROM TBLHesap WHERE ") + k.sql,
             k.params);
         if (!q.next())
@@ -379,12 +386,12 @@ const HesapRaporToplami& HesapRaporu::toplamlar()
         if (devredenVar()) {
             const Kosul b = kosul(false);
             QSqlQuery s = m_db.exec(
-                QStringLiteral("SELECT ") + sinirlar + QStringLiteral(" FROM TBLHesap WHERE ") + b.sql, b.params);
+                QStringLiteral("SELECT ") + eksiler + QStringLiteral(" FROM TBLHesap WHERE ") + b.sql, b.params);
             if (!s.next())
                 bitti(s);
-            sinirla(s, 0, t);
+            sinirla(t, Money::fromCount(s.value(0).toLongLong()), Money::fromCount(s.value(1).toLongLong()), s, 2);
         } else {
-            sinirla(q, sonraki, t);
+            sinirla(t, t.borc, t.alacak, q, sonraki);
         }
         m_toplam = t;
         return 0;

@@ -89,75 +89,91 @@ void historyCost(Database& db, const std::function<void()>& saveNew, const std::
 // customers' figures rewritten, through the engine's own interface with
 // statements prepared once, in one transaction as durable as the program's.
 // Whatever the save costs beyond this is the program's own work. The copies
-// are removed at the end. Embedded engine only.
-QList<double> saveFloor(Database& db, qint64 voucher, qint64 firstEntry, qint64 lastEntry)
-{
-    const QVariant v = db.connection().driver()->handle();
-    sqlite3* h = *static_cast<sqlite3* const*>(v.data());
-    auto columns = [&db](const QString& table, const QStringList& without) {
+// go when the floor does. Embedded engine only.
+class SaveFloor {
+    Q_DISABLE_COPY_MOVE(SaveFloor)
+
+public:
+    SaveFloor(Database& db, qint64 voucher, qint64 firstEntry, qint64 lastEntry)
+        : m_db(db), m_voucher(voucher), m_first(firstEntry), m_last(lastEntry)
+    {
+        const QVariant v = db.connection().driver()->handle();
+        m_h = *static_cast<sqlite3* const*>(v.data());
+        const QString gunluk = columns("TBLGunluk", { "Id" });
+        const QString hesap = columns("TBLHesap", { "Id", "KaynakId" });
+        const QString gecmis = columns("TBLGecmis", { "Id" });
+        const QStringList texts {
+            "BEGIN IMMEDIATE",
+            QString("INSERT INTO TBLGunluk (%1) SELECT %1 FROM TBLGunluk WHERE Id=?1").arg(gunluk),
+            QString("INSERT INTO TBLHesap (%1,KaynakId) SELECT %1,?2 FROM TBLHesap WHERE KaynakAdi='GunlukHesap' "
+                    "AND KaynakId=?1 ORDER BY Id")
+                .arg(hesap),
+            "UPDATE TBLCari SET CariBorc=CariBorc+0,CariAlacak=CariAlacak+0,CariBakiye=CariBakiye+0 WHERE CariKod IN "
+            "(SELECT CariKod FROM TBLHesap WHERE KaynakAdi='GunlukHesap' AND KaynakId=?1)",
+            QString("INSERT INTO TBLGecmis (%1) SELECT %1 FROM TBLGecmis WHERE Id BETWEEN ?3 AND ?4 ORDER BY Id")
+                .arg(gecmis),
+            "COMMIT",
+        };
+        for (const QString& text : texts) {
+            sqlite3_stmt* st = nullptr;
+            const QByteArray utf8 = text.toUtf8();
+            if (sqlite3_prepare_v2(m_h, utf8.constData(), -1, &st, nullptr) != SQLITE_OK)
+                qFatal("floor: %s", sqlite3_errmsg(m_h));
+            m_statements << st;
+        }
+    }
+    ~SaveFloor()
+    {
+        for (sqlite3_stmt* st : m_statements)
+            sqlite3_finalize(st);
+        // The copies go without entries of their own: they were never the program's.
+        HistoryRecording::setOn(false);
+        const qint64 copies = m_made.size() * (m_last - m_first + 1);
+        m_db.exec("DELETE FROM TBLGecmis WHERE Id > (SELECT MAX(Id) FROM TBLGecmis) - :pKopya", { { "pKopya", copies } });
+        for (qint64 id : m_made) {
+            m_db.exec("DELETE FROM TBLHesap WHERE KaynakAdi='GunlukHesap' AND KaynakId=:pId", { { "pId", id } });
+            m_db.exec("DELETE FROM TBLGunluk WHERE Id=:pId", { { "pId", id } });
+        }
+        HistoryRecording::setOn(true);
+    }
+    void operator()()
+    {
+        for (int i = 0; i < m_statements.size(); ++i) {
+            sqlite3_stmt* st = m_statements[i];
+            const int n = sqlite3_bind_parameter_count(st);
+            if (n >= 1)
+                sqlite3_bind_int64(st, 1, m_voucher);
+            if (n >= 2)
+                sqlite3_bind_int64(st, 2, m_made.isEmpty() ? 0 : m_made.last());
+            if (n >= 3) {
+                sqlite3_bind_int64(st, 3, m_first);
+                sqlite3_bind_int64(st, 4, m_last);
+            }
+            if (sqlite3_step(st) != SQLITE_DONE)
+                qFatal("floor: %s", sqlite3_errmsg(m_h));
+            sqlite3_reset(st);
+            if (i == 1)
+                m_made << sqlite3_last_insert_rowid(m_h);
+        }
+    }
+
+private:
+    QString columns(const QString& table, const QStringList& without)
+    {
         QStringList cols;
-        QSqlQuery q = db.exec(QString("SELECT name FROM pragma_table_info('%1') ORDER BY cid").arg(table));
+        QSqlQuery q = m_db.exec(QString("SELECT name FROM pragma_table_info('%1') ORDER BY cid").arg(table));
         while (q.next())
             if (!without.contains(q.value(0).toString()))
                 cols << QString("\"%1\"").arg(q.value(0).toString());
         return cols.join(',');
-    };
-    const QString gunluk = columns("TBLGunluk", { "Id" });
-    const QString hesap = columns("TBLHesap", { "Id", "KaynakId" });
-    const QString gecmis = columns("TBLGecmis", { "Id" });
-    const QStringList texts {
-        "BEGIN IMMEDIATE",
-        QString("INSERT INTO TBLGunluk (%1) SELECT %1 FROM TBLGunluk WHERE Id=?1").arg(gunluk),
-        QString("INSERT INTO TBLHesap (%1,KaynakId) SELECT %1,?2 FROM TBLHesap WHERE KaynakAdi='GunlukHesap' "
-                "AND KaynakId=?1 ORDER BY Id")
-            .arg(hesap),
-        "UPDATE TBLCari SET CariBorc=CariBorc+0,CariAlacak=CariAlacak+0,CariBakiye=CariBakiye+0 WHERE CariKod IN "
-        "(SELECT CariKod FROM TBLHesap WHERE KaynakAdi='GunlukHesap' AND KaynakId=?1)",
-        QString("INSERT INTO TBLGecmis (%1) SELECT %1 FROM TBLGecmis WHERE Id BETWEEN ?3 AND ?4 ORDER BY Id")
-            .arg(gecmis),
-        "COMMIT",
-    };
-    QList<sqlite3_stmt*> statements;
-    for (const QString& text : texts) {
-        sqlite3_stmt* st = nullptr;
-        const QByteArray utf8 = text.toUtf8();
-        if (sqlite3_prepare_v2(h, utf8.constData(), -1, &st, nullptr) != SQLITE_OK)
-            qFatal("floor: %s", sqlite3_errmsg(h));
-        statements << st;
     }
-    QList<qint64> made;
-    const QList<double> times = bench::timesMs(5, [&] {
-        for (int i = 0; i < statements.size(); ++i) {
-            sqlite3_stmt* st = statements[i];
-            const int n = sqlite3_bind_parameter_count(st);
-            if (n >= 1)
-                sqlite3_bind_int64(st, 1, voucher);
-            if (n >= 2)
-                sqlite3_bind_int64(st, 2, made.isEmpty() ? 0 : made.last());
-            if (n >= 3) {
-                sqlite3_bind_int64(st, 3, firstEntry);
-                sqlite3_bind_int64(st, 4, lastEntry);
-            }
-            if (sqlite3_step(st) != SQLITE_DONE)
-                qFatal("floor: %s", sqlite3_errmsg(h));
-            sqlite3_reset(st);
-            if (i == 1)
-                made << sqlite3_last_insert_rowid(h);
-        }
-    });
-    for (sqlite3_stmt* st : statements)
-        sqlite3_finalize(st);
-    // The copies go without entries of their own: they were never the program's.
-    HistoryRecording::setOn(false);
-    const qint64 copies = made.size() * (lastEntry - firstEntry + 1);
-    db.exec("DELETE FROM TBLGecmis WHERE Id > (SELECT MAX(Id) FROM TBLGecmis) - :pKopya", { { "pKopya", copies } });
-    for (qint64 id : made) {
-        db.exec("DELETE FROM TBLHesap WHERE KaynakAdi='GunlukHesap' AND KaynakId=:pId", { { "pId", id } });
-        db.exec("DELETE FROM TBLGunluk WHERE Id=:pId", { { "pId", id } });
-    }
-    HistoryRecording::setOn(true);
-    return times;
-}
+
+    Database& m_db;
+    qint64 m_voucher, m_first, m_last;
+    sqlite3* m_h = nullptr;
+    QList<sqlite3_stmt*> m_statements;
+    QList<qint64> m_made;
+};
 
 } // namespace
 
@@ -228,9 +244,34 @@ int main(int argc, char** argv)
         save();
         return db.statementCount() - before;
     };
+    const qint64 lastEntry = db.scalar("SELECT COALESCE(MAX(Id),0) FROM TBLGecmis").toLongLong();
     const qint64 newStatements = statementsOf(saveNew);
-    bench::result(out, "save", QString("Onaylı on bacaklı yeni fişin kaydı (%1 komut)").arg(newStatements),
-        bench::timesMs(5, saveNew));
+    const QString newSave = QString("Onaylı on bacaklı yeni fişin kaydı (%1 komut)").arg(newStatements);
+    if (db.dialect().isServer()) {
+        bench::result(out, "save", newSave, bench::timesMs(5, saveNew));
+    } else {
+        // The save and then its floor, so that both meet the disk alike
+        // (not in turns: the copies go at the end, and the history's chain
+        // must run on over the program's own entries).
+        const qint64 entries = db.scalar("SELECT MAX(Id) FROM TBLGecmis").toLongLong() - lastEntry;
+        const qint64 legs = db.scalar("SELECT COUNT(*) FROM TBLHesap WHERE KaynakAdi='GunlukHesap' AND KaynakId=:pId",
+                                   { { "pId", made.last() } })
+                                .toLongLong();
+        const qint64 source = made.last();
+        const QList<double> saves = bench::timesMs(7, saveNew);
+        QList<double> floors;
+        {
+            SaveFloor floor(db, source, lastEntry + 1, lastEntry + entries);
+            floors = bench::timesMs(7, [&floor] { floor(); });
+        }
+        bench::result(out, "save", newSave, saves);
+        bench::result(out, "save-floor",
+            QString("Taban: aynı yeni fişin satırları (%1 hareket, %2 geçmiş kaydı), motorun kendi arayüzüyle, "
+                    "aynı dayanıklı yazma")
+                .arg(legs)
+                .arg(entries),
+            floors);
+    }
     const qint64 changedStatements = statementsOf(saveChanged);
     bench::result(out, "save-changed",
         QString("Aynı fişin her bacağının fiyatı değişmiş yeniden kaydı (%1 komut)").arg(changedStatements),
@@ -239,19 +280,6 @@ int main(int argc, char** argv)
     bench::result(out, "save-same", QString("Aynı fişin değişmeden yeniden kaydı (%1 komut)").arg(sameStatements),
         bench::timesMs(5, saveSame));
     historyCost(db, saveNew, saveChanged, out);
-    if (!db.dialect().isServer()) {
-        const qint64 before = db.scalar("SELECT MAX(Id) FROM TBLGecmis").toLongLong();
-        saveNew();
-        const qint64 after = db.scalar("SELECT MAX(Id) FROM TBLGecmis").toLongLong();
-        bench::result(out, "save-floor",
-            QString("Taban: aynı yeni fişin satırları (%1 hareket, %2 geçmiş kaydı), motorun kendi arayüzüyle, "
-                    "aynı dayanıklı yazma")
-                .arg(db.scalar("SELECT COUNT(*) FROM TBLHesap WHERE KaynakAdi='GunlukHesap' AND KaynakId=:pId",
-                               { { "pId", made.last() } })
-                         .toLongLong())
-                .arg(after - before),
-            saveFloor(db, made.last(), before + 1, after));
-    }
 
     const auto save = saveNew;
     const QString nosync = QStringLiteral("Aynı kayıt, diske yazılması beklenmeden (yalnız karşılaştırma)");

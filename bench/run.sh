@@ -261,6 +261,7 @@ os=$(. /etc/os-release && echo "$PRETTY_NAME")
             own["csv-whole"] = "csv-floor"; own["csv-whole-mem"] = "csv-floor-mem"
             own["xlsx-whole"] = "xlsx-floor"; own["xlsx-whole-mem"] = "xlsx-floor-mem"
             own["start"] = "start-floor"
+            own["save"] = "save-floor"
         }
         FNR == 1 { e++ }
         $1 != "RESULT" { next }

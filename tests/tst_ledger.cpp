@@ -3,6 +3,7 @@
 #include "support/TestCompany.h"
 
 #include <QSignalSpy>
+#include <QSqlQuery>
 #include <QTest>
 
 using namespace savu;
@@ -170,6 +171,33 @@ private slots:
         QCOMPARE(c.count("TBLHesap", "KaynakId=70"), qint64(3));
         QCOMPARE(c.count("TBLHesap", "KaynakAdi='KrediKart'"), qint64(1));
         QCOMPARE(c.count("TBLHesap", "KaynakAdi IS NULL"), qint64(1));
+    }
+
+    // A document of many rows is written in parts, each run of rows with the
+    // same columns on its own: every key returned is its own row's.
+    void manyRowsKeepTheirKeysInOrder()
+    {
+        TestCompany c;
+        LedgerService l(c.db());
+        QList<QVariantMap> rows;
+        for (int i = 0; i < 1201; ++i) {
+            QVariantMap r = row("1", tl(i + 1), QVariant());
+            r["BelgeNo"] = QString("B%1").arg(i);
+            if (i >= 600 && i < 611)
+                r.remove("Alacak");
+            rows << r;
+        }
+        const QList<qint64> ids = l.post(rows);
+        QCOMPARE(ids.size(), rows.size());
+        QSqlQuery q = c.db().exec("SELECT Id, BelgeNo FROM TBLHesap ORDER BY Id");
+        int n = 0;
+        while (q.next()) {
+            QCOMPARE(q.value(0).toLongLong(), ids[n]);
+            QCOMPARE(q.value(1).toString(), QString("B%1").arg(n));
+            ++n;
+        }
+        QCOMPARE(n, 1201);
+        QCOMPARE(c.count("TBLGecmis", "Tablo='TBLHesap' AND Islem='Ekleme'"), qint64(1201));
     }
 
     void titleReachesLedgerAndAllTenLegsOnly()

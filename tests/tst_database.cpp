@@ -180,6 +180,18 @@ private slots:
         QCOMPARE(m.pagesReadByPosition(), qint64(0));
         // The numbers of a row found by key follow the same order.
         QCOMPARE(m.rowOfKey(all[9]), 9);
+        // Pages reached by a jump, away from any page read: counted from the
+        // start in the first half, from the end in the second.
+        for (const int r : { 5, 17, 13 }) {
+            m.select();
+            const qint64 before = m.pagesReadByPosition();
+            QCOMPARE(m.key(r).toLongLong(), all[r]);
+            if (r > 8) // no page near it read
+                QCOMPARE(m.pagesReadByPosition(), before + 1);
+            const int from = r / 4 * 4;
+            for (int i = from; i < qMin(from + 4, 23); ++i)
+                QCOMPARE(m.key(i).toLongLong(), all[i]);
+        }
 
         // Another desk adds a row that sorts into the first page after it was read.
         m.select();

@@ -552,9 +552,16 @@ QSqlQuery SqlPagedModel::readPage(int index, int size, bool& reversed) const
         }
     }
     ++m_pagesByPosition;
-    w.params.insert(QStringLiteral(":goffset"), first);
+    // A page far from its neighbours (a jump of the scroll bar) is counted
+    // out from the nearer end: the engine steps over at most half the rows.
+    qint64 skip = first;
+    if (!m_order.isEmpty() && m_rowLimit == 0 && first + size / 2 > m_count / 2) {
+        reversed = true;
+        skip = qMax<qint64>(0, m_count - first - size);
+    }
+    w.params.insert(QStringLiteral(":goffset"), skip);
     return database().exec(QStringLiteral("SELECT * FROM %1 ORDER BY %2 LIMIT :glimit OFFSET :goffset")
-                               .arg(wrapped(w, m_order.isEmpty()), orderClause(false)),
+                               .arg(wrapped(w, m_order.isEmpty()), orderClause(reversed)),
         w.params);
 }
 

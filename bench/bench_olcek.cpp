@@ -182,6 +182,18 @@ int main(int argc, char** argv)
                 m.value(row, "Id");
                 row -= 100;
             }));
+        // The scroll bar dragged to three quarters of the list: a page with
+        // no page read near it, found by its position (linear by nature).
+        QList<double> jump;
+        for (int i = 0; i < 5; ++i) {
+            m.select();
+            m.totalCount();
+            QElapsedTimer t;
+            t.start();
+            m.value(last / 4 * 3 - i * 1000, "Id");
+            jump << t.nsecsElapsed() / 1e6;
+        }
+        bench::result(out, "list-jump", "Hesap hareketleri listesi: kaydırma çubuğuyla dörtte üçüne atlama", jump);
     }
 
     // ---- one customer's statement on screen ----

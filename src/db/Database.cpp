@@ -127,14 +127,6 @@ AppError engineError(const QSqlError& error, const QString& sql)
     return AppError(message, detail);
 }
 
-bool isRowChange(const QString& sql)
-{
-    for (const QLatin1String verb : { QLatin1String("INSERT "), QLatin1String("UPDATE "), QLatin1String("DELETE ") })
-        if (sql.startsWith(verb, Qt::CaseInsensitive))
-            return true;
-    return false;
-}
-
 void bindAll(const Database& db, QSqlQuery& q, const QVariantMap& params)
 {
     for (auto it = params.cbegin(); it != params.cend(); ++it)
@@ -372,6 +364,7 @@ void Database::upgrade(int fromVersion)
 void Database::openConnection(const QString& file)
 {
     m_rowChanges.clear();
+    m_serverChange.reset();
     QSqlDatabase db = QSqlDatabase::contains(m_name) ? QSqlDatabase::database(m_name, false)
                                                      : QSqlDatabase::addDatabase(m_dialect->driverName(), m_name);
     db.setDatabaseName(file);
@@ -624,7 +617,9 @@ void Database::quickCheckInBackground(const QString& file, QObject* receiver,
 
 void Database::close()
 {
-    m_rowChanges.clear(); // their statements belong to the connection
+    // Their statements belong to the connection.
+    m_rowChanges.clear();
+    m_serverChange.reset();
     if (!QSqlDatabase::contains(m_name))
         return;
     {
@@ -915,25 +910,27 @@ QSqlQuery Database::exec(const QString& sql, const QVariantMap& params)
         run(q, sql, m_dialect->translate(sql));
         return q;
     }
-    // A save runs the same few row changes again and again, and parsing one
-    // costs about as much as running it: the embedded engine keeps them
-    // prepared. Only row changes: a caller may still be reading the rows of
-    // a query when the same text runs again.
-    if (!params.isEmpty() && isRowChange(sql)) {
-        auto found = m_rowChanges.find(sql);
-        if (found == m_rowChanges.end()) {
-            if (m_rowChanges.size() >= 200)
-                m_rowChanges.clear();
-            found = m_rowChanges.insert(sql, prepare(sql));
-        }
-        QSqlQuery& q = *found;
-        bindAll(*this, q, params);
-        run(q, sql);
-        return q;
-    }
     QSqlQuery q = prepare(sql);
     bindAll(*this, q, params);
     run(q, sql); // the hook sees the program's text, whatever the engine runs
+    return q;
+}
+
+QSqlQuery& Database::change(const QString& sql, const QVariantMap& params)
+{
+    if (m_dialect->isServer()) {
+        m_serverChange.emplace(exec(sql, params)); // prepared on the server already
+        return *m_serverChange;
+    }
+    auto found = m_rowChanges.find(sql);
+    if (found == m_rowChanges.end()) {
+        if (m_rowChanges.size() >= 200)
+            m_rowChanges.clear();
+        found = m_rowChanges.insert(sql, prepare(sql));
+    }
+    QSqlQuery& q = *found;
+    bindAll(*this, q, params);
+    run(q, sql);
     return q;
 }
 
@@ -1160,10 +1157,10 @@ qint64 Database::insertRow(const Table& t, const QVariantMap& values, QList<Hist
     qint64 id = 0;
     const QString returning = key ? m_dialect->returning(key->name) : QString();
     if (!returning.isEmpty()) {
-        QSqlQuery q = exec(sql + returning, params);
+        QSqlQuery& q = change(sql + returning, params);
         id = q.next() ? q.value(0).toLongLong() : 0;
     } else {
-        QSqlQuery q = exec(sql, params);
+        QSqlQuery& q = change(sql, params);
         id = q.lastInsertId().toLongLong();
     }
     if (audited && key) {
@@ -1258,7 +1255,7 @@ QList<qint64> Database::insertRows(const QString& tableName, const QList<QVarian
         for (const QVariantMap& a : after)
             checkPeriod(t, {}, a);
     }
-    QSqlQuery q = exec(QStringLiteral("INSERT INTO \"%1\" (%2) VALUES %3%4")
+    QSqlQuery& q = change(QStringLiteral("INSERT INTO \"%1\" (%2) VALUES %3%4")
                            .arg(t.name, cols.join(QLatin1Char(',')), tuples.join(QLatin1Char(',')), returning),
         params);
     while (nextRow(q))
@@ -1346,7 +1343,7 @@ void Database::updateRow(const Table& t, qint64 id, const QVariantMap* before, c
     params.insert(QStringLiteral(":id"), id);
     if (before && entries)
         checkPeriod(t, *before, after);
-    exec(QStringLiteral("UPDATE \"%1\" SET %2 WHERE \"%3\"=:id")
+    change(QStringLiteral("UPDATE \"%1\" SET %2 WHERE \"%3\"=:id")
              .arg(t.name, sets.join(QLatin1Char(',')), t.identity()->name),
         params);
     if (before && entries)
@@ -1385,8 +1382,7 @@ int Database::removeWhere(const QString& tableName, const QString& where, const 
     const Table& t = Schema::table(tableName);
     const Column* key = t.identity();
     if (!key || !History::audited(t.name) || !HistoryRecording::on()) {
-        QSqlQuery q = exec(QStringLiteral("DELETE FROM \"%1\" WHERE %2").arg(t.name, where), params);
-        return q.numRowsAffected();
+        return change(QStringLiteral("DELETE FROM \"%1\" WHERE %2").arg(t.name, where), params).numRowsAffected();
     }
     // Each row leaves its entry; the rows, read and locked first, go with
     // one statement and their entries with another.
@@ -1413,7 +1409,7 @@ int Database::removeWhere(const QString& tableName, const QString& where, const 
             if (const auto e = historyEntry(t, id, History::Sil, row, {}))
                 entries << *e;
         }
-        exec(QStringLiteral("DELETE FROM \"%1\" WHERE \"%2\" IN (%3)")
+        change(QStringLiteral("DELETE FROM \"%1\" WHERE \"%2\" IN (%3)")
                  .arg(t.name, key->name, marks.join(QLatin1Char(','))),
             ids);
         appendHistory(entries);
@@ -1594,7 +1590,7 @@ void Database::appendHistory(QList<History::Entry> entries)
         bind("pOzet", e.ozet);
         rows << QLatin1Char('(') + marks.join(QLatin1Char(',')) + QLatin1Char(')');
     }
-    exec(QStringLiteral("INSERT INTO TBLGecmis (Zaman,Kullanici,Islem,Tablo,KayitId,BelgeAdi,BelgeId,Onceki,Sonraki,"
+    change(QStringLiteral("INSERT INTO TBLGecmis (Zaman,Kullanici,Islem,Tablo,KayitId,BelgeAdi,BelgeId,Onceki,Sonraki,"
                         "EskiOzet,SatirOzet,Ozet) VALUES ")
             + rows.join(QLatin1Char(',')),
         params);

@@ -113,6 +113,12 @@ public:
     // without the colon. Money, dates and booleans are converted to their
     // stored form.
     QSqlQuery exec(const QString& sql, const QVariantMap& params = {});
+    // A row change (INSERT, UPDATE or DELETE) that a save runs again and
+    // again: the embedded engine keeps it prepared, as parsing one costs
+    // about as much as running it. The query returned is the connection's
+    // own and holds its result only until the same text runs again: read
+    // what it returns (keys, rows affected) at once.
+    QSqlQuery& change(const QString& sql, const QVariantMap& params = {});
     QVariant scalar(const QString& sql, const QVariantMap& params = {});
     // q.next(), except that a result ended by an engine error throws
     // AppError instead of passing for its last row. Every row loop uses it.
@@ -270,6 +276,7 @@ private:
     std::function<void(const QString&)> m_hook;
     QHash<QString, ServerStatement> m_serverStatements; // by the engine's text; this connection's
     QHash<QString, QSqlQuery> m_rowChanges; // the embedded engine's prepared row changes, by their text
+    std::optional<QSqlQuery> m_serverChange; // the server's last row change (its statement is kept there)
     int m_serverStatementNo = 0;
     std::optional<ConnectionSettings> m_server; // how to reconnect; set while a server company is open
     bool m_connectionLost = false;

@@ -286,8 +286,8 @@ void LedgerService::writeFigures(const QList<Figures>& figures)
         return;
     if (!m_db.dialect().isServer() || figures.size() == 1) {
         for (const Figures& f : figures)
-            m_db.exec(QStringLiteral(
-                          "UPDATE TBLCari SET CariBorc=:pBorc,CariAlacak=:pAlacak,CariBakiye=:pBakiye WHERE Id=:pId"),
+            m_db.change(QStringLiteral(
+                            "UPDATE TBLCari SET CariBorc=:pBorc,CariAlacak=:pAlacak,CariBakiye=:pBakiye WHERE Id=:pId"),
                 { { "pId", f.cardId }, { "pBorc", QVariant::fromValue(f.borc) },
                     { "pAlacak", QVariant::fromValue(f.alacak) }, { "pBakiye", QVariant::fromValue(f.bakiye) } });
         return;

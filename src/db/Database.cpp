@@ -1360,7 +1360,7 @@ void Database::remove(const QString& tableName, qint64 id)
         throw AppError(QStringLiteral("%1 tablosunun anahtarı yok.").arg(t.name));
     const QString sql = QStringLiteral("DELETE FROM \"%1\" WHERE \"%2\"=:id").arg(t.name, key->name);
     if (!History::audited(t.name) || !HistoryRecording::on()) {
-        exec(sql, {{"id", id}});
+        change(sql, {{"id", id}});
         return;
     }
     std::optional<Transaction> tx;
@@ -1369,7 +1369,7 @@ void Database::remove(const QString& tableName, qint64 id)
     const QVariantMap before = fetchForWrite(t, id);
     if (!before.isEmpty()) {
         checkPeriod(t, before, {});
-        exec(sql, {{"id", id}});
+        change(sql, {{"id", id}});
         record(t, id, History::Sil, before, {});
     }
     if (tx)

@@ -7,7 +7,7 @@ PACKAGES=(
   cmake ninja-build g++ lld pkg-config
   qt6-base-dev libqt6opengl6-dev qt6-charts-dev qt6-tools-dev qt6-l10n-tools
   qt6-translations-l10n
-  libqt6sql6-sqlite libqt6sql6-psql libsqlite3-dev
+  libqt6sql6-sqlite libqt6sql6-psql libsqlite3-dev libpq-dev
   postgresql postgresql-client
   libxlsxwriter-dev libkainjow-mustache-dev qtkeychain-qt6-dev libminizip-dev
   fonts-dejavu-core poppler-utils xlsx2csv unzip xvfb xauth

@@ -232,10 +232,10 @@ private slots:
         QCOMPARE(okunan.bacaklar[0].kdvTutar, tl("18"));
     }
 
-    // On the server every statement is a trip: a voucher's save sends its
-    // legs, their history and their customers' figures each with one, so
-    // ten legs cost no more statements than two.
-    void serverSaveStatementsDoNotGrowWithTheLegs()
+    // On the server every trip counts: a voucher's save sends its legs with
+    // one statement, and their history, their customers' figures and the
+    // COMMIT travel together, so ten legs cost no more trips than two.
+    void serverSaveTripsDoNotGrowWithTheLegs()
     {
         TestCompany c;
         if (c.engine() != savu::test::Engine::Postgres)
@@ -247,7 +247,7 @@ private slots:
         }
         LedgerService(c.db()).CariBakiyeYenile(codes); // figures known: none is summed in full
         GunlukFisService s(c.db());
-        auto statements = [&](int legs) {
+        auto trips = [&](int legs) {
             GunlukFis f = GunlukFis::yeni(QDate(2026, 12, 1), 18);
             f.plaka = "34 ABC 123";
             f.onay = true;
@@ -256,17 +256,20 @@ private slots:
                 f.bacaklar[i] = bacak(QString("C%1").arg(i + 1), QString("Cari %1").arg(i + 1), "Ankara", "İzmir", 1,
                     100 + i);
             f.yakit = tl("300");
+            GunlukFis first = f;
+            s.kaydet(first); // its statements prepared on the server once
+            s.kaydet(first);
             QList<qint64> counts;
             for (int save = 0; save < 2; ++save) { // a new voucher, then the same again
-                const qint64 before = c.db().statementCount();
+                const qint64 before = c.db().tripCount();
                 s.kaydet(f);
-                counts << c.db().statementCount() - before;
+                counts << c.db().tripCount() - before;
             }
             return counts;
         };
-        QCOMPARE(statements(10), statements(2));
-        QCOMPARE(c.count("TBLHesap", "KaynakAdi='GunlukHesap'"), 10 + 1 + 2 + 1);
-        QCOMPARE(stored(c.db(), "C10"), tl("128,62"));
+        QCOMPARE(trips(10), trips(2));
+        QCOMPARE(c.count("TBLHesap", "KaynakAdi='GunlukHesap'"), 2 * (10 + 1 + 2 + 1));
+        QCOMPARE(stored(c.db(), "C10"), tl("257,24"));
     }
 
     void unapprovedSaveStoresWithoutPosting()

@@ -5,6 +5,7 @@
 // when the PostgreSQL server programs are not installed.
 #include "db/CompanyBackup.h"
 #include "db/CompanyCopy.h"
+#include "db/History.h"
 #include "db/LedgerService.h"
 #include "support/TestCompany.h"
 #include "trips/GunlukFisService.h"
@@ -19,6 +20,7 @@
 #include <QTest>
 #include <QUuid>
 #include <atomic>
+#include <limits>
 #include <thread>
 
 using namespace savu;
@@ -320,6 +322,98 @@ private slots:
         c.addCustomer("K1", "Bir");
         QCOMPARE(c.count("TBLCari"), qint64(1));
         QVERIFY(c.db().scalar("SELECT pg_backend_pid()").toLongLong() != pid);
+    }
+
+    // The row changes whose outcome nothing reads (customers' figures,
+    // updates, deletions, history entries) go to the server together, at
+    // the latest with the COMMIT: what they write is what each would have
+    // written alone, a read in between sees them, a rolled-back level drops
+    // them, and one failing among them rolls the whole save back with its
+    // own reason.
+    void rowChangesTravelTogether()
+    {
+        TestCompany c(Engine::Postgres);
+        Database& db = c.db();
+        const qint64 c1 = c.addCustomer("C1", "ARAS LOJİSTİK");
+        c.addCustomer("C2", "ÇELİK TAŞIMA");
+        GunlukFisService service(db);
+        GunlukFis f = fis();
+        service.kaydet(f);
+        auto storedMatchesLedger = [&] {
+            const qint64 stored = db.scalar("SELECT SUM(CariBakiye) FROM TBLCari").toLongLong();
+            const qint64 ledger = db.scalar("SELECT SUM(COALESCE(Borc,0)-COALESCE(Alacak,0)) FROM TBLHesap "
+                                            "WHERE CariKod <> ''")
+                                      .toLongLong();
+            return stored == ledger && stored != 0;
+        };
+        QVERIFY(storedMatchesLedger());
+
+        struct Cost {
+            qint64 statements, trips;
+        };
+        auto costOf = [&](bool batching) {
+            db.setBatching(batching);
+            for (GunlukFis::Bacak& b : f.bacaklar)
+                if (b.fiyat)
+                    b.fiyat = *b.fiyat + 10;
+            const qint64 s = db.statementCount(), t = db.tripCount();
+            service.kaydet(f);
+            db.setBatching(true);
+            return Cost { db.statementCount() - s, db.tripCount() - t };
+        };
+        costOf(true); // its statements prepared on the server once
+        const Cost alone = costOf(false);
+        const Cost together = costOf(true);
+        QCOMPARE(together.statements, alone.statements);
+        QCOMPARE(alone.trips, alone.statements);
+        // The three legs' ledger rows, the two cards' figures and the
+        // entries go with the COMMIT.
+        qInfo("statements %lld, trips %lld alone, %lld together", alone.statements, alone.trips, together.trips);
+        QVERIFY(together.trips <= alone.trips - 4);
+        QVERIFY(storedMatchesLedger());
+        QCOMPARE(db.scalar("SELECT COUNT(*) FROM TBLGecmis WHERE Islem='Değişiklik' AND Tablo='TBLHesap'").toLongLong(),
+            qint64(9));
+        QVERIFY(History::verify(db).isEmpty());
+
+        const QString unvan = "UPDATE TBLCari SET CariUnv=:pUnv WHERE Id=:pId";
+        const QString readUnvan = "SELECT CariUnv FROM TBLCari WHERE Id=:pId";
+        {
+            Transaction tx(db);
+            db.changeLater(unvan, { { "pUnv", "YENİ ÜNVAN" }, { "pId", c1 } });
+            QCOMPARE(db.scalar(readUnvan, { { "pId", c1 } }).toString(), QString("YENİ ÜNVAN"));
+            {
+                Transaction inner(db);
+                db.changeLater(unvan, { { "pUnv", "GERİ ALINAN" }, { "pId", c1 } });
+            }
+            {
+                Transaction inner(db);
+                db.changeLater(unvan, { { "pUnv", "OKUNUP GERİ ALINAN" }, { "pId", c1 } });
+                QCOMPARE(db.scalar(readUnvan, { { "pId", c1 } }).toString(), QString("OKUNUP GERİ ALINAN"));
+                db.changeLater(unvan, { { "pUnv", "GÖNDERİLMEYEN" }, { "pId", c1 } });
+            }
+            QCOMPARE(db.scalar(readUnvan, { { "pId", c1 } }).toString(), QString("YENİ ÜNVAN"));
+            tx.commit();
+        }
+        QCOMPARE(db.scalar(readUnvan, { { "pId", c1 } }).toString(), QString("YENİ ÜNVAN"));
+
+        const qint64 before = db.scalar("SELECT CariBorc FROM TBLCari WHERE Id=:pId", { { "pId", c1 } }).toLongLong();
+        try {
+            Transaction tx(db);
+            db.changeLater(unvan, { { "pUnv", "YARIM" }, { "pId", c1 } });
+            db.changeLater("UPDATE TBLCari SET CariBorc=CariBorc+:pEk WHERE Id=:pId",
+                { { "pEk", std::numeric_limits<qint64>::max() }, { "pId", c1 } });
+            db.changeLater(unvan, { { "pUnv", "SONRAKİ" }, { "pId", c1 } });
+            tx.commit();
+            QFAIL("an overflowing change committed");
+        } catch (const AppError& e) {
+            QVERIFY2(e.message().contains("en büyük tutarı aştı"), qPrintable(e.fullText()));
+            QVERIFY2(e.detail().contains("CariBorc+"), qPrintable(e.fullText()));
+        }
+        QCOMPARE(db.scalar(readUnvan, { { "pId", c1 } }).toString(), QString("YENİ ÜNVAN"));
+        QCOMPARE(db.scalar("SELECT CariBorc FROM TBLCari WHERE Id=:pId", { { "pId", c1 } }).toLongLong(), before);
+        // The connection goes on.
+        service.kaydet(f);
+        QVERIFY(storedMatchesLedger());
     }
 
     void backupAndRestoreThroughTheClientPrograms()

@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
 #include <QSysInfo>
 #include <QSqlError>
 #include <QSqlDriver>
@@ -365,6 +366,7 @@ void Database::openConnection(const QString& file)
 {
     m_rowChanges.clear();
     m_serverChange.reset();
+    m_deferred.clear();
     QSqlDatabase db = QSqlDatabase::contains(m_name) ? QSqlDatabase::database(m_name, false)
                                                      : QSqlDatabase::addDatabase(m_dialect->driverName(), m_name);
     db.setDatabaseName(file);
@@ -620,6 +622,7 @@ void Database::close()
     // Their statements belong to the connection.
     m_rowChanges.clear();
     m_serverChange.reset();
+    m_deferred.clear();
     if (!QSqlDatabase::contains(m_name))
         return;
     {
@@ -719,9 +722,15 @@ void Database::ensureConnected()
 
 void Database::run(QSqlQuery& q, const QString& sql, const QString& direct)
 {
+    // What waits was written before this statement: it goes first, so a
+    // read sees it and a failure is reported for the statement it belongs to.
+    if (!m_deferred.isEmpty())
+        sendDeferred();
     if (m_hook)
         m_hook(sql);
     ++m_statements;
+    if (m_dialect->isServer())
+        ++m_trips;
     if (!(direct.isEmpty() ? q.exec() : q.exec(direct))) {
         if (m_server && connectionLost(q.lastError())) {
             m_connectionLost = true;
@@ -843,33 +852,41 @@ namespace {
 
 } // namespace
 
+const Database::ServerStatement& Database::serverStatement(const QString& text)
+{
+    auto found = m_serverStatements.constFind(text);
+    if (found != m_serverStatements.constEnd())
+        return *found;
+    QSqlQuery q(connection());
+    if (m_serverStatements.size() >= 500) {
+        // Statements the program builds from filters are many; the server
+        // keeps each one until the connection ends. The row changes waiting
+        // name theirs: they go first.
+        sendDeferred();
+        q.exec(QStringLiteral("DEALLOCATE ALL"));
+        m_serverStatements.clear();
+    }
+    ServerStatement s;
+    s.name = QStringLiteral("savu_%1").arg(++m_serverStatementNo);
+    const QString body = positional(text, s.params);
+    ++m_trips;
+    if (!q.exec(QStringLiteral("PREPARE %1 AS %2").arg(s.name, body))) {
+        if (connectionLost(q.lastError())) {
+            m_connectionLost = true;
+            throw AppError(LostMessage, engineError(q.lastError(), text).detail());
+        }
+        throw engineError(q.lastError(), text);
+    }
+    return *m_serverStatements.insert(text, s);
+}
+
 QSqlQuery Database::execOnServer(const QString& sql, const QVariantMap& params)
 {
     ensureConnected();
     if (!isOpen())
         throw AppError(QStringLiteral("Veri tabanı bağlantısı açık değil."));
     const QString text = m_dialect->translate(sql);
-    auto found = m_serverStatements.constFind(text);
-    if (found == m_serverStatements.constEnd()) {
-        QSqlQuery q(connection());
-        if (m_serverStatements.size() >= 500) {
-            // Statements the program builds from filters are many; the
-            // server keeps each one until the connection ends.
-            q.exec(QStringLiteral("DEALLOCATE ALL"));
-            m_serverStatements.clear();
-        }
-        ServerStatement s;
-        s.name = QStringLiteral("savu_%1").arg(++m_serverStatementNo);
-        const QString body = positional(text, s.params);
-        if (!q.exec(QStringLiteral("PREPARE %1 AS %2").arg(s.name, body))) {
-            if (connectionLost(q.lastError())) {
-                m_connectionLost = true;
-                throw AppError(LostMessage, engineError(q.lastError(), text).detail());
-            }
-            throw engineError(q.lastError(), text);
-        }
-        found = m_serverStatements.insert(text, s);
-    }
+    const ServerStatement* found = &serverStatement(text);
     // The values as the driver writes them into its own EXECUTE: quoted
     // and escaped by it, typed by the prepared statement.
     QHash<QString, QVariant> values;
@@ -932,6 +949,110 @@ QSqlQuery& Database::change(const QString& sql, const QVariantMap& params)
     bindAll(*this, q, params);
     run(q, sql);
     return q;
+}
+
+namespace {
+
+    // A bound value as the server reads it in text form; nothing for a
+    // value it would have to be told more about (the caller then runs the
+    // change at once).
+    std::optional<std::optional<QByteArray>> serverText(const QVariant& v)
+    {
+        if (v.isNull())
+            return std::optional<QByteArray>();
+        switch (v.metaType().id()) {
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::ULongLong:
+            return std::optional<QByteArray>(v.toByteArray());
+        case QMetaType::Bool:
+            return std::optional<QByteArray>(v.toBool() ? "1" : "0");
+        case QMetaType::Double: {
+            const double d = v.toDouble();
+            if (std::isnan(d))
+                return std::optional<QByteArray>("NaN");
+            if (std::isinf(d))
+                return std::optional<QByteArray>(d > 0 ? "Infinity" : "-Infinity");
+            // The shortest text that reads back as the same number, as the
+            // driver itself writes it.
+            return std::optional<QByteArray>(QString::number(d, 'g', QLocale::FloatingPointShortest).toLatin1());
+        }
+        case QMetaType::QString:
+            return std::optional<QByteArray>(v.toString().toUtf8());
+        default:
+            return std::nullopt;
+        }
+    }
+
+} // namespace
+
+void Database::changeLater(const QString& sql, const QVariantMap& params)
+{
+    if (!m_dialect->isServer() || m_depth == 0 || !m_batching) {
+        change(sql, params);
+        return;
+    }
+    ensureConnected();
+    const ServerStatement& s = serverStatement(m_dialect->translate(sql));
+    QHash<QString, QVariant> values;
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        values.insert(key(it.key()).mid(1), encodeParam(it.value()));
+    Deferred d;
+    d.sql = sql;
+    d.statement.name = s.name.toLatin1();
+    for (const QString& name : s.params) {
+        const auto text = serverText(values.value(name));
+        if (!text) {
+            change(sql, params);
+            return;
+        }
+        d.statement.values << *text;
+    }
+    if (m_hook)
+        m_hook(sql);
+    ++m_statements;
+    m_deferred << d;
+    // A long run of changes (a bulk load) goes in parts.
+    if (m_deferred.size() >= 100)
+        sendDeferred();
+}
+
+bool Database::sendLater(const QString& statement)
+{
+    if (!m_dialect->isServer() || m_depth == 0 || !m_batching)
+        return false;
+    ensureConnected();
+    if (m_hook)
+        m_hook(statement);
+    ++m_statements;
+    Deferred d;
+    d.sql = statement;
+    d.statement.text = statement.toLatin1();
+    m_deferred << d;
+    return true;
+}
+
+void Database::sendDeferred(const QByteArray& last)
+{
+    if (m_deferred.isEmpty() && last.isEmpty())
+        return;
+    const QList<Deferred> batch = std::exchange(m_deferred, {});
+    m_serverChange.reset(); // its result read; the connection goes on to the next
+    QList<ServerBatch::Statement> statements;
+    statements.reserve(batch.size());
+    for (const Deferred& d : batch)
+        statements << d.statement;
+    ++m_trips;
+    const ServerBatch::Outcome o = ServerBatch::send(connection(), statements, last);
+    if (o.failed < 0)
+        return;
+    const QString sql = o.failed < batch.size() ? batch.at(o.failed).sql : QString::fromLatin1(last);
+    if (o.lost || connectionLost(o.error)) {
+        m_connectionLost = true;
+        throw AppError(LostMessage, engineError(o.error, sql).detail());
+    }
+    throw engineError(o.error, sql);
 }
 
 QVariant Database::scalar(const QString& sql, const QVariantMap& params)
@@ -1116,7 +1237,7 @@ QVariantMap Database::decodeRecord(const Table& table, const QSqlRecord& record)
 
 // ---- schema-checked writes -------------------------------------------------------
 
-qint64 Database::insert(const QString& tableName, const QVariantMap& values)
+qint64 Database::insert(const QString& tableName, const QVariantMap& values, QVariantMap* stored)
 {
     refuseWhenReadOnly();
     const Table& t = Schema::table(tableName);
@@ -1124,14 +1245,15 @@ qint64 Database::insert(const QString& tableName, const QVariantMap& values)
     if (History::audited(t.name) && HistoryRecording::on() && m_depth == 0)
         tx.emplace(*this);
     QList<History::Entry> entries;
-    const qint64 id = insertRow(t, values, entries);
+    const qint64 id = insertRow(t, values, entries, stored);
     appendHistory(entries);
     if (tx)
         tx->commit();
     return id;
 }
 
-qint64 Database::insertRow(const Table& t, const QVariantMap& values, QList<History::Entry>& entries)
+qint64 Database::insertRow(const Table& t, const QVariantMap& values, QList<History::Entry>& entries,
+    QVariantMap* stored)
 {
     const bool audited = History::audited(t.name) && HistoryRecording::on();
     QStringList cols, marks;
@@ -1156,7 +1278,17 @@ qint64 Database::insertRow(const Table& t, const QVariantMap& values, QList<Hist
         checkPeriod(t, {}, after);
     qint64 id = 0;
     const QString returning = key ? m_dialect->returning(key->name) : QString();
-    if (!returning.isEmpty()) {
+    if (stored && key && !m_dialect->returningMany(key->name).isEmpty()) {
+        QSqlQuery& q = change(sql + QStringLiteral(" RETURNING *"), params);
+        if (!nextRow(q))
+            throw AppError(QStringLiteral("%1 tablosuna yazılan kayıt geri okunamadı.").arg(t.name));
+        *stored = decodeRecord(t, q.record());
+        id = stored->value(key->name).toLongLong();
+        stored = nullptr;
+        // The engine ends the statement only when asked for a row past the
+        // last; until then the table stays busy for the save's next write.
+        q.finish();
+    } else if (!returning.isEmpty()) {
         QSqlQuery& q = change(sql + returning, params);
         id = q.next() ? q.value(0).toLongLong() : 0;
     } else {
@@ -1168,63 +1300,57 @@ qint64 Database::insertRow(const Table& t, const QVariantMap& values, QList<Hist
         if (const auto e = historyEntry(t, id, History::Ekle, {}, after))
             entries << *e;
     }
+    if (stored)
+        *stored = fetch(t.name, id);
     return id;
 }
 
 QList<qint64> Database::insertRows(const QString& tableName, const QList<QVariantMap>& rows)
 {
+    refuseWhenReadOnly();
     const Table& t = Schema::table(tableName);
     const Column* key = t.identity();
     const QString returning = key ? m_dialect->returningMany(key->name) : QString();
+    std::optional<Transaction> tx;
+    if (m_depth == 0)
+        tx.emplace(*this);
     QList<qint64> ids;
-    // Where the engine cannot return the keys of several rows: one at a
-    // time, their history entries written together.
+    // The history entries of all the rows are written together, after them.
+    QList<History::Entry> entries;
     if (returning.isEmpty() || rows.size() < 2 || rows.first().isEmpty()) {
-        refuseWhenReadOnly();
-        std::optional<Transaction> tx;
-        if (m_depth == 0)
-            tx.emplace(*this);
-        QList<History::Entry> entries;
+        // Where the engine cannot return the keys of several rows: one at a
+        // time.
         for (const QVariantMap& r : rows)
             ids << insertRow(t, r, entries);
-        appendHistory(entries);
-        if (tx)
-            tx->commit();
-        return ids;
-    }
-    // Rows of other columns (a voucher's fuel rows after its legs): each run
-    // of rows with the same columns is a statement of its own, so the keys
-    // still follow the order given.
-    qsizetype run = 1;
-    while (run < rows.size() && rows[run].keys() == rows.first().keys())
-        ++run;
-    // An engine takes only so many values in one statement.
-    constexpr qsizetype MostRows = 500;
-    if (run == rows.size() && run > MostRows) {
-        std::optional<Transaction> tx;
-        if (m_depth == 0)
-            tx.emplace(*this);
-        for (qsizetype from = 0; from < rows.size(); from += MostRows)
-            ids << insertRows(tableName, rows.mid(from, MostRows));
-        if (tx)
-            tx->commit();
-        return ids;
-    }
-    if (run < rows.size()) {
-        std::optional<Transaction> tx;
-        if (m_depth == 0)
-            tx.emplace(*this);
+    } else {
+        // Rows of other columns (a voucher's fuel rows after its legs): each
+        // run of rows with the same columns is a statement of its own, so the
+        // keys still follow the order given; an engine takes only so many
+        // values in one statement.
+        constexpr qsizetype MostRows = 500;
+        qsizetype run = 0;
         for (qsizetype from = 0; from < rows.size(); from += run) {
             run = 1;
-            while (from + run < rows.size() && rows[from + run].keys() == rows[from].keys())
+            if (rows[from].isEmpty()) { // every column its default
+                ids << insertRow(t, rows[from], entries);
+                continue;
+            }
+            while (from + run < rows.size() && run < MostRows && rows[from + run].keys() == rows[from].keys())
                 ++run;
-            ids << insertRows(tableName, rows.mid(from, run));
+            ids << insertRun(t, rows.mid(from, run), returning, entries);
         }
-        if (tx)
-            tx->commit();
-        return ids;
     }
-    refuseWhenReadOnly();
+    appendHistory(entries);
+    if (tx)
+        tx->commit();
+    return ids;
+}
+
+QList<qint64> Database::insertRun(const Table& t, const QList<QVariantMap>& rows, const QString& returning,
+    QList<History::Entry>& entries)
+{
+    const Column* key = t.identity();
+    QList<qint64> ids;
     const bool audited = History::audited(t.name) && HistoryRecording::on();
     QStringList cols;
     for (auto it = rows.first().cbegin(); it != rows.first().cend(); ++it)
@@ -1248,13 +1374,9 @@ QList<qint64> Database::insertRows(const QString& tableName, const QList<QVarian
         tuples << QLatin1Char('(') + marks.join(QLatin1Char(',')) + QLatin1Char(')');
         after << stored;
     }
-    std::optional<Transaction> tx;
-    if (audited) {
-        if (m_depth == 0)
-            tx.emplace(*this);
+    if (audited)
         for (const QVariantMap& a : after)
             checkPeriod(t, {}, a);
-    }
     QSqlQuery& q = change(QStringLiteral("INSERT INTO \"%1\" (%2) VALUES %3%4")
                            .arg(t.name, cols.join(QLatin1Char(',')), tuples.join(QLatin1Char(',')), returning),
         params);
@@ -1265,17 +1387,12 @@ QList<qint64> Database::insertRows(const QString& tableName, const QList<QVarian
             QStringLiteral("%1 rows inserted into %2, %3 keys returned").arg(rows.size()).arg(t.name).arg(ids.size()));
     // Keys are drawn in the order the rows are written.
     std::sort(ids.begin(), ids.end());
-    if (audited) {
-        QList<History::Entry> entries;
+    if (audited)
         for (int n = 0; n < rows.size(); ++n) {
             after[n].insert(key->name, ids[n]);
             if (const auto e = historyEntry(t, ids[n], History::Ekle, {}, after[n]))
                 entries << *e;
         }
-        appendHistory(entries);
-    }
-    if (tx)
-        tx->commit();
     return ids;
 }
 
@@ -1302,10 +1419,11 @@ void Database::update(const QString& tableName, qint64 id, const QVariantMap& va
         tx->commit();
 }
 
-void Database::updateHeld(const QString& tableName, const QList<HeldChange>& changes)
+QList<QVariantMap> Database::updateHeld(const QString& tableName, const QList<HeldChange>& changes)
 {
+    QList<QVariantMap> now;
     if (changes.isEmpty())
-        return;
+        return now;
     refuseWhenReadOnly();
     const Table& t = Schema::table(tableName);
     const Column* key = t.identity();
@@ -1317,14 +1435,16 @@ void Database::updateHeld(const QString& tableName, const QList<HeldChange>& cha
         tx.emplace(*this);
     QList<History::Entry> entries;
     for (const HeldChange& c : changes)
-        if (!c.values.isEmpty())
-            updateRow(t, c.before.value(key->name).toLongLong(), &c.before, c.values, audited ? &entries : nullptr);
+        now << (c.values.isEmpty() ? c.before
+                                   : updateRow(t, c.before.value(key->name).toLongLong(), &c.before, c.values,
+                                       audited ? &entries : nullptr));
     appendHistory(entries);
     if (tx)
         tx->commit();
+    return now;
 }
 
-void Database::updateRow(const Table& t, qint64 id, const QVariantMap* before, const QVariantMap& values,
+QVariantMap Database::updateRow(const Table& t, qint64 id, const QVariantMap* before, const QVariantMap& values,
     QList<History::Entry>* entries)
 {
     QStringList sets;
@@ -1343,12 +1463,13 @@ void Database::updateRow(const Table& t, qint64 id, const QVariantMap* before, c
     params.insert(QStringLiteral(":id"), id);
     if (before && entries)
         checkPeriod(t, *before, after);
-    change(QStringLiteral("UPDATE \"%1\" SET %2 WHERE \"%3\"=:id")
+    changeLater(QStringLiteral("UPDATE \"%1\" SET %2 WHERE \"%3\"=:id")
              .arg(t.name, sets.join(QLatin1Char(',')), t.identity()->name),
         params);
     if (before && entries)
         if (const auto e = historyEntry(t, id, History::Degistir, *before, after))
             *entries << *e;
+    return after;
 }
 
 void Database::remove(const QString& tableName, qint64 id)
@@ -1360,7 +1481,7 @@ void Database::remove(const QString& tableName, qint64 id)
         throw AppError(QStringLiteral("%1 tablosunun anahtarı yok.").arg(t.name));
     const QString sql = QStringLiteral("DELETE FROM \"%1\" WHERE \"%2\"=:id").arg(t.name, key->name);
     if (!History::audited(t.name) || !HistoryRecording::on()) {
-        change(sql, {{"id", id}});
+        changeLater(sql, {{"id", id}});
         return;
     }
     std::optional<Transaction> tx;
@@ -1369,7 +1490,7 @@ void Database::remove(const QString& tableName, qint64 id)
     const QVariantMap before = fetchForWrite(t, id);
     if (!before.isEmpty()) {
         checkPeriod(t, before, {});
-        change(sql, {{"id", id}});
+        changeLater(sql, {{"id", id}});
         record(t, id, History::Sil, before, {});
     }
     if (tx)
@@ -1409,7 +1530,7 @@ int Database::removeWhere(const QString& tableName, const QString& where, const 
             if (const auto e = historyEntry(t, id, History::Sil, row, {}))
                 entries << *e;
         }
-        change(QStringLiteral("DELETE FROM \"%1\" WHERE \"%2\" IN (%3)")
+        changeLater(QStringLiteral("DELETE FROM \"%1\" WHERE \"%2\" IN (%3)")
                  .arg(t.name, key->name, marks.join(QLatin1Char(','))),
             ids);
         appendHistory(entries);
@@ -1590,7 +1711,7 @@ void Database::appendHistory(QList<History::Entry> entries)
         bind("pOzet", e.ozet);
         rows << QLatin1Char('(') + marks.join(QLatin1Char(',')) + QLatin1Char(')');
     }
-    change(QStringLiteral("INSERT INTO TBLGecmis (Zaman,Kullanici,Islem,Tablo,KayitId,BelgeAdi,BelgeId,Onceki,Sonraki,"
+    changeLater(QStringLiteral("INSERT INTO TBLGecmis (Zaman,Kullanici,Islem,Tablo,KayitId,BelgeAdi,BelgeId,Onceki,Sonraki,"
                         "EskiOzet,SatirOzet,Ozet) VALUES ")
             + rows.join(QLatin1Char(',')),
         params);
@@ -1652,6 +1773,8 @@ QByteArray Database::rowVersion(const QVariantMap& row)
         const QVariant& v = it.value();
         if (v.metaType() == QMetaType::fromType<Money>())
             out << qint64(v.value<Money>().count());
+        else if (v.metaType() == QMetaType::fromType<QString>())
+            out << v.metaType().id() << QStringView(v.toString()).toUtf8().append('\0'); // empty: one text, whatever read it
         else
             out << v;
     }
@@ -1666,8 +1789,7 @@ void Database::begin()
     if (m_depth == 0) {
         forgetTransactionState();
         exec(m_dialect->beginStatement());
-    }
-    else
+    } else if (!sendLater(QStringLiteral("SAVEPOINT sp%1").arg(m_depth)))
         exec(QStringLiteral("SAVEPOINT sp%1").arg(m_depth));
     ++m_depth;
 }
@@ -1679,9 +1801,15 @@ void Database::commit()
     // The level is left only once its statement has run: when COMMIT itself
     // fails, the transaction is still open and the caller's rollback must
     // end it.
-    if (m_depth == 1)
+    if (m_depth == 1 && !m_deferred.isEmpty()) {
+        // The changes waiting and the COMMIT: one trip.
+        if (m_hook)
+            m_hook(QStringLiteral("COMMIT"));
+        ++m_statements;
+        sendDeferred("COMMIT");
+    } else if (m_depth == 1)
         exec(QStringLiteral("COMMIT"));
-    else
+    else if (!sendLater(QStringLiteral("RELEASE sp%1").arg(m_depth - 1)))
         exec(QStringLiteral("RELEASE sp%1").arg(m_depth - 1));
     --m_depth;
 }
@@ -1693,6 +1821,19 @@ void Database::rollback()
     --m_depth;
     // What was read inside may have been rolled back with it.
     forgetTransactionState();
+    // The changes waiting that belong to this level go unsent: all of them
+    // when its SAVEPOINT went to the server (they came after the last trip),
+    // else the SAVEPOINT itself and what followed it, and the server never
+    // knew the level.
+    if (m_depth > 0) {
+        const QString savepoint = QStringLiteral("SAVEPOINT sp%1").arg(m_depth);
+        for (qsizetype i = 0; i < m_deferred.size(); ++i)
+            if (m_deferred.at(i).statement.name.isEmpty() && m_deferred.at(i).sql == savepoint) {
+                m_deferred.resize(i);
+                return;
+            }
+    }
+    m_deferred.clear();
     // The statement hook is bypassed: a rollback must run even when a test
     // makes every statement fail.
     QSqlQuery q(connection());

@@ -21,6 +21,7 @@
 #include "db/History.h"
 #include "db/Money.h"
 #include "db/Schema.h"
+#include "db/ServerBatch.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -119,6 +120,12 @@ public:
     // own and holds its result only until the same text runs again: read
     // what it returns (keys, rows affected) at once.
     QSqlQuery& change(const QString& sql, const QVariantMap& params = {});
+    // A row change whose outcome nobody reads (no key, no count). Inside a
+    // transaction on the server it waits for the next statement that must
+    // go to the server anyway and travels with the others waiting, in one
+    // trip (with the COMMIT, at the latest); its failure surfaces there, and
+    // the transaction rolls back as for any failure. Elsewhere it runs now.
+    void changeLater(const QString& sql, const QVariantMap& params = {});
     QVariant scalar(const QString& sql, const QVariantMap& params = {});
     // q.next(), except that a result ended by an engine error throws
     // AppError instead of passing for its last row. Every row loop uses it.
@@ -131,7 +138,10 @@ public:
     void execPrepared(QSqlQuery& q, const QVariantMap& params);
 
     // ---- schema-checked writes ---------------------------------------------
-    qint64 insert(const QString& table, const QVariantMap& values);
+    // With `stored`, the row as it now stands (defaults filled in, every
+    // column as fetch() gives it) is handed back, without another read
+    // where the engine returns it from the INSERT itself.
+    qint64 insert(const QString& table, const QVariantMap& values, QVariantMap* stored = nullptr);
     // Several rows of one table (a document's legs), checked and recorded as
     // insert() does each, written with one statement per set of columns:
     // on the server one round trip for all of them and one for their
@@ -141,12 +151,13 @@ public:
     // Rows the caller has read in its transaction (every column, as
     // decodeRecord gives them; on the server read FOR UPDATE), each with the
     // columns to change: what update() does for each, without reading them
-    // again, their history entries written together.
+    // again, their history entries written together. Returns each row as it
+    // now stands, every column as fetch() would read it.
     struct HeldChange {
         QVariantMap before;
         QVariantMap values;
     };
-    void updateHeld(const QString& table, const QList<HeldChange>& changes);
+    QList<QVariantMap> updateHeld(const QString& table, const QList<HeldChange>& changes);
     void remove(const QString& table, qint64 id);
     // Deletes the rows `where` (an SQL condition with bound values) selects;
     // returns how many.
@@ -205,6 +216,11 @@ public:
 
     // ---- for tests and benchmarks ------------------------------------------
     qint64 statementCount() const { return m_statements; }
+    // Trips to the server and back (each statement run alone is one; the
+    // row changes sent together are one).
+    qint64 tripCount() const { return m_trips; }
+    // Off: every row change travels alone, as it did before (to compare).
+    void setBatching(bool on) { m_batching = on; }
     // Called with every statement before it runs; a test throws from it to
     // simulate a failure in the middle of an operation.
     void setStatementHook(std::function<void(const QString& sql)> hook) { m_hook = std::move(hook); }
@@ -233,6 +249,19 @@ private:
         QString name;
         QStringList params; // the placeholder of $1, $2...
     };
+    // The statement of `text` (the engine's) prepared on this connection.
+    const ServerStatement& serverStatement(const QString& text);
+    struct Deferred {
+        QString sql; // the program's text, for the error
+        ServerBatch::Statement statement;
+    };
+    // Sends the row changes waiting, and `last` (COMMIT) after them, in one
+    // trip; throws the first failure.
+    void sendDeferred(const QByteArray& last = {});
+    // A statement without values and without a result to read (SAVEPOINT,
+    // RELEASE) queued with the row changes waiting; false where it must run
+    // now.
+    bool sendLater(const QString& statement);
     void refuseWhenReadOnly() const;
     // A row being written or deleted (its values before and after, decoded)
     // must not be dated in the locked period.
@@ -246,10 +275,16 @@ private:
     void appendHistory(QList<History::Entry> entries);
     // One row written, its history entry (if any) added to `entries` for
     // the caller to append; inside the caller's transaction when audited.
-    qint64 insertRow(const Table& table, const QVariantMap& values, QList<History::Entry>& entries);
+    qint64 insertRow(const Table& table, const QVariantMap& values, QList<History::Entry>& entries,
+        QVariantMap* stored = nullptr);
+    // Rows of the same columns with one statement, their keys in the order
+    // given; their history entries added to `entries`.
+    QList<qint64> insertRun(const Table& table, const QList<QVariantMap>& rows, const QString& returning,
+        QList<History::Entry>& entries);
     // One row's UPDATE; with `before` (the row as it was) and `entries`, the
-    // period check and its history entry, added to `entries`.
-    void updateRow(const Table& table, qint64 id, const QVariantMap* before, const QVariantMap& values,
+    // period check and its history entry, added to `entries`. Returns the
+    // row as it now stands when `before` is given.
+    QVariantMap updateRow(const Table& table, qint64 id, const QVariantMap* before, const QVariantMap& values,
         QList<History::Entry>* entries);
     QVariantMap fetchForWrite(const Table& table, qint64 id);
     // What belongs to one top-level transaction only.
@@ -268,6 +303,9 @@ private:
     bool m_readOnly = false;
     QString m_readOnlyReason;
     qint64 m_statements = 0;
+    qint64 m_trips = 0;
+    bool m_batching = true;
+    QList<Deferred> m_deferred; // the server's row changes waiting for the next trip
     QString m_user;
     QString m_historyHead;
     bool m_historyHeadKnown = false;

@@ -282,32 +282,13 @@ LedgerService::Figures LedgerService::figuresOf(qint64 cardId, const QString& ca
 
 void LedgerService::writeFigures(const QList<Figures>& figures)
 {
-    if (figures.isEmpty())
-        return;
-    if (!m_db.dialect().isServer() || figures.size() == 1) {
-        for (const Figures& f : figures)
-            m_db.change(QStringLiteral(
-                            "UPDATE TBLCari SET CariBorc=:pBorc,CariAlacak=:pAlacak,CariBakiye=:pBakiye WHERE Id=:pId"),
-                { { "pId", f.cardId }, { "pBorc", QVariant::fromValue(f.borc) },
-                    { "pAlacak", QVariant::fromValue(f.alacak) }, { "pBakiye", QVariant::fromValue(f.bakiye) } });
-        return;
-    }
-    // On the server every card in one statement (one trip).
-    QStringList rows;
-    QVariantMap params;
-    for (int n = 0; n < figures.size(); ++n) {
-        const Figures& f = figures[n];
-        rows << QStringLiteral("(CAST(:i%1 AS BIGINT),CAST(:b%1 AS BIGINT),CAST(:a%1 AS BIGINT),CAST(:k%1 AS BIGINT))")
-                    .arg(n);
-        params.insert(QStringLiteral(":i%1").arg(n), f.cardId);
-        params.insert(QStringLiteral(":b%1").arg(n), QVariant::fromValue(f.borc));
-        params.insert(QStringLiteral(":a%1").arg(n), QVariant::fromValue(f.alacak));
-        params.insert(QStringLiteral(":k%1").arg(n), QVariant::fromValue(f.bakiye));
-    }
-    m_db.exec(QStringLiteral("UPDATE TBLCari SET CariBorc=yeni.yborc,CariAlacak=yeni.yalacak,CariBakiye=yeni.ybakiye "
-                             "FROM (VALUES %1) AS yeni(kartno,yborc,yalacak,ybakiye) WHERE TBLCari.Id=yeni.kartno")
-                  .arg(rows.join(QLatin1Char(','))),
-        params);
+    // Nobody reads what these return: on the server they travel together
+    // with the save's other row changes.
+    for (const Figures& f : figures)
+        m_db.changeLater(
+            QStringLiteral("UPDATE TBLCari SET CariBorc=:pBorc,CariAlacak=:pAlacak,CariBakiye=:pBakiye WHERE Id=:pId"),
+            { { "pId", f.cardId }, { "pBorc", QVariant::fromValue(f.borc) },
+                { "pAlacak", QVariant::fromValue(f.alacak) }, { "pBakiye", QVariant::fromValue(f.bakiye) } });
 }
 
 std::optional<Money> LedgerService::liveBalance(const QString& cariKod)

@@ -171,15 +171,18 @@ GunlukHesap GunlukFisService::kaydet(GunlukFis& fis)
     hesap.fiseYaz(f);
 
     Transaction tx(m_db);
+    // The row as stored, for the version the window keeps: handed back by
+    // the write itself, not read again.
+    QVariantMap stored;
     if (f.id == 0) {
-        f.id = m_db.insert(GunlukTablosu, f.toRow());
+        f.id = m_db.insert(GunlukTablosu, f.toRow(), &stored);
     } else {
         // A voucher deleted meanwhile must not leave ledger rows behind it,
         // nor may one changed meanwhile lose the other desk's work. The row
         // stays locked until the save ends: a second save of the same
         // voucher from another desk waits, then finds it changed.
-        m_db.lockRow(GunlukTablosu, f.id, f.surum, fisAdi(f.id));
-        m_db.update(GunlukTablosu, f.id, f.toRow());
+        const QVariantMap held = m_db.lockRow(GunlukTablosu, f.id, f.surum, fisAdi(f.id));
+        stored = m_db.updateHeld(GunlukTablosu, { { held, f.toRow() } }).constFirst();
     }
 
     cariKontrolu(f);
@@ -188,7 +191,7 @@ GunlukHesap GunlukFisService::kaydet(GunlukFis& fis)
     // again unchanged it writes no ledger row and leaves no entry in the
     // history; the stored figures of its customers move by the difference.
     LedgerService(m_db).repost(Ledger::Kaynak::GunlukHesap, f.id, defterSatirlari(f));
-    f.surum = Database::rowVersion(m_db.fetch(GunlukTablosu, f.id));
+    f.surum = Database::rowVersion(stored);
     tx.commit();
     fis = f;
     return hesap;

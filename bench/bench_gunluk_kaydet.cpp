@@ -248,7 +248,18 @@ int main(int argc, char** argv)
     const qint64 newStatements = statementsOf(saveNew);
     const QString newSave = QString("Onaylı on bacaklı yeni fişin kaydı (%1 komut)").arg(newStatements);
     if (db.dialect().isServer()) {
-        bench::result(out, "save", newSave, bench::timesMs(5, saveNew));
+        // Trips to the server and back: what an office network multiplies.
+        const qint64 trips = db.tripCount();
+        saveNew();
+        const QString serverSave = QString("Onaylı on bacaklı yeni fişin kaydı (%1 komut, %2 gidiş-dönüş)")
+                                       .arg(newStatements)
+                                       .arg(db.tripCount() - trips);
+        bench::result(out, "save", serverSave, bench::timesMs(5, saveNew));
+        db.setBatching(false);
+        bench::result(out, "save-alone",
+            QString("Aynı kayıt, her komut ayrı gidişle (yalnız karşılaştırma; %1 gidiş-dönüş)").arg(newStatements),
+            bench::timesMs(5, saveNew));
+        db.setBatching(true);
     } else {
         // The save and then its floor, so that both meet the disk alike
         // (not in turns: the copies go at the end, and the history's chain

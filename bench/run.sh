@@ -306,9 +306,10 @@ os=$(. /etc/os-release && echo "$PRETTY_NAME")
         echo "PostgreSQL: a private server with its own default settings (a commit waits for the disk), started"
         echo "by the script on this machine and reached through a local Unix socket; the company was copied"
         echo "there from the same file with \`savu-cli copy\`. Each figure therefore includes the client library"
-        echo "and the socket but almost no travel: on a real office network every statement also pays the"
-        echo "round trip to the server (a save pays it once per statement, a list once per batch of rows fetched),"
-        echo "so a figure made of many statements grows by their number times that round trip."
+        echo "and the socket but almost no travel: on a real office network every trip to the server and back"
+        echo "also pays the network's round trip (a list once per batch of rows fetched; a save once per statement"
+        echo "that must be answered, its row changes and its COMMIT travelling together: the save's label gives its"
+        echo "trips), so a figure grows by its trips times that round trip."
     else
         echo "$pg_note"
     fi

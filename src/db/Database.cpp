@@ -23,6 +23,7 @@
 #include <QThread>
 #include <QUuid>
 #include <cerrno>
+#include <malloc.h>
 #ifdef Q_OS_UNIX
 #include <pwd.h>
 #include <unistd.h>
@@ -196,8 +197,28 @@ QString ConnectionSettings::sqliteFile() const
     return QDir(folder).filePath(companyName + QStringLiteral(".sqlite"));
 }
 
+namespace {
+
+    // The engine frees and takes back the same memory on every save (a
+    // savepoint's journal, the cursors of a statement): by default the C
+    // library hands the top of the heap back to the system each time, and
+    // the next save faults it in again, page by page. A few megabytes are
+    // kept instead.
+    void keepFreedHeap()
+    {
+        static const bool kept = [] {
+            mallopt(M_TRIM_THRESHOLD, 32 << 20);
+            mallopt(M_TOP_PAD, 4 << 20);
+            return true;
+        }();
+        Q_UNUSED(kept);
+    }
+
+} // namespace
+
 Database::Database(const QString& connectionName) : m_name(connectionName), m_dialect(std::make_unique<SqliteDialect>())
 {
+    keepFreedHeap();
 }
 
 Database::~Database()

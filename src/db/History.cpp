@@ -341,10 +341,21 @@ QJsonObject History::rowJson(const Table& t, const QVariantMap& row)
 
 QByteArray History::rowHash(const Table& t, const QJsonObject& row)
 {
-    QJsonObject recorded;
-    for (const Column& c : t.columns)
-        if (!derived(t.name, c.name))
-            recorded.insert(c.name, row.value(c.name).isUndefined() ? QJsonValue::Null : row.value(c.name));
+    // The row less its derived columns, every other column present: taken
+    // from the row as it is (most of a save's rows are whole), which costs
+    // far less than building the object again key by key.
+    QJsonObject recorded = row;
+    for (const Column& c : t.columns) {
+        if (derived(t.name, c.name))
+            recorded.remove(c.name);
+        else if (!recorded.contains(c.name))
+            recorded.insert(c.name, QJsonValue::Null);
+    }
+    for (auto it = row.constBegin(); it != row.constEnd(); ++it) {
+        const Column* c = t.find(it.key());
+        if (!c || c->name != it.key())
+            recorded.remove(it.key());
+    }
     return sha256(t.name.toUtf8() + '\n' + QJsonDocument(recorded).toJson(QJsonDocument::Compact)).toHex();
 }
 

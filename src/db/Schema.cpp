@@ -235,6 +235,11 @@ Table gecmis()
 
 const Column* Table::find(const QString& c) const
 {
+    // A save looks up every column of its rows by name: the name as
+    // written is found at once, only another spelling is searched for.
+    const auto place = places.constFind(c);
+    if (place != places.constEnd())
+        return &columns[*place];
     for (const Column& col : columns)
         if (col.name.compare(c, Qt::CaseInsensitive) == 0)
             return &col;
@@ -266,9 +271,14 @@ QStringList Table::columnNames() const
 
 const QList<Table>& Schema::tables()
 {
-    static const QList<Table> all{hesap(), cari(), gunluk(), aylik(), arac(), personel(), ctanim(),
-                                  kartBilgisi(), kartHareket(), stok(), fiyat(), harDetay(), ayar(),
-                                  cariIban(), bankaHareket(), gecmis()};
+    static const QList<Table> all = [] {
+        QList<Table> tables { hesap(), cari(), gunluk(), aylik(), arac(), personel(), ctanim(), kartBilgisi(),
+            kartHareket(), stok(), fiyat(), harDetay(), ayar(), cariIban(), bankaHareket(), gecmis() };
+        for (Table& t : tables)
+            for (qsizetype i = 0; i < t.columns.size(); ++i)
+                t.places.insert(t.columns[i].name, i);
+        return tables;
+    }();
     return all;
 }
 

@@ -4,6 +4,7 @@
 // over-long text, a number that does not fit) are all derived from this.
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -43,6 +44,10 @@ struct Table {
     // The schema version that brought the table: opening a company stamped
     // with an older version creates it (Database::openFile).
     int since = 1;
+
+    // Each column's place by its name as written, for find(); the schema's
+    // own tables have it filled.
+    QHash<QString, qsizetype> places = {};
 
     const Column* find(const QString& column) const; // case-insensitive, as SQL names are
     const Column& column(const QString& column) const; // throws AppError when unknown

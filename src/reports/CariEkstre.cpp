@@ -246,13 +246,14 @@ QStringList CariEkstre::topluPdf(
     if (!QDir().mkpath(klasor))
         throw AppError(QStringLiteral("Klasör oluşturulamadı: %1").arg(QDir::toNativeSeparators(klasor)));
     sablonuHazirla(db);
-    QList<CariEkstreSonucu> ekstreler;
-    for (const BakiyeliCari& c : bakiyeliCariler(db, bit))
-        ekstreler.append(hesapla(db, c.kod, bas, bit));
+    // One statement in memory at a time: read, written, let go. All of them
+    // together are the whole ledger.
+    const QList<BakiyeliCari> cariler = bakiyeliCariler(db, bit);
     QStringList yazilanlar;
     QSet<QString> adlar;
-    const int toplam = int(ekstreler.size());
-    for (const CariEkstreSonucu& e : ekstreler) {
+    const int toplam = int(cariler.size());
+    for (const BakiyeliCari& c : cariler) {
+        const CariEkstreSonucu e = hesapla(db, c.kod, bas, bit);
         // Two codes that differ only in characters a file name cannot hold
         // still get a file each.
         QString ad = dosyaAdi(e.cariKod);

@@ -101,8 +101,8 @@ public:
     static QString dosyaAdi(const QString& cariKod);
 
     // Writes the statement of every customer with a balance into `klasor`,
-    // one PDF each. Every statement is read before the first file is
-    // written. `ilerleme(done, total)` is told after each file; returning
+    // one PDF each, each statement read just before its file is written.
+    // `ilerleme(done, total)` is told after each file; returning
     // false stops there. Returns the files written. Throws AppError.
     using Ilerleme = std::function<bool(int done, int total)>;
     static QStringList topluPdf(

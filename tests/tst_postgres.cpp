@@ -321,7 +321,25 @@ private slots:
         }
         c.addCustomer("K1", "Bir");
         QCOMPARE(c.count("TBLCari"), qint64(1));
-        QVERIFY(c.db().scalar("SELECT pg_backend_pid()").toLongLong() != pid);
+        const qint64 second = c.db().scalar("SELECT pg_backend_pid()").toLongLong();
+        QVERIFY(second != pid);
+
+        // Lost while a save's changes wait to go with its COMMIT: told the
+        // same way, nothing written, the next action reconnects.
+        try {
+            Transaction tx(c.db());
+            c.db().changeLater("UPDATE TBLCari SET CariUnv=:pUnv WHERE CariKod=:pKod", { { "pUnv", "YARIM" }, { "pKod", "K1" } });
+            {
+                Database other("terminator2");
+                other.open(c.settings());
+                other.scalar("SELECT pg_terminate_backend(:p)", { { "p", second } });
+            }
+            tx.commit();
+            QFAIL("a commit on a lost connection");
+        } catch (const AppError& e) {
+            QVERIFY2(e.message().contains("bağlantı kesildi"), qPrintable(e.fullText()));
+        }
+        QCOMPARE(c.db().scalar("SELECT CariUnv FROM TBLCari WHERE CariKod='K1'").toString(), QString("Bir"));
     }
 
     // The row changes whose outcome nothing reads (customers' figures,

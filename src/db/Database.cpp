@@ -1855,6 +1855,9 @@ void Database::rollback()
             }
     }
     m_deferred.clear();
+    // A lost connection took the transaction with it, on the server's side.
+    if (m_connectionLost)
+        return;
     // The statement hook is bypassed: a rollback must run even when a test
     // makes every statement fail.
     QSqlQuery q(connection());

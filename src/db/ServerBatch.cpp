@@ -73,16 +73,20 @@ Outcome send(const QSqlDatabase& connection, const QList<Statement>& statements,
     if (queued == statements.size() && !last.isEmpty()
         && PQsendQueryParams(conn, last.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1)
         ++queued;
-    if (queued < statements.size() + (last.isEmpty() ? 0 : 1) || PQpipelineSync(conn) != 1) {
-        // Nothing could be sent whole: the connection broke under the client.
+    if (queued < statements.size() + (last.isEmpty() ? 0 : 1)) {
+        // Not all of it could be queued: what was is run and read back, not
+        // committed (COMMIT is always last); the caller's rollback ends it.
         out.failed = queued;
         out.error = errorOf(conn, nullptr);
-        out.lost = PQstatus(conn) != CONNECTION_OK;
-        if (!out.lost) {
-            // Whatever went is not committed (COMMIT is always last): the
-            // caller's rollback ends it. Read what came back before leaving.
-            PQpipelineSync(conn);
+    }
+    if (PQpipelineSync(conn) != 1) {
+        // The connection broke under the client: nothing comes back.
+        if (out.failed < 0) {
+            out.failed = 0;
+            out.error = errorOf(conn, nullptr);
         }
+        out.lost = true;
+        return out;
     }
     // One result per statement, each followed by an end (a null), then the
     // sync's own; after a failure the rest come back as not run.

@@ -1,3 +1,4 @@
+#include <QElapsedTimer>
 // Saving an approved ten-leg trip voucher into a large company: the voucher
 // row, its fifteen ledger rows and the stored balances of its customers, in
 // one transaction, with its change history. Prints the median time of a new
@@ -239,6 +240,17 @@ int main(int argc, char** argv)
         service.kaydet(fis);
     };
     auto saveSame = [&] { service.kaydet(fis); };
+    if (qEnvironmentVariableIsSet("LOOPX")) {
+        db.exec("PRAGMA synchronous=OFF");
+        HistoryRecording::setOn(qEnvironmentVariable("LOOPH") != "0");
+        const int loops = qEnvironmentVariableIntValue("LOOPX");
+        QElapsedTimer t; t.start();
+        for (int i = 0; i < loops; ++i) saveNew();
+        out << "LOOP avg ms " << double(t.nsecsElapsed()) / 1e6 / loops << "\n";
+        HistoryRecording::setOn(true);
+        for (qint64 id : made) service.sil(id);
+        return 0;
+    }
     auto statementsOf = [&db](const std::function<void()>& save) {
         const qint64 before = db.statementCount();
         save();

@@ -31,7 +31,8 @@ namespace {
 qint64 satir(Database& db, const QDate& tarih, const QString& belge, const QString& tipi, const QString& unvan,
     const QString& borc, const QString& alacak, const QVariantMap& more = {})
 {
-    QVariantMap v { { "Tarih", tarih }, { "Tipi", tipi }, { "CariUnv", unvan }, { "IslemTuru", "NAKİT" } };
+    QVariantMap v { { "Tarih", tarih.isValid() ? QVariant(tarih) : QVariant() }, { "Tipi", tipi }, { "CariUnv", unvan },
+        { "IslemTuru", "NAKİT" } };
     if (!belge.isNull())
         v.insert("BelgeNo", belge);
     if (!borc.isEmpty())
@@ -93,6 +94,7 @@ private slots:
     void overflowIsAnErrorNotAShorterReport();
     void acceptedDataPrintsWhole();
     void printedTextMatchesExpected();
+    void monthSumsFollowEveryWriter();
     void olderCompanyGetsTheReportIndex();
     void cliTakesTheWindowFilters();
 };
@@ -436,10 +438,11 @@ void TestHesapRaporu::overflowIsAnErrorNotAShorterReport()
     TestCompany company;
     Database& db = company.db();
     satir(db, QDate(2025, 3, 1), "A", "Cari Borç", "ARSLAN", "1", "");
-    // Two amounts whose sum leaves the 64-bit range of ten-thousandths.
+    // Two amounts whose sum leaves the 64-bit range of ten-thousandths (in
+    // two months: one month's sum out of range is refused by the engine).
     db.exec("INSERT INTO TBLHesap (Tarih, BelgeNo, Tipi, CariUnv, Borc) VALUES "
             "('2025-03-02 00:00:00', 'B', 'Cari Borç', 'ARSLAN', 9000000000000000000),"
-            "('2025-03-03 00:00:00', 'C', 'Cari Borç', 'ARSLAN', 9000000000000000000)");
+            "('2025-04-03 00:00:00', 'C', 'Cari Borç', 'ARSLAN', 9000000000000000000)");
     // The grid's first page, the totals and the whole report each fail
     // with the same message, none of them with fewer rows.
     const QList<std::function<void(HesapRaporu&)>> steps { [](HesapRaporu& r) { r.ac(); },
@@ -452,6 +455,22 @@ void TestHesapRaporu::overflowIsAnErrorNotAShorterReport()
         } catch (const AppError& e) {
             QVERIFY2(e.message().contains("çok büyük"), qPrintable(e.message()));
         }
+    }
+    // So does the balance brought forward, from the months' sums.
+    HesapRaporFiltresi mayis;
+    mayis.bas = QDate(2025, 5, 1);
+    try {
+        HesapRaporu(db, mayis).ac();
+        QFAIL("an overflowing balance brought forward must be an error");
+    } catch (const AppError& e) {
+        QVERIFY2(e.message().contains("çok büyük"), qPrintable(e.message()));
+    }
+    try {
+        db.exec("INSERT INTO TBLHesap (Tarih, Tipi, CariUnv, Borc) VALUES ('2025-04-04 00:00:00', 'Cari Borç', 'X', "
+                "9000000000000000000)");
+        QFAIL("a month's sum out of range must stop the statement");
+    } catch (const AppError& e) {
+        QVERIFY2(e.message().contains("en büyük tutarı aştı"), qPrintable(e.message()));
     }
     // Another report's reader stops the same way.
     try {
@@ -523,10 +542,76 @@ void TestHesapRaporu::printedTextMatchesExpected()
     QCOMPARE(text, QString::fromUtf8(expected.readAll()));
 }
 
+// The months' sums the engine keeps follow every writer, the program's and
+// another program's (inserts, moves to another month, titles blanked and
+// renamed, deletions), and the balance brought forward read from them is the
+// plain sum of the rows before the first day, wherever that day falls.
+void TestHesapRaporu::monthSumsFollowEveryWriter()
+{
+    TestCompany company;
+    Database& db = company.db();
+    QList<qint64> ids;
+    for (int i = 0; i < 60; ++i)
+        ids << satir(db, i % 9 == 0 ? QDate() : QDate(2024, 11, 1).addDays(i * 5), QString("B%1").arg(i % 4),
+            "Cari Borç", i % 7 == 0 ? "   " : "ARSLAN", QString::number(i * 101 + 7), i % 3 ? "" : QString::number(i));
+    db.exec("UPDATE TBLHesap SET Tarih = '2025-02-14 00:00:00' WHERE Id = :pId", { { "pId", ids[10] } });
+    db.exec("UPDATE TBLHesap SET Borc = Borc + 5000 WHERE Id IN (:pA, :pB)", { { "pA", ids[11] }, { "pB", ids[12] } });
+    db.exec("UPDATE TBLHesap SET CariUnv = '' WHERE Id = :pId", { { "pId", ids[13] } });
+    db.exec("UPDATE TBLHesap SET CariUnv = 'ARSLAN' WHERE Id = :pId", { { "pId", ids[14] } }); // was blanks
+    db.exec("UPDATE TBLHesap SET CariUnv = 'ARSLAN KARDEŞLER' WHERE CariUnv = 'ARSLAN'");
+    db.exec("UPDATE TBLHesap SET Tarih = NULL WHERE Id = :pId", { { "pId", ids[15] } });
+    db.exec("DELETE FROM TBLHesap WHERE Id IN (:pA, :pB)", { { "pA", ids[16] }, { "pB", ids[18] } });
+    {
+        Transaction tx(db);
+        db.remove("TBLHesap", ids[20]);
+        db.update("TBLHesap", ids[21], { { "Alacak", "12,34" }, { "Tarih", QDate(2025, 1, 31) } });
+        tx.commit();
+    }
+    QCOMPARE(db.monthTotalsOff(), QList<int>());
+
+    auto plainSum = [&](const HesapRaporFiltresi& f) {
+        QString sql = "SELECT COALESCE(SUM(COALESCE(Borc,0)-COALESCE(Alacak,0)),0) FROM TBLHesap "
+                      "WHERE (CariUnv IS NULL OR trim(CariUnv) <> '') AND (Tarih < :pBas OR Tarih IS NULL)";
+        QVariantMap p { { "pBas", f.bas.startOfDay() } };
+        if (f.bit.isValid()) {
+            sql += " AND Tarih < :pBit";
+            p.insert("pBit", f.bit.addDays(1).startOfDay());
+        }
+        return Money::fromCount(db.scalar(sql, p).toLongLong());
+    };
+    int nonZero = 0;
+    for (const QDate& bas : { QDate(2020, 1, 1), QDate(2024, 11, 1), QDate(2024, 12, 17), QDate(2025, 1, 1),
+             QDate(2025, 1, 31), QDate(2025, 2, 15), QDate(2030, 6, 30) }) {
+        for (const QDate& bit : { QDate(), bas.addDays(40) }) {
+            HesapRaporFiltresi f;
+            f.bas = bas;
+            f.bit = bit;
+            HesapRaporu r(db, f);
+            r.ac();
+            QCOMPARE(r.devreden(), plainSum(f));
+            nonZero += r.devreden() != Money();
+        }
+    }
+    QVERIFY(nonZero > 8);
+
+    // Written by hand, the sums are found out.
+    db.exec("UPDATE \"TBLHesapAy\" SET \"Borc\" = \"Borc\" + 1 WHERE \"Ay\" = 202412");
+    QCOMPARE(db.monthTotalsOff(), QList<int> { 202412 });
+}
+
 void TestHesapRaporu::olderCompanyGetsTheReportIndex()
 {
     TestCompany company;
     Database& db = company.db();
+    satir(db, QDate(2025, 3, 1), "A", "Cari Borç", "ARSLAN", "10", "");
+    satir(db, QDate(), "B", "Cari Borç", "ARSLAN", "3", "");
+    satir(db, QDate(2023, 7, 9), "C", "Cari Alacak", "KOÇ", "", "4");
+    // Made before the months' sums were kept: neither they nor the engine's
+    // triggers are there.
+    for (const char* trigger : { "TR_HesapAy_Ekle", "TR_HesapAy_Sil", "TR_HesapAy_Degistir" })
+        db.exec(QString("DROP TRIGGER \"%1\"").arg(trigger) + (db.dialect().isServer() ? " ON \"TBLHesap\"" : ""));
+    db.exec("DROP TABLE \"TBLHesapAy\"");
+    satir(db, QDate(2025, 3, 9), "D", "Cari Borç", "KOÇ", "5", "");
     db.exec("DROP INDEX \"IX_Hesap_Rapor\"");
     db.exec("DELETE FROM TBLSurum");
     db.exec("INSERT INTO TBLSurum (Surum) VALUES (1)");
@@ -534,6 +619,10 @@ void TestHesapRaporu::olderCompanyGetsTheReportIndex()
     db.open(company.settings());
     QVERIFY(company.hasIndex("IX_Hesap_Rapor"));
     QCOMPARE(db.schemaVersion(), Schema::Version);
+    QCOMPARE(db.scalar("SELECT COUNT(*) FROM \"TBLHesapAy\"").toInt(), 3);
+    QCOMPARE(db.monthTotalsOff(), QList<int>());
+    satir(db, QDate(2025, 4, 1), "E", "Cari Borç", "KOÇ", "1", "");
+    QCOMPARE(db.monthTotalsOff(), QList<int>());
 }
 
 void TestHesapRaporu::cliTakesTheWindowFilters()

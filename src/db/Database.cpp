@@ -377,10 +377,72 @@ void Database::upgrade(int fromVersion)
                 };
             History::writeBaseline(*this, progress);
         }
+        if (fromVersion < Schema::AyToplamSurumu)
+            fillMonthTotals();
         tx.commit();
     } catch (const AppError& e) {
         throw AppError(QStringLiteral("Firma veri tabanı programın bu sürümüne uyarlanamadı."), e.fullText());
     }
+}
+
+void Database::fillMonthTotals()
+{
+    // The report's index holds every column summed, in date order: a year
+    // is one range of it, read without the table.
+    exec(QStringLiteral("DELETE FROM \"TBLHesapAy\""));
+    const QString fill = QStringLiteral("INSERT INTO \"TBLHesapAy\" (\"Ay\",\"Borc\",\"Alacak\") "
+                                        "SELECT %1, COALESCE(SUM(Borc),0), COALESCE(SUM(Alacak),0) FROM TBLHesap "
+                                        "WHERE (CariUnv IS NULL OR trim(CariUnv) <> '') AND %2 GROUP BY 1")
+                             .arg(m_dialect->monthKey(QStringLiteral("Tarih")));
+    exec(fill.arg(QStringLiteral("Tarih IS NULL")));
+    QSqlQuery q = exec(QStringLiteral("SELECT MIN(Tarih), MAX(Tarih) FROM TBLHesap"));
+    if (!nextRow(q) || q.value(0).isNull())
+        return;
+    const QDate from = m_dialect->decodeDateTime(q.value(0)).date();
+    const QDate to = m_dialect->decodeDateTime(q.value(1)).date();
+    q.finish();
+    if (!from.isValid() || !to.isValid()) { // a date another program wrote in its own way
+        exec(fill.arg(QStringLiteral("Tarih IS NOT NULL")));
+        return;
+    }
+    const int first = from.year();
+    const int last = to.year();
+    const QString what = QStringLiteral("Hesap raporunun aylık toplamları çıkarılıyor…");
+    for (int year = first; year <= last; ++year) {
+        if (OpenProgress::listened())
+            OpenProgress::report(what, year - first, last - first + 1);
+        exec(fill.arg(QStringLiteral("Tarih >= :pBas AND Tarih < :pBit")),
+            { { "pBas", QDate(year, 1, 1).startOfDay() }, { "pBit", QDate(year + 1, 1, 1).startOfDay() } });
+    }
+    if (OpenProgress::listened())
+        OpenProgress::report(what, last - first + 1, last - first + 1);
+}
+
+QList<int> Database::monthTotalsOff()
+{
+    using Sums = QPair<qint64, qint64>;
+    const auto read = [this](const QString& sql) {
+        QMap<int, Sums> out;
+        QSqlQuery q = exec(sql);
+        while (nextRow(q))
+            if (q.value(1).toLongLong() != 0 || q.value(2).toLongLong() != 0)
+                out.insert(q.value(0).toInt(), { q.value(1).toLongLong(), q.value(2).toLongLong() });
+        return out;
+    };
+    const QMap<int, Sums> kept = read(QStringLiteral("SELECT \"Ay\", \"Borc\", \"Alacak\" FROM \"TBLHesapAy\""));
+    const QMap<int, Sums> rows = read(QStringLiteral("SELECT %1, COALESCE(SUM(Borc),0), COALESCE(SUM(Alacak),0) "
+                                                     "FROM TBLHesap WHERE CariUnv IS NULL OR trim(CariUnv) <> '' "
+                                                     "GROUP BY 1")
+                                          .arg(m_dialect->monthKey(QStringLiteral("Tarih"))));
+    QList<int> off;
+    for (auto it = kept.cbegin(); it != kept.cend(); ++it)
+        if (rows.value(it.key(), { 0, 0 }) != it.value())
+            off << it.key();
+    for (auto it = rows.cbegin(); it != rows.cend(); ++it)
+        if (!kept.contains(it.key()))
+            off << it.key();
+    std::sort(off.begin(), off.end());
+    return off;
 }
 
 void Database::openConnection(const QString& file)

@@ -238,6 +238,14 @@ private:
     static void createServerCompany(const ConnectionSettings& settings, std::function<void(const QString&)> hook);
     static bool holdsOurTables(Database& db);
     void upgrade(int fromVersion);
+    // TBLHesapAy made again from the ledger, a year at a time.
+    void fillMonthTotals();
+public:
+    // The months (year * 100 + month, -1: no date) whose kept sums in
+    // TBLHesapAy differ from the ledger's own rows: empty unless they were
+    // changed outside the program. Reads the whole ledger.
+    QList<int> monthTotalsOff();
+private:
     // Runs `q` (prepared, or `direct` as it is when given); the hook and the
     // count see the program's `sql`.
     void run(QSqlQuery& q, const QString& sql, const QString& direct = {});

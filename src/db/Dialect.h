@@ -33,6 +33,15 @@ public:
     // harmlessly, in case two programs open the company at once. The same
     // on every engine, in each engine's words.
     QStringList upgradeScript(int fromVersion) const;
+    // The ledger's sums per month (TBLHesapAy: Ay = year * 100 + month, -1
+    // for rows without a date), of the rows the account report counts (a
+    // title that is not blanks only). Kept by the engine itself, with
+    // triggers on TBLHesap, so that no writer, the program's or another's,
+    // can leave them behind; a sum leaving the money range stops the
+    // statement. Each statement may run again harmlessly.
+    virtual QStringList monthTotalsScript() const = 0;
+    // A ledger date's month as TBLHesapAy keys it.
+    virtual QString monthKey(const QString& dateExpr) const = 0;
     // Called on every newly opened connection.
     virtual void prepareConnection(QSqlDatabase& db) const = 0;
     // A date-time as the engine stores it; every window writes dates through
@@ -92,6 +101,8 @@ public:
     QString engine() const override { return QStringLiteral("sqlite"); }
     QString driverName() const override { return QStringLiteral("QSQLITE"); }
     QStringList schemaScript() const override;
+    QStringList monthTotalsScript() const override;
+    QString monthKey(const QString& dateExpr) const override;
     void prepareConnection(QSqlDatabase& db) const override;
     QVariant encodeDateTime(const QDateTime& dt) const override;
     QDateTime decodeDateTime(const QVariant& v) const override;
@@ -123,6 +134,8 @@ public:
     QString engine() const override { return QStringLiteral("postgresql"); }
     QString driverName() const override { return QStringLiteral("QPSQL"); }
     QStringList schemaScript() const override;
+    QStringList monthTotalsScript() const override;
+    QString monthKey(const QString& dateExpr) const override;
     void prepareConnection(QSqlDatabase& db) const override;
     QVariant encodeDateTime(const QDateTime& dt) const override;
     QDateTime decodeDateTime(const QVariant& v) const override;

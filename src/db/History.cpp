@@ -599,6 +599,14 @@ QList<History::Problem> History::verify(Database& db, const std::function<void(i
                     .arg(count) };
         bar.send();
     }
+    // The engine keeps the report's month sums; they differ from the rows
+    // only when someone wrote them by hand.
+    for (const int ay : db.monthTotalsOff())
+        problems << Problem { QStringLiteral("TBLHesapAy"), ay,
+            QStringLiteral("Hesap raporunun %1 toplamları defterdeki kayıtlarla uyuşmuyor; program dışında "
+                           "değiştirilmiş.")
+                .arg(ay <= 0 ? QStringLiteral("tarihsiz kayıtlarının")
+                            : QStringLiteral("%1 ayının").arg(QDate(ay / 100, ay % 100, 1).toString(QStringLiteral("MM.yyyy")))) };
     bar.finish();
     return problems;
 }

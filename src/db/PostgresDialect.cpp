@@ -311,8 +311,54 @@ QStringList PostgresDialect::schemaScript() const
         script << createTable(t, false);
     for (const Index& i : Schema::indexes())
         script << createIndex(i, false);
+    script << monthTotalsScript();
     script << QStringLiteral("CREATE TABLE \"TBLSurum\" (\"Surum\" integer NOT NULL)");
     script << QStringLiteral("INSERT INTO \"TBLSurum\" (\"Surum\") VALUES (%1)").arg(Schema::Version);
+    return script;
+}
+
+QString PostgresDialect::monthKey(const QString& dateExpr) const
+{
+    return QStringLiteral("COALESCE((EXTRACT(YEAR FROM %1)*100+EXTRACT(MONTH FROM %1))::integer,-1)").arg(dateExpr);
+}
+
+QStringList PostgresDialect::monthTotalsScript() const
+{
+    // Once per statement, over the rows it wrote (a voucher's legs are one
+    // statement). The body is a quoted text, so that the program's own
+    // translation of names leaves it alone; its SUMs are exact (numeric)
+    // and a total leaving the range of bigint stops the statement.
+    const auto rows = [this](const char* table, const char* sign) {
+        return QStringLiteral("SELECT %1 AS k, %2COALESCE(r.\"Borc\",0) AS b, %2COALESCE(r.\"Alacak\",0) AS a "
+                              "FROM %3 r WHERE r.\"CariUnv\" IS NULL OR trim(r.\"CariUnv\") <> ''''")
+            .arg(monthKey(QStringLiteral("r.\"Tarih\"")), QLatin1String(sign), QLatin1String(table));
+    };
+    const auto function = [](const char* name, const QString& moved) {
+        return QStringLiteral(
+            "CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS 'BEGIN "
+            // Every desk touches the months after the history's lock: two
+            // saves then never wait for each other's month the other way.
+            "PERFORM pg_advisory_xact_lock(7236150029); "
+            "INSERT INTO \"TBLHesapAy\" AS t (\"Ay\",\"Borc\",\"Alacak\") "
+            "SELECT k, SUM(b), SUM(a) FROM (%2) d GROUP BY k HAVING SUM(b) <> 0 OR SUM(a) <> 0 "
+            "ON CONFLICT (\"Ay\") DO UPDATE SET \"Borc\" = t.\"Borc\" + EXCLUDED.\"Borc\", "
+            "\"Alacak\" = t.\"Alacak\" + EXCLUDED.\"Alacak\"; "
+            "RETURN NULL; END'")
+            .arg(QLatin1String(name), moved);
+    };
+    const auto trigger = [](const char* name, const char* event, const char* referencing, const char* function) {
+        return QStringList { QStringLiteral("DROP TRIGGER IF EXISTS \"%1\" ON \"TBLHesap\"").arg(QLatin1String(name)),
+            QStringLiteral("CREATE TRIGGER \"%1\" AFTER %2 ON \"TBLHesap\" REFERENCING %3 FOR EACH STATEMENT "
+                           "EXECUTE FUNCTION %4()")
+                .arg(QLatin1String(name), QLatin1String(event), QLatin1String(referencing), QLatin1String(function)) };
+    };
+    QStringList script { QStringLiteral("CREATE TABLE IF NOT EXISTS \"TBLHesapAy\" (\"Ay\" integer PRIMARY KEY, "
+                                        "\"Borc\" bigint NOT NULL, \"Alacak\" bigint NOT NULL)"),
+        function("savu_hesap_ay_ekle", rows("yeni", "")), function("savu_hesap_ay_sil", rows("eski", "-")),
+        function("savu_hesap_ay_degistir", rows("eski", "-") + QStringLiteral(" UNION ALL ") + rows("yeni", "")) };
+    script << trigger("TR_HesapAy_Ekle", "INSERT", "NEW TABLE AS yeni", "savu_hesap_ay_ekle")
+           << trigger("TR_HesapAy_Sil", "DELETE", "OLD TABLE AS eski", "savu_hesap_ay_sil")
+           << trigger("TR_HesapAy_Degistir", "UPDATE", "OLD TABLE AS eski NEW TABLE AS yeni", "savu_hesap_ay_degistir");
     return script;
 }
 

@@ -80,7 +80,10 @@ public:
     //    money table.
     // 6: on the server, the ledger's kind (Tipi) indexed for a search by its
     //    beginning.
-    static constexpr int Version = 6;
+    // 7: TBLHesapAy, the account report's sums per month, kept by the
+    //    engine itself (triggers on TBLHesap).
+    static constexpr int Version = 7;
+    static constexpr int AyToplamSurumu = 7;
     static constexpr int TipiOnEkSurumu = 6;
     static constexpr int BankaSurumu = 4;
     static constexpr int GecmisSurumu = 5;

@@ -106,6 +106,7 @@ QStringList SqliteDialect::schemaScript() const
         script << createTable(t, false);
     for (const Index& i : Schema::indexes())
         script << createIndex(i, false);
+    script << monthTotalsScript();
     script.removeAll(QString());
     script << QStringLiteral("CREATE TABLE \"TBLSurum\" (\"Surum\" INTEGER NOT NULL)");
     script << QStringLiteral("INSERT INTO \"TBLSurum\" (\"Surum\") VALUES (%1)").arg(Schema::Version);
@@ -130,12 +131,57 @@ QStringList Dialect::upgradeScript(int fromVersion) const
             script << createIndex(i, true);
         }
     }
+    script << monthTotalsScript();
     script.removeAll(QString());
     // A row per upgrade keeps the history; the version read is the largest.
     script << QStringLiteral("INSERT INTO \"TBLSurum\" (\"Surum\") SELECT %1 "
                              "WHERE NOT EXISTS (SELECT 1 FROM \"TBLSurum\" WHERE \"Surum\" >= %1)")
                   .arg(Schema::Version);
     return script;
+}
+
+QString SqliteDialect::monthKey(const QString& dateExpr) const
+{
+    // Dates are stored as "yyyy-MM-dd HH:mm:ss".
+    return QStringLiteral("COALESCE(CAST(substr(%1,1,4) AS INTEGER)*100+CAST(substr(%1,6,2) AS INTEGER),-1)")
+        .arg(dateExpr);
+}
+
+QStringList SqliteDialect::monthTotalsScript() const
+{
+    const auto counted = [](const QString& row) {
+        return QStringLiteral("(%1.\"CariUnv\" IS NULL OR trim(%1.\"CariUnv\") <> '')").arg(row);
+    };
+    // The engine turns an integer sum that leaves the 64-bit range into a
+    // floating-point one without a word: refused here, as the money guard
+    // refuses it in the ledger itself.
+    const auto checkedSum = [](const QString& c) {
+        return QStringLiteral("\"%1\"=CASE WHEN typeof(\"%1\"+excluded.\"%1\")='integer' THEN \"%1\"+excluded.\"%1\" "
+                              "ELSE RAISE(ABORT,'integer overflow: TBLHesapAy') END")
+            .arg(c);
+    };
+    // One row's amounts into (sign "") or out of (sign "-") its month.
+    const auto move = [&](const QString& row, const QString& sign) {
+        return QStringLiteral("INSERT INTO \"TBLHesapAy\" (\"Ay\",\"Borc\",\"Alacak\") "
+                              "SELECT %1,%2COALESCE(%3.\"Borc\",0),%2COALESCE(%3.\"Alacak\",0) WHERE %4 "
+                              "ON CONFLICT(\"Ay\") DO UPDATE SET %5,%6;")
+            .arg(monthKey(row + QStringLiteral(".\"Tarih\"")), sign, row, counted(row), checkedSum("Borc"),
+                checkedSum("Alacak"));
+    };
+    const QString old = QStringLiteral("OLD");
+    const QString now = QStringLiteral("NEW");
+    return { QStringLiteral("CREATE TABLE IF NOT EXISTS \"TBLHesapAy\" (\"Ay\" INTEGER PRIMARY KEY, "
+                            "\"Borc\" INTEGER NOT NULL, \"Alacak\" INTEGER NOT NULL)"),
+        QStringLiteral("CREATE TRIGGER IF NOT EXISTS \"TR_HesapAy_Ekle\" AFTER INSERT ON \"TBLHesap\" BEGIN %1 END")
+            .arg(move(now, {})),
+        QStringLiteral("CREATE TRIGGER IF NOT EXISTS \"TR_HesapAy_Sil\" AFTER DELETE ON \"TBLHesap\" BEGIN %1 END")
+            .arg(move(old, QStringLiteral("-"))),
+        // A customer renamed rewrites the title of every row of theirs:
+        // only a change that moves a sum touches the months.
+        QStringLiteral("CREATE TRIGGER IF NOT EXISTS \"TR_HesapAy_Degistir\" AFTER UPDATE OF "
+                       "\"Tarih\",\"Borc\",\"Alacak\",\"CariUnv\" ON \"TBLHesap\" WHEN NOT (OLD.\"Tarih\" IS NEW.\"Tarih\" "
+                       "AND OLD.\"Borc\" IS NEW.\"Borc\" AND OLD.\"Alacak\" IS NEW.\"Alacak\" AND %1=%2) BEGIN %3 %4 END")
+            .arg(counted(old), counted(now), move(old, QStringLiteral("-")), move(now, {})) };
 }
 
 void SqliteDialect::prepareConnection(QSqlDatabase& db) const

@@ -278,6 +278,33 @@ Money HesapRaporu::devredenOku() const
 {
     if (!devredenVar())
         return {};
+    const bool yalnizTarih = m_filtre.unvan.isEmpty() && m_filtre.islemTuru.isEmpty()
+        && m_filtre.plaka.trimmed().isEmpty() && m_filtre.cariKod.isEmpty() && m_filtre.tipi.isEmpty();
+    if (yalnizTarih && (!m_filtre.bit.isValid() || m_filtre.bit >= m_filtre.bas)) {
+        // Filtered by date alone: the months before the first day from
+        // their kept sums, the first day's own month from its rows. Then
+        // the first screen costs the same in a ledger of any length.
+        const QDate ayBasi(m_filtre.bas.year(), m_filtre.bas.month(), 1);
+        return hesapla([&] {
+            // A last day leaves the rows without a date out (see kosul()).
+            QSqlQuery q = m_db.exec(QStringLiteral("SELECT COALESCE(SUM(\"Borc\"),0), COALESCE(SUM(\"Alacak\"),0) "
+                                                   "FROM \"TBLHesapAy\" WHERE \"Ay\" < :pAy AND \"Ay\" >= :pIlk"),
+                { { "pAy", ayBasi.year() * 100 + ayBasi.month() }, { "pIlk", m_filtre.bit.isValid() ? 0 : -1 } });
+            Database::nextRow(q);
+            const Money aylar = Money::fromCount(q.value(0).toLongLong()) - Money::fromCount(q.value(1).toLongLong());
+            q.finish();
+            Kosul k = kosul(false);
+            k.sql += QStringLiteral(" AND Tarih >= :pAyBasi AND Tarih < :pBas");
+            k.params.insert(QStringLiteral("pAyBasi"), ayBasi.startOfDay());
+            k.params.insert(QStringLiteral("pBas"), m_filtre.bas.startOfDay());
+            return aylar
+                + Money::fromCount(m_db.scalar(QStringLiteral("SELECT COALESCE(SUM(COALESCE(Borc,0)-COALESCE(Alacak,0)),0) "
+                                                              "FROM TBLHesap WHERE ")
+                                           + k.sql,
+                                      k.params)
+                                       .toLongLong());
+        });
+    }
     // The same filter before the first day; rows without a date sort first.
     Kosul k = kosul(false);
     k.sql += QStringLiteral(" AND (Tarih < :pBas OR Tarih IS NULL)");

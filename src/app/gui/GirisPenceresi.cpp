@@ -319,6 +319,7 @@ void GirisPenceresi::openCompany(const ConnectionSettings& settings)
                 bar->setCancelButton(nullptr);
                 bar->setMinimumDuration(300);
             }
+            bar->setLabelText(what);
             bar->setMaximum(total);
             bar->setValue(done);
         });

@@ -596,11 +596,12 @@ private slots:
         Database& db = c.db();
         const Money half = Money::fromCount(std::numeric_limits<qint64>::max() / 2 + 1);
         post(db, QDate(2025, 3, 2), "Muh. Tediye", "AAA", nullptr, "10");
+        // In two months: the ledger's own sum of one month stays in range.
         for (int i = 0; i < 2; ++i)
-            LedgerService(db).post({ { "Tarih", QDate(2025, 3, 3) }, { "Tipi", "Muh. Tediye" }, { "IslemTuru", "ZZZ" },
-                { "Plaka", Plaka }, { "Alacak", QVariant::fromValue(half) } });
-        QVERIFY_THROWS_EXCEPTION(AppError, AylikRapor::hesapla(db, Plaka, QDate(2025, 3, 1), QDate(2025, 3, 31)));
-        QVERIFY_THROWS_EXCEPTION(AppError, RaporVerileri::aylikRapor(db, Plaka, QDate(2025, 3, 1), QDate(2025, 3, 31)));
+            LedgerService(db).post({ { "Tarih", QDate(2025, 3 + i, 3) }, { "Tipi", "Muh. Tediye" },
+                { "IslemTuru", "ZZZ" }, { "Plaka", Plaka }, { "Alacak", QVariant::fromValue(half) } });
+        QVERIFY_THROWS_EXCEPTION(AppError, AylikRapor::hesapla(db, Plaka, QDate(2025, 3, 1), QDate(2025, 4, 30)));
+        QVERIFY_THROWS_EXCEPTION(AppError, RaporVerileri::aylikRapor(db, Plaka, QDate(2025, 3, 1), QDate(2025, 4, 30)));
 
         if (cli().isEmpty())
             return;
@@ -610,7 +611,7 @@ private slots:
         p.start(cli(),
             c.cliArgs()
                 + QStringList {
-                    "report", "AylikRap", "--plate", Plaka, "--to", "2025-03-31", "--pdf", pdf, "--csv", csv });
+                    "report", "AylikRap", "--plate", Plaka, "--to", "2025-04-30", "--pdf", pdf, "--csv", csv });
         QVERIFY(p.waitForFinished(60000));
         QCOMPARE(p.exitCode(), 1);
         QVERIFY(!QString::fromUtf8(p.readAllStandardError()).isEmpty());

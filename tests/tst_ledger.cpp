@@ -109,10 +109,14 @@ private slots:
         QCOMPARE(stored(c, "CariBorc", "1"), big);
         const QString sql = "SELECT COUNT(*) FROM TBLHesap";
         const qint64 rows = c.db().scalar(sql).toLongLong();
-        // A voucher's change of 922 billion TL more: refused with a message naming the customer.
+        // A voucher's change of 922 billion TL more (in another month: the
+        // ledger's own sum of a month stays in range): refused with a
+        // message naming the customer.
+        QVariantMap more = row("1", QVariant::fromValue(Money::fromInt(922'000'000'000LL)), QVariant());
+        more["Tarih"] = QDate(2026, 6, 1);
         try {
             Transaction tx(c.db());
-            l.post(row("1", QVariant::fromValue(Money::fromInt(922'000'000'000LL)), QVariant()));
+            l.post(more);
             l.CariBakiyeKaydir({}, { { "1", { Money::fromInt(922'000'000'000LL), Money() } } });
             tx.commit();
             QFAIL("a stored figure past the range");
@@ -125,7 +129,7 @@ private slots:
         // engine's own arithmetic.
         try {
             Transaction tx(c.db());
-            l.post(row("1", QVariant::fromValue(Money::fromInt(922'000'000'000LL)), QVariant()));
+            l.post(more);
             l.CariBakiyeYenile("1");
             tx.commit();
             QFAIL("a refreshed figure past the range");

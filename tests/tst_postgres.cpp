@@ -288,8 +288,9 @@ private slots:
         Database::createFile(file);
         Database from("tasan");
         from.openFile(file);
-        for (int i = 0; i < 2; ++i)
-            from.exec("INSERT INTO TBLHesap (CariKod, Borc) VALUES ('X', 5000000000000000000)");
+        for (int i = 0; i < 2; ++i) // in two months: one month's own sum stays in range
+            from.exec("INSERT INTO TBLHesap (CariKod, Tarih, Borc) VALUES ('X', :pT, 5000000000000000000)",
+                { { "pT", QDate(2025, 1 + i, 1) } });
         const ConnectionSettings s = PgServer::instance().settings("Tasan_Firma");
         Database::createCompany(s);
         Database to("tasan-to");

@@ -123,7 +123,7 @@ private slots:
         Database& db = c.db();
         for (int i = 0; i < 3; ++i)
             db.exec(QStringLiteral("INSERT INTO TBLHesap (Tarih, CariUnv, Borc, Alacak) VALUES (:t, 'X', :b, 0)"),
-                { { "t", QDate(2026, 1, 1 + i) }, { "b", qlonglong(4000000000000000000LL) } });
+                { { "t", QDate(2026, 1 + i, 1) }, { "b", qlonglong(4000000000000000000LL) } });
         try {
             RaporVerileri::hesapRaporu(db);
             QFAIL("a running balance past the range gave a shorter report");

@@ -311,7 +311,10 @@ QStringList PostgresDialect::schemaScript() const
         script << createTable(t, false);
     for (const Index& i : Schema::indexes())
         script << createIndex(i, false);
-    script << monthTotalsScript();
+    // A new company has no triggers to drop (the server would say so).
+    for (const QString& statement : monthTotalsScript())
+        if (!statement.startsWith(QLatin1String("DROP TRIGGER")))
+            script << statement;
     script << QStringLiteral("CREATE TABLE \"TBLSurum\" (\"Surum\" integer NOT NULL)");
     script << QStringLiteral("INSERT INTO \"TBLSurum\" (\"Surum\") VALUES (%1)").arg(Schema::Version);
     return script;

@@ -293,7 +293,12 @@ Money HesapRaporu::devredenOku() const
             Database::nextRow(q);
             const Money aylar = Money::fromCount(q.value(0).toLongLong()) - Money::fromCount(q.value(1).toLongLong());
             q.finish();
-            Kosul k = kosul(false);
+            // The last day, on or after the first, is no bound here: given
+            // as a second end of the range it would be the one the engine
+            // reads up to.
+            HesapRaporFiltresi ay;
+            ay.bas = m_filtre.bas;
+            Kosul k = HesapRaporu(m_db, ay).kosul(false);
             k.sql += QStringLiteral(" AND Tarih >= :pAyBasi AND Tarih < :pBas");
             k.params.insert(QStringLiteral("pAyBasi"), ayBasi.startOfDay());
             k.params.insert(QStringLiteral("pBas"), m_filtre.bas.startOfDay());

@@ -116,6 +116,25 @@ private slots:
             qint64(4'000'000'000'000'000'003LL));
     }
 
+    // A row's key is never empty: sorted by it, the server walks the
+    // primary key's index (the newest history entry, read by every save, is
+    // one step of it, not a sort of every entry), while other columns keep
+    // the embedded engine's order of empty values.
+    void keyOrderWalksThePrimaryKey()
+    {
+        TestCompany c(Engine::Postgres);
+        const Dialect& d = c.db().dialect();
+        QVERIFY(d.translate("SELECT Ozet FROM TBLGecmis ORDER BY Id DESC LIMIT 1").contains("ORDER BY \"Id\" DESC LIMIT"));
+        QCOMPARE(d.translate("SELECT Id FROM TBLHesap h ORDER BY Tarih DESC, BelgeNo, h.Id"),
+            QString("SELECT \"Id\" FROM \"TBLHesap\" h ORDER BY \"Tarih\" DESC NULLS LAST, \"BelgeNo\" NULLS FIRST, "
+                    "h.\"Id\""));
+        QStringList plan;
+        QSqlQuery q = c.db().exec("EXPLAIN SELECT Ozet FROM TBLGecmis ORDER BY Id DESC LIMIT 1");
+        while (q.next())
+            plan << q.value(0).toString();
+        QVERIFY2(plan.join('\n').contains("Index Scan Backward"), qPrintable(plan.join('\n')));
+    }
+
     // The embedded engine's comparison ignores trailing blanks; the server
     // gets texts without them.
     void trailingBlanksDoNotCount()

@@ -113,20 +113,26 @@ namespace {
     // number last, and a report's running balance and its pages (which
     // continue "after this row") would follow another order. Every item of
     // every ORDER BY that does not say otherwise gets the embedded order:
-    // NULLS FIRST ascending, NULLS LAST descending.
+    // NULLS FIRST ascending, NULLS LAST descending. A table's key is never
+    // empty and keeps its plain order: its index (the primary key's) then
+    // serves "ORDER BY Id DESC LIMIT 1" instead of a sort of every row.
     QString nullsAsEmbedded(const QString& sql)
     {
         struct Clause {
             int depth = 0;
             bool desc = false;
             bool nulls = false;
+            qsizetype start = -1; // where the current item begins
             qsizetype lastEnd = -1; // end of the current item's last token
         };
+        static const QRegularExpression key(
+            QStringLiteral("^\\s*(?:(?:\"[^\"]+\"|[A-Za-z_][A-Za-z0-9_]*)\\s*\\.\\s*)?\"(?:Id|StkId)\"(?:\\s+(?:ASC|DESC))?\\s*$"),
+            QRegularExpression::CaseInsensitiveOption);
         QList<Clause> open;
         QList<std::pair<qsizetype, QString>> inserts;
         auto endItem = [&] {
             Clause& c = open.last();
-            if (!c.nulls && c.lastEnd >= 0)
+            if (!c.nulls && c.lastEnd >= 0 && !key.match(QStringView(sql).mid(c.start, c.lastEnd - c.start)).hasMatch())
                 inserts.append({ c.lastEnd, c.desc ? QStringLiteral(" NULLS LAST") : QStringLiteral(" NULLS FIRST") });
             c.desc = c.nulls = false;
             c.lastEnd = -1;
@@ -164,6 +170,7 @@ namespace {
             } else if (c == QLatin1Char(',') && !open.isEmpty() && open.last().depth == depth) {
                 endItem();
                 ++i;
+                open.last().start = i;
             } else if (c.isLetter() || c == QLatin1Char('_')) {
                 qsizetype j = i;
                 while (j < n && (sql.at(j).isLetterOrNumber() || sql.at(j) == QLatin1Char('_')))
@@ -178,6 +185,7 @@ namespace {
                     && (k + 2 >= n || !sql.at(k + 2).isLetterOrNumber())) {
                     open.append(Clause { depth });
                     i = k + 2;
+                    open.last().start = i;
                     continue;
                 }
                 if (inClause && enders.contains(word)) {
@@ -406,6 +414,9 @@ void PostgresDialect::prepareConnection(QSqlDatabase& db) const
     // execution is still planned for its own values, so a LIKE with a fixed
     // beginning or a page's key finds its index as a fresh statement would.
     q.exec(QStringLiteral("SET plan_cache_mode = force_custom_plan"));
+    // The server's notices ("does not exist, skipping") are for a console
+    // nobody reads; warnings and errors still come through.
+    q.exec(QStringLiteral("SET client_min_messages = warning"));
     // A company keeps the text comparison it was created with.
     if (q.exec(QStringLiteral("SELECT (SELECT COUNT(*) FROM pg_collation WHERE collname = 'tr_ci'), "
                               "(SELECT COUNT(*) FROM pg_extension WHERE extname = 'citext')"))

@@ -116,10 +116,11 @@ private slots:
             qint64(4'000'000'000'000'000'003LL));
     }
 
-    // A row's key is never empty: sorted by it, the server walks the
+    // A row's key is never empty: sorted by it alone, the server walks the
     // primary key's index (the newest history entry, read by every save, is
-    // one step of it, not a sort of every entry), while other columns keep
-    // the embedded engine's order of empty values.
+    // one step of it, not a sort of every entry); after other columns it
+    // keeps the embedded engine's order of empty values, as the indexes
+    // ending in it have it.
     void keyOrderWalksThePrimaryKey()
     {
         TestCompany c(Engine::Postgres);
@@ -127,7 +128,9 @@ private slots:
         QVERIFY(d.translate("SELECT Ozet FROM TBLGecmis ORDER BY Id DESC LIMIT 1").contains("ORDER BY \"Id\" DESC LIMIT"));
         QCOMPARE(d.translate("SELECT Id FROM TBLHesap h ORDER BY Tarih DESC, BelgeNo, h.Id"),
             QString("SELECT \"Id\" FROM \"TBLHesap\" h ORDER BY \"Tarih\" DESC NULLS LAST, \"BelgeNo\" NULLS FIRST, "
-                    "h.\"Id\""));
+                    "h.\"Id\" NULLS FIRST"));
+        QCOMPARE(d.translate("SELECT Id FROM TBLGecmis WHERE Tablo = :t ORDER BY Id LIMIT :n"),
+            QString("SELECT \"Id\" FROM \"TBLGecmis\" WHERE \"Tablo\" = :t ORDER BY \"Id\" LIMIT :n"));
         QStringList plan;
         QSqlQuery q = c.db().exec("EXPLAIN SELECT Ozet FROM TBLGecmis ORDER BY Id DESC LIMIT 1");
         while (q.next())

@@ -113,9 +113,11 @@ namespace {
     // number last, and a report's running balance and its pages (which
     // continue "after this row") would follow another order. Every item of
     // every ORDER BY that does not say otherwise gets the embedded order:
-    // NULLS FIRST ascending, NULLS LAST descending. A table's key is never
-    // empty and keeps its plain order: its index (the primary key's) then
-    // serves "ORDER BY Id DESC LIMIT 1" instead of a sort of every row.
+    // NULLS FIRST ascending, NULLS LAST descending. Sorted by a table's key
+    // alone (never empty), the order stays plain: the primary key's index
+    // then serves "ORDER BY Id DESC LIMIT 1" instead of a sort of every row.
+    // After other columns the key keeps the embedded order, as the indexes
+    // ending in it have it.
     QString nullsAsEmbedded(const QString& sql)
     {
         struct Clause {
@@ -124,6 +126,9 @@ namespace {
             bool nulls = false;
             qsizetype start = -1; // where the current item begins
             qsizetype lastEnd = -1; // end of the current item's last token
+            int items = 0;
+            bool keyOnly = false; // the one item so far is the key
+            QList<std::pair<qsizetype, QString>> inserts;
         };
         static const QRegularExpression key(
             QStringLiteral("^\\s*(?:(?:\"[^\"]+\"|[A-Za-z_][A-Za-z0-9_]*)\\s*\\.\\s*)?\"(?:Id|StkId)\"(?:\\s+(?:ASC|DESC))?\\s*$"),
@@ -132,10 +137,20 @@ namespace {
         QList<std::pair<qsizetype, QString>> inserts;
         auto endItem = [&] {
             Clause& c = open.last();
-            if (!c.nulls && c.lastEnd >= 0 && !key.match(QStringView(sql).mid(c.start, c.lastEnd - c.start)).hasMatch())
-                inserts.append({ c.lastEnd, c.desc ? QStringLiteral(" NULLS LAST") : QStringLiteral(" NULLS FIRST") });
+            if (c.lastEnd >= 0) {
+                c.keyOnly = ++c.items == 1 && key.match(QStringView(sql).mid(c.start, c.lastEnd - c.start)).hasMatch();
+                if (!c.nulls)
+                    c.inserts.append(
+                        { c.lastEnd, c.desc ? QStringLiteral(" NULLS LAST") : QStringLiteral(" NULLS FIRST") });
+            }
             c.desc = c.nulls = false;
             c.lastEnd = -1;
+        };
+        auto close = [&] {
+            endItem();
+            const Clause c = open.takeLast();
+            if (!(c.items == 1 && c.keyOnly))
+                inserts.append(c.inserts);
         };
         auto token = [&](qsizetype end) {
             if (!open.isEmpty())
@@ -161,8 +176,7 @@ namespace {
                 ++i;
             } else if (c == QLatin1Char(')')) {
                 if (!open.isEmpty() && open.last().depth == depth) {
-                    endItem();
-                    open.removeLast();
+                    close();
                 }
                 --depth;
                 ++i;
@@ -183,14 +197,15 @@ namespace {
                 if (word == QLatin1String("order")
                     && sql.mid(k, 2).compare(QLatin1String("by"), Qt::CaseInsensitive) == 0
                     && (k + 2 >= n || !sql.at(k + 2).isLetterOrNumber())) {
-                    open.append(Clause { depth });
+                    Clause clause;
+                    clause.depth = depth;
+                    open.append(clause);
                     i = k + 2;
                     open.last().start = i;
                     continue;
                 }
                 if (inClause && enders.contains(word)) {
-                    endItem();
-                    open.removeLast();
+                    close();
                 } else if (inClause && word == QLatin1String("desc")) {
                     open.last().desc = true;
                     token(j);
@@ -206,8 +221,7 @@ namespace {
             } else {
                 if (c == QLatin1Char(';'))
                     while (!open.isEmpty()) {
-                        endItem();
-                        open.removeLast();
+                        close();
                     }
                 else if (!c.isSpace())
                     token(i + 1);
@@ -215,8 +229,7 @@ namespace {
             }
         }
         while (!open.isEmpty()) {
-            endItem();
-            open.removeLast();
+            close();
         }
         if (inserts.isEmpty())
             return sql;

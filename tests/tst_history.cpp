@@ -9,6 +9,7 @@
 #include "db/History.h"
 #include "db/HistoryRecording.h"
 #include "db/LedgerService.h"
+#include "db/Schema.h"
 #include "support/Cli.h"
 #include "support/TestCompany.h"
 #include "trips/GunlukFisService.h"
@@ -17,6 +18,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -288,6 +290,79 @@ private slots:
         for (qint64 id : ids)
             db.update("TBLHesap", id, { { "BelgeNo", "B" } });
         QCOMPARE(problemTexts(db), QStringList());
+    }
+
+    // A save writes each row's entry value by value; the bytes must be the
+    // JSON writer's own (the chain and the check hash them), for every kind
+    // of column and awkward value, and so must what a change shows.
+    void rowTextIsWhatTheJsonWriterWrites()
+    {
+        QRandomGenerator random(20261214);
+        const QStringList texts { "tırnak \" ve \\ ters bölü", "satır\nsonu", "ŞĞÜÖÇİ ıüğ €", "😀 yüz",
+            QString(QChar(0x7f)), "", "  boşluklu  ", "ARSLAN", "a/b <c> & 'd'" };
+        const QList<QVariant> numbers { 0.1, 1e21, -2.5, 3.0, 0.0, -0.0, 123456.789, 1.0 / 3, 9007199254740993.0 };
+        const QList<QVariant> moments { QDateTime(QDate(2026, 3, 5), QTime(0, 0)),
+            QDateTime(QDate(2015, 3, 29), QTime(3, 30)), QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59)),
+            QDate(2024, 2, 29), QDateTime(QDate(999, 1, 1), QTime(0, 0)) };
+        auto value = [&](const Column& c) -> QVariant {
+            if (random.bounded(6) == 0)
+                return QVariant();
+            switch (c.type) {
+            case ColumnType::Identity:
+            case ColumnType::Int:
+                return QList<qlonglong> { 0, -5, 7, 123456789012LL }[random.bounded(4)];
+            case ColumnType::Money:
+            case ColumnType::Decimal:
+                return QVariant::fromValue(Money::fromCount(
+                    QList<qint64> { 0, 1, -1, 123456789, -98765432100LL, 9'000'000'000'000'000'000LL }[random.bounded(6)]));
+            case ColumnType::Float:
+                return numbers[random.bounded(numbers.size())];
+            case ColumnType::Bit:
+                return bool(random.bounded(2));
+            case ColumnType::DateTime:
+                return moments[random.bounded(moments.size())];
+            case ColumnType::Image:
+                return random.bounded(2) ? QVariant() : QVariant(QByteArray("\x89PNG"));
+            case ColumnType::Text:
+                return texts[random.bounded(texts.size())];
+            }
+            return {};
+        };
+        int written = 0;
+        for (const QString& name : History::auditedTables()) {
+            const Table& t = Schema::table(name);
+            for (int n = 0; n < 300; ++n) {
+                QVariantMap row, changed;
+                for (const Column& c : t.columns) {
+                    row.insert(c.name, value(c));
+                    changed.insert(c.name, random.bounded(4) ? row.value(c.name) : value(c));
+                }
+                changed.insert(t.identity()->name, row.value(t.identity()->name));
+                const auto text = History::RowText::of(t, row);
+                const auto other = History::RowText::of(t, changed);
+                if (!text || !other)
+                    continue; // the long way
+                ++written;
+                const QJsonObject json = History::rowJson(t, row);
+                QCOMPARE(text->json(), QJsonDocument(json).toJson(QJsonDocument::Compact));
+                QCOMPARE(text->hash(), History::rowHash(t, json));
+                // What a change shows: the columns that differ, and the key.
+                const QJsonObject after = History::rowJson(t, changed);
+                QJsonObject shownBefore, shownAfter;
+                for (const Column& c : t.columns)
+                    if (json.value(c.name) != after.value(c.name) || c.name == t.identity()->name) {
+                        shownBefore.insert(c.name, json.value(c.name));
+                        shownAfter.insert(c.name, after.value(c.name));
+                    }
+                const QList<int> columns = other->changedFrom(*text);
+                QCOMPARE(columns.isEmpty(), shownAfter.size() == 1);
+                if (!columns.isEmpty()) {
+                    QCOMPARE(text->json(columns), QJsonDocument(shownBefore).toJson(QJsonDocument::Compact));
+                    QCOMPARE(other->json(columns), QJsonDocument(shownAfter).toJson(QJsonDocument::Compact));
+                }
+            }
+        }
+        QVERIFY2(written > 100, qPrintable(QString::number(written)));
     }
 
     void aLockedPeriodRefusesEveryWrite()

@@ -1699,15 +1699,38 @@ void Database::record(const Table& t, qint64 id, const QString& islem, const QVa
 std::optional<History::Entry> Database::historyEntry(const Table& t, qint64 id, const QString& islem,
     const QVariantMap& before, const QVariantMap& after)
 {
-    const QJsonObject b = before.isEmpty() ? QJsonObject() : History::rowJson(t, before);
-    const QJsonObject a = after.isEmpty() ? QJsonObject() : History::rowJson(t, after);
     History::Entry e;
     e.islem = islem;
     e.tablo = t.name;
     e.kayitId = id;
-    const auto document = History::documentOf(t, id, a.isEmpty() ? b : a);
+    const auto document = History::documentOf(t, id, after.isEmpty() ? before : after);
     e.belgeAdi = document.first;
     e.belgeId = document.second;
+    // Nearly every row: its text written value by value.
+    const auto textBefore = before.isEmpty() ? std::nullopt : History::RowText::of(t, before);
+    const auto textAfter = after.isEmpty() ? std::nullopt : History::RowText::of(t, after);
+    if ((before.isEmpty() || textBefore) && (after.isEmpty() || textAfter)) {
+        if (islem == History::Degistir && textBefore && textAfter) {
+            // Only what changed, and the key.
+            const QList<int> changed = textAfter->changedFrom(*textBefore);
+            if (changed.isEmpty())
+                return std::nullopt; // saved as it was
+            e.onceki = QString::fromUtf8(textBefore->json(changed));
+            e.sonraki = QString::fromUtf8(textAfter->json(changed));
+        } else {
+            if (textBefore)
+                e.onceki = QString::fromUtf8(textBefore->json());
+            if (textAfter)
+                e.sonraki = QString::fromUtf8(textAfter->json());
+        }
+        if (textBefore)
+            e.eskiOzet = QString::fromLatin1(textBefore->hash());
+        if (textAfter)
+            e.satirOzet = QString::fromLatin1(textAfter->hash());
+        return e;
+    }
+    const QJsonObject b = before.isEmpty() ? QJsonObject() : History::rowJson(t, before);
+    const QJsonObject a = after.isEmpty() ? QJsonObject() : History::rowJson(t, after);
     QJsonObject shownBefore = b;
     QJsonObject shownAfter = a;
     if (islem == History::Degistir) {

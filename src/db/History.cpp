@@ -3,6 +3,7 @@
 #include "db/Database.h"
 #include "db/LedgerTerms.h"
 #include "db/Money.h"
+#include "db/Schema.h"
 
 #include <QCryptographicHash>
 #include <QHash>
@@ -12,6 +13,8 @@
 #include <QSqlRecord>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <numeric>
 
 namespace savu {
 
@@ -99,6 +102,97 @@ namespace {
         return v.toString();
     }
 
+    // A JSON string as the writer writes it: UTF-8, with only quotes,
+    // backslashes and control characters escaped; anything else unusual
+    // takes the long way.
+    bool jsonText(const QString& s, QByteArray& out)
+    {
+        for (const QChar ch : s) {
+            const char16_t u = ch.unicode();
+            if (u < 0x20 || u == '"' || u == '\\' || u == 0x7f || ch.isSurrogate())
+                return false;
+        }
+        out += '"';
+        out += s.toUtf8();
+        out += '"';
+        return true;
+    }
+
+    // A number as the writer writes a double; one it might write otherwise
+    // (huge, negative zero, not finite) takes the long way.
+    bool jsonNumber(double d, QByteArray& out)
+    {
+        if (!std::isfinite(d) || std::abs(d) >= 9007199254740992.0 || (d == 0 && std::signbit(d)))
+            return false;
+        if (d == std::floor(d))
+            out += QByteArray::number(qint64(d));
+        else
+            out += QByteArray::number(d, 'g', QLocale::FloatingPointShortest);
+        return true;
+    }
+
+    // "-12.3400": an amount as History::toJson gives it.
+    void jsonMoney(qint64 count, QByteArray& out)
+    {
+        const quint64 a = count < 0 ? quint64(0) - quint64(count) : quint64(count);
+        char digits[4] = { '0', '0', '0', '0' };
+        quint64 rest = a % 10000;
+        for (int i = 3; i >= 0; --i, rest /= 10)
+            digits[i] = char('0' + rest % 10);
+        out += '"';
+        if (count < 0)
+            out += '-';
+        out += QByteArray::number(a / 10000);
+        out += '.';
+        out += QByteArrayView(digits, 4);
+        out += '"';
+    }
+
+    // A decoded value (as Database::decode gives it) as History::toJson
+    // gives it and the JSON writer writes it.
+    bool writtenAsJson(const Column& c, const QVariant& v, QByteArray& out)
+    {
+        if (!v.isValid() || v.isNull()) {
+            out += "null";
+            return true;
+        }
+        switch (c.type) {
+        case ColumnType::Identity:
+        case ColumnType::Int:
+            out += QByteArray::number(v.toLongLong());
+            return true;
+        case ColumnType::Money:
+        case ColumnType::Decimal:
+            jsonMoney(Money::fromVariant(v).count(), out);
+            return true;
+        case ColumnType::Float:
+            return jsonNumber(v.toDouble(), out);
+        case ColumnType::Bit:
+            out += v.toBool() ? "true" : "false";
+            return true;
+        case ColumnType::DateTime: {
+            const int type = v.metaType().id();
+            if (type != QMetaType::QDateTime && type != QMetaType::QDate)
+                return false;
+            const QDateTime dt = v.toDateTime();
+            const QDate d = dt.date();
+            const QTime t = dt.time();
+            if (!dt.isValid() || d.year() < 1000 || d.year() > 9999)
+                return false;
+            char text[32];
+            const int n = std::snprintf(text, sizeof text, "\"%04d-%02d-%02dT%02d:%02d:%02d\"", d.year(), d.month(),
+                d.day(), t.hour(), t.minute(), t.second());
+            out += QByteArrayView(text, n);
+            return true;
+        }
+        case ColumnType::Image:
+            return false;
+        case ColumnType::Text:
+            return jsonText(v.toString(), out);
+        }
+        return false;
+    }
+
     // The recorded state's hash of a row straight from the values the engine
     // returned, for the baseline and the check that read every row: the
     // same bytes as rowHash(rowJson(decodeRecord(...))), written without the
@@ -168,7 +262,7 @@ namespace {
                 out += v.toBool() ? "true" : "false";
                 return true;
             case ColumnType::Text:
-                return text(v.toString(), out);
+                return jsonText(v.toString(), out);
             case ColumnType::DateTime: {
                 if (v.metaType().id() == QMetaType::QString) {
                     // "yyyy-MM-dd 00:00:00", the form nearly every date is
@@ -189,38 +283,14 @@ namespace {
                     out += "null";
                     return true;
                 }
-                return j.isString() && text(j.toString(), out);
+                return j.isString() && jsonText(j.toString(), out);
             }
-            case ColumnType::Float: {
-                const double d = v.toDouble();
-                if (!std::isfinite(d) || std::abs(d) >= 9007199254740992.0 || (d == 0 && std::signbit(d)))
-                    return false;
-                if (d == std::floor(d))
-                    out += QByteArray::number(qint64(d));
-                else
-                    out += QByteArray::number(d, 'g', QLocale::FloatingPointShortest);
-                return true;
-            }
+            case ColumnType::Float:
+                return jsonNumber(v.toDouble(), out);
             case ColumnType::Image:
                 return false;
             }
             return false;
-        }
-
-        // A JSON string as the writer writes it: UTF-8, with only quotes,
-        // backslashes and control characters escaped; anything else unusual
-        // takes the long way.
-        static bool text(const QString& s, QByteArray& out)
-        {
-            for (const QChar ch : s) {
-                const char16_t u = ch.unicode();
-                if (u < 0x20 || u == '"' || u == '\\' || u == 0x7f || ch.isSurrogate())
-                    return false;
-            }
-            out += '"';
-            out += s.toUtf8();
-            out += '"';
-            return true;
         }
 
         struct Field {
@@ -359,11 +429,11 @@ QByteArray History::rowHash(const Table& t, const QJsonObject& row)
     return sha256(t.name.toUtf8() + '\n' + QJsonDocument(recorded).toJson(QJsonDocument::Compact)).toHex();
 }
 
-QPair<QString, qint64> History::documentOf(const Table& t, qint64 id, const QJsonObject& row)
+QPair<QString, qint64> History::documentOf(const Table& t, qint64 id, const QVariantMap& row)
 {
     if (t.name == QLatin1String("TBLHesap")) {
         const QString source = row.value(QStringLiteral("KaynakAdi")).toString();
-        const qint64 sourceId = row.value(QStringLiteral("KaynakId")).toInteger();
+        const qint64 sourceId = row.value(QStringLiteral("KaynakId")).toLongLong();
         if (!source.isEmpty() && sourceId != 0)
             return { source, sourceId };
     }
@@ -372,10 +442,114 @@ QPair<QString, qint64> History::documentOf(const Table& t, qint64 id, const QJso
     if (t.name == QLatin1String("TBLGunluk"))
         return { Ledger::Kaynak::GunlukHesap, id };
     if (t.name == QLatin1String("TBLKartHareket")) {
-        const qint64 ref = row.value(QStringLiteral("RefId")).toInteger();
+        const qint64 ref = row.value(QStringLiteral("RefId")).toLongLong();
         return { Ledger::Kaynak::KrediKart, ref != 0 ? ref : id };
     }
     return { t.name, id };
+}
+
+struct History::RowText::Layout {
+    const Table* table = nullptr;
+    QList<const Column*> columns; // in the order the JSON writer puts keys
+    QList<QByteArray> keys; // "name":
+    QList<bool> derived;
+    int key = -1;
+    QByteArray prefix; // of the hashed text
+};
+
+const History::RowText::Layout& History::RowText::layoutOf(const Table& t)
+{
+    static const QHash<QString, Layout> layouts = [] {
+        QHash<QString, Layout> out;
+        for (const Table& table : Schema::tables()) {
+            Layout l;
+            l.table = &table;
+            QJsonObject order;
+            for (const Column& c : table.columns)
+                order.insert(c.name, QJsonValue::Null);
+            for (const QString& name : order.keys()) {
+                const Column* c = table.find(name);
+                if (c == table.identity())
+                    l.key = int(l.columns.size());
+                l.columns << c;
+                l.keys << QByteArray('"' + name.toUtf8() + "\":");
+                l.derived << History::derived(table.name, name);
+            }
+            l.prefix = table.name.toUtf8() + '\n';
+            out.insert(table.name, l);
+        }
+        return out;
+    }();
+    const auto it = layouts.constFind(t.name);
+    if (it == layouts.constEnd())
+        throw AppError(QStringLiteral("Bilinmeyen tablo: %1").arg(t.name));
+    return *it;
+}
+
+std::optional<History::RowText> History::RowText::of(const Table& t, const QVariantMap& row)
+{
+    RowText r;
+    r.m_layout = &layoutOf(t);
+    r.m_values.reserve(r.m_layout->columns.size());
+    for (const Column* c : r.m_layout->columns) {
+        QByteArray out;
+        if (!writtenAsJson(*c, row.value(c->name), out))
+            return std::nullopt;
+        r.m_values << out;
+    }
+    return r;
+}
+
+QByteArray History::RowText::json() const
+{
+    QList<int> all(m_values.size());
+    std::iota(all.begin(), all.end(), 0);
+    return json(all);
+}
+
+QList<int> History::RowText::changedFrom(const RowText& other) const
+{
+    QList<int> changed;
+    for (int i = 0; i < m_values.size(); ++i)
+        if (i == m_layout->key || m_values[i] != other.m_values[i])
+            changed << i;
+    if (changed.size() == 1 && changed.first() == m_layout->key)
+        changed.clear();
+    return changed;
+}
+
+QByteArray History::RowText::json(const QList<int>& columns) const
+{
+    QByteArray out;
+    out.reserve(1024);
+    out += '{';
+    for (int i : columns) {
+        if (out.size() > 1)
+            out += ',';
+        out += m_layout->keys[i];
+        out += m_values[i];
+    }
+    out += '}';
+    return out;
+}
+
+QByteArray History::RowText::hash() const
+{
+    QByteArray out = m_layout->prefix;
+    out.reserve(1024);
+    out += '{';
+    bool first = true;
+    for (int i = 0; i < m_values.size(); ++i) {
+        if (m_layout->derived[i])
+            continue;
+        if (!first)
+            out += ',';
+        first = false;
+        out += m_layout->keys[i];
+        out += m_values[i];
+    }
+    out += '}';
+    return sha256(out).toHex();
 }
 
 QString History::chainHash(const QString& previous, const Entry& e)

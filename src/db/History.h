@@ -16,6 +16,8 @@
 // deleted outside the program and an altered or removed entry all show.
 #pragma once
 
+#include <optional>
+
 #include "db/Schema.h"
 
 #include <QByteArray>
@@ -64,7 +66,30 @@ public:
     // The document a row belongs to, named as ledger rows name their source
     // (KaynakAdi, KaynakId): a voucher, a card spending (its first
     // instalment); else the row itself.
-    static QPair<QString, qint64> documentOf(const Table& table, qint64 id, const QJsonObject& row);
+    static QPair<QString, qint64> documentOf(const Table& table, qint64 id, const QVariantMap& row);
+
+    // A row's recorded form written straight as text, value by value: the
+    // same bytes as rowJson() through QJsonDocument and rowHash() give,
+    // without building either object (a save records every row it writes).
+    // of() gives nothing for a value only the long way is sure to write as
+    // the JSON writer does (an image, an unusual character).
+    class RowText {
+    public:
+        static std::optional<RowText> of(const Table& table, const QVariantMap& row);
+        // Every column, as rowJson().
+        QByteArray json() const;
+        // The columns whose value differs from the other row's, with the
+        // key; empty when only the key is left.
+        QList<int> changedFrom(const RowText& other) const;
+        QByteArray json(const QList<int>& columns) const;
+        QByteArray hash() const;
+
+    private:
+        struct Layout;
+        static const Layout& layoutOf(const Table& table);
+        const Layout* m_layout = nullptr;
+        QList<QByteArray> m_values; // in the order the JSON writer puts keys
+    };
 
     struct Entry {
         QString zaman; // UTC, ISO 8601

@@ -622,7 +622,7 @@ std::optional<History::Filter> WindowKeys::historySubject() const
         const QVariantMap row = grid->model()->database().fetch(f.table, id);
         if (!row.isEmpty()) {
             const Table& t = Schema::table(f.table);
-            const auto document = History::documentOf(t, id, History::rowJson(t, row));
+            const auto document = History::documentOf(t, id, row);
             f.table.clear();
             f.document = document.first;
             f.id = document.second;

@@ -1447,7 +1447,7 @@ QList<qint64> Database::insertRun(const Table& t, const QList<QVariantMap>& rows
         int i = 0;
         for (auto it = rows[n].cbegin(); it != rows[n].cend(); ++it) {
             const Column& c = t.column(it.key());
-            const QString p = QStringLiteral(":v%1_%2").arg(n).arg(i++);
+            const QString p = QLatin1String(":v") + QString::number(n) + QLatin1Char('_') + QString::number(i++);
             marks << p;
             const QVariant v = encode(c, it.value());
             params.insert(p, v);
@@ -1799,7 +1799,7 @@ void Database::appendHistory(QList<History::Entry> entries)
         head = e.ozet;
         QStringList marks;
         auto bind = [&](const char* name, const QVariant& v) {
-            const QString p = QStringLiteral(":%1%2").arg(QLatin1String(name)).arg(n);
+            const QString p = QLatin1Char(':') + QLatin1String(name) + QString::number(n);
             marks << p;
             params.insert(p, v);
         };

@@ -58,14 +58,26 @@ namespace {
         quint64 m_words[4] = { 0, 0, 0, 0 };
     };
 
+    // "-12.3400": an amount as the history keeps it.
+    QByteArray moneyBytes(qint64 count)
+    {
+        const quint64 a = count < 0 ? quint64(0) - quint64(count) : quint64(count);
+        char digits[4] = { '0', '0', '0', '0' };
+        quint64 rest = a % 10000;
+        for (int i = 3; i >= 0; --i, rest /= 10)
+            digits[i] = char('0' + rest % 10);
+        QByteArray out;
+        if (count < 0)
+            out += '-';
+        out += QByteArray::number(a / 10000);
+        out += '.';
+        out += QByteArrayView(digits, 4);
+        return out;
+    }
+
     QString moneyText(qint64 count)
     {
-        const bool negative = count < 0;
-        const quint64 a = negative ? quint64(0) - quint64(count) : quint64(count);
-        return QStringLiteral("%1%2.%3")
-            .arg(negative ? QStringLiteral("-") : QString())
-            .arg(a / 10000)
-            .arg(a % 10000, 4, 10, QLatin1Char('0'));
+        return QString::fromLatin1(moneyBytes(count));
     }
 
     std::optional<qint64> moneyCount(const QString& text)
@@ -131,23 +143,6 @@ namespace {
         return true;
     }
 
-    // "-12.3400": an amount as History::toJson gives it.
-    void jsonMoney(qint64 count, QByteArray& out)
-    {
-        const quint64 a = count < 0 ? quint64(0) - quint64(count) : quint64(count);
-        char digits[4] = { '0', '0', '0', '0' };
-        quint64 rest = a % 10000;
-        for (int i = 3; i >= 0; --i, rest /= 10)
-            digits[i] = char('0' + rest % 10);
-        out += '"';
-        if (count < 0)
-            out += '-';
-        out += QByteArray::number(a / 10000);
-        out += '.';
-        out += QByteArrayView(digits, 4);
-        out += '"';
-    }
-
     // A decoded value (as Database::decode gives it) as History::toJson
     // gives it and the JSON writer writes it.
     bool writtenAsJson(const Column& c, const QVariant& v, QByteArray& out)
@@ -163,7 +158,7 @@ namespace {
             return true;
         case ColumnType::Money:
         case ColumnType::Decimal:
-            jsonMoney(Money::fromVariant(v).count(), out);
+            out += '"' + moneyBytes(Money::fromVariant(v).count()) + '"';
             return true;
         case ColumnType::Float:
             return jsonNumber(v.toDouble(), out);
@@ -240,30 +235,21 @@ namespace {
         }
 
     private:
+        // The stored value as the decoded one would be written; only what
+        // decoding changes is taken care of here.
         bool value(const Column& c, const QVariant& v, QByteArray& out) const
         {
-            if (!v.isValid() || v.isNull()) {
-                out += "null";
-                return true;
-            }
+            if (!v.isValid() || v.isNull())
+                return writtenAsJson(c, v, out);
             switch (c.type) {
             case ColumnType::Identity:
             case ColumnType::Int:
                 // Decoded as an int, as Database::decode does.
-                out += QByteArray::number(qint64(v.toInt()));
-                return true;
+                return writtenAsJson(c, qint64(v.toInt()), out);
             case ColumnType::Money:
-            case ColumnType::Decimal: {
-                const Money m = Money::fromVariant(m_db.decode(c, v));
-                out += '"' + moneyText(m.count()).toLatin1() + '"';
-                return true;
-            }
-            case ColumnType::Bit:
-                out += v.toBool() ? "true" : "false";
-                return true;
-            case ColumnType::Text:
-                return jsonText(v.toString(), out);
-            case ColumnType::DateTime: {
+            case ColumnType::Decimal:
+                return writtenAsJson(c, m_db.decode(c, v), out);
+            case ColumnType::DateTime:
                 if (v.metaType().id() == QMetaType::QString) {
                     // "yyyy-MM-dd 00:00:00", the form nearly every date is
                     // stored in; other times may meet a clock change.
@@ -278,19 +264,10 @@ namespace {
                         }
                     }
                 }
-                const QJsonValue j = History::toJson(c, m_db.decode(c, v));
-                if (j.isNull()) {
-                    out += "null";
-                    return true;
-                }
-                return j.isString() && jsonText(j.toString(), out);
+                return writtenAsJson(c, m_db.decode(c, v), out);
+            default:
+                return writtenAsJson(c, v, out);
             }
-            case ColumnType::Float:
-                return jsonNumber(v.toDouble(), out);
-            case ColumnType::Image:
-                return false;
-            }
-            return false;
         }
 
         struct Field {

@@ -252,11 +252,18 @@ private slots:
         for (int d = 0; d < 2; ++d)
             desks.push_back(desk(
                 c.settings(),
-                [](Database& db) {
+                [d](Database& db) {
                     LedgerService l(db);
+                    // Two months, in the other order on the other desk: the
+                    // report's month sums never make them wait for each other
+                    // the wrong way round.
+                    const QDate first(2025, 1 + d, 5);
+                    const QDate second(2025, 2 - d, 5);
                     for (int i = 0; i < 25; ++i) {
                         Transaction tx(db);
-                        l.post({ { "CariKod", "C1" }, { "Borc", QVariant::fromValue(Money::fromInt(1)) } });
+                        for (const QDate& day : { first, second })
+                            l.post({ { "CariKod", "C1" }, { "Tarih", day },
+                                { "Borc", QVariant::fromValue(Money::fromInt(1)) } });
                         l.CariBakiyeYenile("C1");
                         tx.commit();
                     }
@@ -266,7 +273,10 @@ private slots:
             t.join();
         QCOMPARE(failures.load(), 0);
         QCOMPARE(
-            Money::fromVariant(c.db().scalar("SELECT CariBakiye FROM TBLCari WHERE CariKod='C1'")), Money::fromInt(50));
+            Money::fromVariant(c.db().scalar("SELECT CariBakiye FROM TBLCari WHERE CariKod='C1'")), Money::fromInt(100));
+        QCOMPARE(c.db().monthTotalsOff(), QList<int>());
+        QCOMPARE(Money::fromVariant(c.db().scalar("SELECT \"Borc\" FROM \"TBLHesapAy\" WHERE \"Ay\" = 202502")),
+            Money::fromInt(50));
     }
 
     // A creation stopped before its tables were committed leaves a database

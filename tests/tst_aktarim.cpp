@@ -471,9 +471,11 @@ private slots:
         QCOMPARE(Money::fromVariant(q.value("Borc")), tl("1.234,56"));
 
         const CariEkstreSonucu ekstre = CariEkstre::hesapla(c.db(), "100", {}, QDate(2026, 12, 31));
-        QCOMPARE(ekstre.satirlar.size(), 2);
-        QCOMPARE(ekstre.satirlar.first().islemTuru, QStringLiteral("Devir"));
-        QCOMPARE(ekstre.satirlar.first().bakiye, tl("1.234,56"));
+        QList<EkstreSatiri> satirlar;
+        ekstre.herSatir([&](const EkstreSatiri& r) { satirlar << r; });
+        QCOMPARE(satirlar.size(), 2);
+        QCOMPARE(satirlar.first().islemTuru, QStringLiteral("Devir"));
+        QCOMPARE(satirlar.first().bakiye, tl("1.234,56"));
         QCOMPARE(ekstre.bakiye(), tl("1.284,56"));
 
         const auto credit

@@ -8,6 +8,8 @@
 #include "reports/CariEkstre.h"
 #include "reports/GenelBakis.h"
 #include "reports/ReportExport.h"
+#include "reports/ReportDocument.h"
+#include "reports/Report.h"
 #include "reports/Yukumlulukler.h"
 #include "support/MoneyText.h"
 #include "support/ReportFixture.h"
@@ -235,6 +237,49 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(AppError, GenelBakis::hesapla(c.db(), QDate(2025, 4, 1), QDate(2025, 3, 1)));
     }
 
+    // A statement longer than a page's worth of rows is read as it prints:
+    // the print's data holds no rows, the files have every one with its
+    // running balance.
+    void aLongStatementIsReadAsItPrints()
+    {
+        TestCompany c;
+        Database& db = c.db();
+        db.insert("TBLCari", { { "CariKod", "U1" }, { "CariUnv", "UZUN NAKLİYAT" } });
+        post(db, QDate(2025, 1, 2), "Cari Borç", "DEVİR", "1000", nullptr, {}, "U1");
+        const int rows = ReportDocument::directRows() + 150;
+        {
+            Transaction tx(db);
+            for (int i = 0; i < rows; ++i)
+                post(db, QDate(2025, 2, 1).addDays(i / 5), i % 3 ? "Cari Borç" : "Cari Alacak", "NAKLİYE",
+                    i % 3 ? "10" : nullptr, i % 3 ? nullptr : "7", {}, "U1");
+            tx.commit();
+        }
+        const CariEkstreSonucu s = CariEkstre::hesapla(db, "U1", QDate(2025, 2, 1), QDate(2025, 12, 31));
+        QCOMPARE(s.satirSayisi, qint64(rows));
+        QCOMPARE(s.devir, tl("1000"));
+        const ReportDataset ds = CariEkstre::veriler(s);
+        QVERIFY(ds.isStreamed());
+        QCOMPARE(ds.rowCount(), rows);
+        QCOMPARE(ds.totals({ "Borc", "Alacak" }).value("Borc").value<Money>(), s.borcToplam);
+
+        CariEkstre::sablonuHazirla(db);
+        const Report r = Report::make(db, CariEkstre::RaporAdi, ds);
+        const QString csv = c.folder() + "/uzun.csv";
+        const QString pdf = c.folder() + "/uzun.pdf";
+        r.writeCsv(csv);
+        r.writePdf(pdf);
+        QFile f(csv);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(f.readAll()).split("\r\n", Qt::SkipEmptyParts);
+        // The captions, every row, then the statement's own fields.
+        QCOMPARE(lines.size(), rows + 1 + ds.headerFields().size());
+        QVERIFY2(lines[rows].startsWith(QDate(2025, 2, 1).addDays((rows - 1) / 5).toString("dd.MM.yyyy;")) && lines[rows].endsWith(";" + s.bakiye().toString().remove('.')),
+            qPrintable(lines[rows]));
+        const QStringList pages = test::pdfPages(pdf);
+        QVERIFY(pages.size() > 2);
+        QVERIFY2(pages.join('\f').contains(s.bakiye().toString()), qPrintable(pages.last()));
+    }
+
     void agingSettlesOldestFirst()
     {
         TestCompany c;
@@ -242,10 +287,10 @@ private slots:
         const CariEkstreSonucu s = CariEkstre::hesapla(c.db(), "Y1", QDate(2025, 5, 1), QDate(2025, 6, 30));
         QCOMPARE(s.cariUnv, QString("YAŞAR LOJİSTİK"));
         QCOMPARE(s.devir, tl("1500"));
-        QCOMPARE(s.satirlar.size(), 3);
-        QCOMPARE(s.satirlar[0].bakiye, tl("1800"));
-        QCOMPARE(s.satirlar[1].bakiye, tl("2000"));
-        QCOMPARE(s.satirlar[2].bakiye, tl("800"));
+        QList<Money> bakiyeler;
+        s.herSatir([&](const EkstreSatiri& r) { bakiyeler << r.bakiye; });
+        QCOMPARE(s.satirSayisi, qint64(3));
+        QCOMPARE(bakiyeler, (QList<Money> { tl("1800"), tl("2000"), tl("800") }));
         QCOMPARE(s.bakiye(), tl("800"));
         QCOMPARE(s.yas.gun0_30, tl("200")); // 20 June: 10 days
         QCOMPARE(s.yas.gun31_60, tl("300")); // 20 May: 41 days
@@ -268,7 +313,7 @@ private slots:
         // Without a first day everything is a row and nothing is brought forward.
         const CariEkstreSonucu hepsi = CariEkstre::hesapla(c.db(), "Y1", {}, QDate(2025, 6, 30));
         QCOMPARE(hepsi.devir, Money());
-        QCOMPARE(hepsi.satirlar.size(), 5);
+        QCOMPARE(hepsi.satirSayisi, qint64(5));
         QCOMPARE(hepsi.bakiye(), tl("800"));
         QVERIFY_THROWS_EXCEPTION(AppError, CariEkstre::hesapla(c.db(), "YOK", {}, QDate(2025, 6, 30)));
     }

@@ -261,10 +261,10 @@ void TestHesapRaporu::statementRunsInTheReportsOrder()
     QCOMPARE(rapor, (QList<qint64> { once, a, b }));
     QList<qint64> ekstre;
     QList<Money> bakiyeler;
-    for (const EkstreSatiri& r : CariEkstre::hesapla(db, "C1", {}, QDate(2025, 3, 31)).satirlar) {
+    CariEkstre::hesapla(db, "C1", {}, QDate(2025, 3, 31)).herSatir([&](const EkstreSatiri& r) {
         ekstre << r.id;
         bakiyeler << r.bakiye;
-    }
+    });
     QCOMPARE(ekstre, rapor);
     QCOMPARE(bakiyeler[1], Money::fromInt(-30));
     QList<qint64> hareketler;

@@ -32,22 +32,6 @@ namespace {
 
 } // namespace
 
-Money CariEkstreSonucu::borcToplami() const
-{
-    Money t;
-    for (const EkstreSatiri& s : satirlar)
-        t += s.borc;
-    return t;
-}
-
-Money CariEkstreSonucu::alacakToplami() const
-{
-    Money t;
-    for (const EkstreSatiri& s : satirlar)
-        t += s.alacak;
-    return t;
-}
-
 Yaslandirma CariEkstre::yaslandir(const QList<EkstreHareketi>& hareketler, const QDate& gun)
 {
     struct Acik {
@@ -108,6 +92,55 @@ QList<EkstreHareketi> CariEkstre::hareketler(Database& db, const QString& cariKo
     return liste;
 }
 
+namespace {
+
+    struct Kosul {
+        QString sql;
+        QVariantMap params;
+    };
+
+    // One customer's rows of the statement's period.
+    Kosul donem(const CariEkstreSonucu& s)
+    {
+        Kosul k { QStringLiteral("CariKod=:pKod AND Tarih<:pBit"),
+            { { QStringLiteral("pKod"), s.cariKod }, { QStringLiteral("pBit"), s.bit.addDays(1).startOfDay() } } };
+        if (s.bas.isValid()) {
+            k.sql += QStringLiteral(" AND Tarih>=:pBas");
+            k.params.insert(QStringLiteral("pBas"), s.bas.startOfDay());
+        }
+        return k;
+    }
+
+} // namespace
+
+void CariEkstreSonucu::herSatir(const std::function<void(const EkstreSatiri&)>& visit) const
+{
+    if (!db)
+        return;
+    const Kosul k = donem(*this);
+    QSqlQuery q = db->exec(QStringLiteral("SELECT Id, Tarih, Tipi, IslemTuru, Aciklama, BelgeNo, Plaka, Borc, Alacak "
+                                          "FROM TBLHesap WHERE ")
+            + k.sql + QStringLiteral(" ORDER BY Tarih, BelgeNo, Id"),
+        k.params);
+    Money bakiye = devir;
+    EkstreSatiri r;
+    while (q.next()) {
+        r.id = q.value(0).toLongLong();
+        r.tarih = db->readDateTime(q.value(1)).date();
+        r.tipi = q.value(2).toString().trimmed();
+        r.islemTuru = q.value(3).toString().trimmed();
+        r.aciklama = q.value(4).toString().trimmed();
+        r.belgeNo = q.value(5).toString().trimmed();
+        r.plaka = q.value(6).toString().trimmed();
+        r.borc = Money::fromVariant(q.value(7));
+        r.alacak = Money::fromVariant(q.value(8));
+        bakiye += r.borc - r.alacak;
+        r.bakiye = bakiye;
+        visit(r);
+    }
+    ReportQuery::requireComplete(q);
+}
+
 CariEkstreSonucu CariEkstre::hesapla(Database& db, const QString& cariKod, const QDate& bas, const QDate& bit)
 {
     const QString kod = cariKod.trimmed();
@@ -139,31 +172,17 @@ CariEkstreSonucu CariEkstre::hesapla(Database& db, const QString& cariKod, const
                                      "WHERE CariKod=:pKod AND Tarih<:pBas"),
                 { { QStringLiteral("pKod"), kod }, { QStringLiteral("pBas"), bas.startOfDay() } }));
     }
-    QVariantMap p { { QStringLiteral("pKod"), kod }, { QStringLiteral("pBit"), bit.addDays(1).startOfDay() } };
-    QString sql = QStringLiteral("SELECT Id, Tarih, Tipi, IslemTuru, Aciklama, BelgeNo, Plaka, Borc, Alacak "
-                                 "FROM TBLHesap WHERE CariKod=:pKod AND Tarih<:pBit");
-    if (bas.isValid()) {
-        sql += QStringLiteral(" AND Tarih>=:pBas");
-        p.insert(QStringLiteral("pBas"), bas.startOfDay());
-    }
-    QSqlQuery q = db.exec(sql + QStringLiteral(" ORDER BY Tarih, BelgeNo, Id"), p);
-    Money bakiye = s.devir;
-    while (q.next()) {
-        EkstreSatiri r;
-        r.id = q.value(0).toLongLong();
-        r.tarih = db.readDateTime(q.value(1)).date();
-        r.tipi = q.value(2).toString().trimmed();
-        r.islemTuru = q.value(3).toString().trimmed();
-        r.aciklama = q.value(4).toString().trimmed();
-        r.belgeNo = q.value(5).toString().trimmed();
-        r.plaka = q.value(6).toString().trimmed();
-        r.borc = Money::fromVariant(q.value(7));
-        r.alacak = Money::fromVariant(q.value(8));
-        bakiye += r.borc - r.alacak;
-        r.bakiye = bakiye;
-        s.satirlar.append(r);
+    const Kosul k = donem(s);
+    QSqlQuery q = db.exec(
+        QStringLiteral("SELECT COUNT(*), COALESCE(SUM(Borc),0), COALESCE(SUM(Alacak),0) FROM TBLHesap WHERE ") + k.sql,
+        k.params);
+    if (q.next()) {
+        s.satirSayisi = q.value(0).toLongLong();
+        s.borcToplam = Money::fromVariant(q.value(1));
+        s.alacakToplam = Money::fromVariant(q.value(2));
     }
     ReportQuery::requireComplete(q);
+    s.db = &db;
     s.yas = yaslandir(hareketler(db, kod, bit), bit);
     return s;
 }
@@ -179,9 +198,46 @@ ReportDataset CariEkstre::veriler(const CariEkstreSonucu& s)
         ReportField::money(QStringLiteral("Alacak"), QStringLiteral("Alacak")),
         // A running figure: its column total would mean nothing.
         { QStringLiteral("Bakiye"), QStringLiteral("Bakiye"), ReportFieldType::Money, 2, false } });
-    for (const EkstreSatiri& r : s.satirlar)
-        ds.addRow(QVariantList { r.tarih, r.tipi, r.islemTuru, r.belgeNo, r.aciklama, r.plaka,
-            QVariant::fromValue(r.borc), QVariant::fromValue(r.alacak), QVariant::fromValue(r.bakiye) });
+    if (s.db) {
+        // Read as the print goes: the print's pages and files hold a page
+        // of rows, not the statement.
+        ds = ReportDataset::streamed(
+            ds.fields(),
+            [s](const ReportRowVisitor& visit) {
+                s.herSatir([&](const EkstreSatiri& r) {
+                    visit(QVariantList { r.tarih, r.tipi, r.islemTuru, r.belgeNo, r.aciklama, r.plaka,
+                        QVariant::fromValue(r.borc), QVariant::fromValue(r.alacak), QVariant::fromValue(r.bakiye) });
+                });
+            },
+            s.satirSayisi);
+        // Totals known without reading the rows; the widest figures a
+        // column can hold: no row's amount is above its side's total, no
+        // balance beyond what all the amounts can move it.
+        const Money borc = s.borcToplam;
+        const Money alacak = s.alacakToplam;
+        const Money devir = s.devir;
+        ds.setSummary([borc, alacak, devir] {
+            ReportSummary summary;
+            summary.totals = { { QStringLiteral("Borc"), QVariant::fromValue(borc) },
+                { QStringLiteral("Alacak"), QVariant::fromValue(alacak) } };
+            const auto row = [](const QVariant& b, const QVariant& a, const QVariant& bakiye) {
+                return QVariantList { QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), b, a, bakiye };
+            };
+            // Sums out of range stand at the range's end: as wide as any.
+            const auto plus = [](Money a, Money b) {
+                try {
+                    return a + b;
+                } catch (const AppError&) {
+                    return Money::fromCount(b.count() < 0 ? -std::numeric_limits<qint64>::max()
+                                                          : std::numeric_limits<qint64>::max());
+                }
+            };
+            summary.extremes << row(QVariant::fromValue(borc), QVariant::fromValue(alacak),
+                                    QVariant::fromValue(plus(plus(devir, borc), alacak)))
+                             << row({}, {}, QVariant::fromValue(plus(plus(devir, -borc), -alacak)));
+            return summary;
+        });
+    }
 
     const QList<ReportField> alanlar { ReportField::text(QStringLiteral("CariKod"), QStringLiteral("Cari Kod")),
         ReportField::text(QStringLiteral("CariUnv"), QStringLiteral("Ünvan")),

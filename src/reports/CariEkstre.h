@@ -62,12 +62,21 @@ struct CariEkstreSonucu {
     QDate bas; // invalid: from the first row (nothing brought forward)
     QDate bit;
     Money devir; // balance before the first day
-    QList<EkstreSatiri> satirlar;
+    qint64 satirSayisi = 0; // rows in the period
+    Money borcToplam; // of the period's rows
+    Money alacakToplam;
     Yaslandirma yas; // at `bit`
 
-    Money borcToplami() const;
-    Money alacakToplami() const;
-    Money bakiye() const { return devir + borcToplami() - alacakToplami(); }
+    Money borcToplami() const { return borcToplam; }
+    Money alacakToplami() const { return alacakToplam; }
+    Money bakiye() const { return devir + borcToplam - alacakToplam; }
+    // The period's rows in order, each with the balance after it, read
+    // afresh from the ledger at each call: a statement of any length is
+    // never held whole. Throws AppError (an engine error, a balance out of
+    // range).
+    void herSatir(const std::function<void(const EkstreSatiri&)>& visit) const;
+
+    Database* db = nullptr; // where the rows are read; none for an empty form
 };
 
 struct BakiyeliCari {

@@ -473,6 +473,8 @@ private slots:
             QSKIP("pg_dump / pg_restore kurulu değil.");
         TestCompany c(Engine::Postgres);
         c.addCustomer("1", "İlk");
+        LedgerService(c.db()).post({ { "CariKod", "1" }, { "Tarih", QDate(2025, 4, 1) },
+            { "Borc", QVariant::fromValue(Money::fromInt(70)) } });
         QTemporaryDir dir;
         const QString file = dir.filePath("yedek.dump");
         QSqlDatabase conn = c.db().connection();
@@ -484,8 +486,33 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList { "yedek.dump" });
         c.addCustomer("2", "Sonraki");
         c.db().exec("DELETE FROM TBLCari WHERE CariKod='1'");
+        LedgerService(c.db()).post({ { "CariKod", "2" }, { "Tarih", QDate(2025, 4, 2) },
+            { "Borc", QVariant::fromValue(Money::fromInt(5)) } });
         CompanyBackup::restoreServer(c.db().dialect(), conn, file);
         QCOMPARE(column(c.db(), "SELECT CariKod FROM TBLCari ORDER BY CariKod"), QStringList { "1" });
+        // The report's month sums come back with the rows, and keep following them.
+        QCOMPARE(c.db().monthTotalsOff(), QList<int>());
+        QCOMPARE(Money::fromVariant(c.db().scalar("SELECT \"Borc\" FROM \"TBLHesapAy\" WHERE \"Ay\" = 202504")),
+            Money::fromInt(70));
+        // A connection that prepared its statements before (another desk's)
+        // is told once, with nothing written; then it prepares them again.
+        const QVariantMap row { { "CariKod", "1" }, { "Tarih", QDate(2025, 4, 3) },
+            { "Borc", QVariant::fromValue(Money::fromInt(1)) } };
+        const qint64 rows = c.count("TBLHesap");
+        try {
+            LedgerService(c.db()).post(row);
+            QFAIL("a statement prepared before the restore ran");
+        } catch (const AppError& e) {
+            QVERIFY2(e.message().contains("yedekten yeniden yüklenmiş"), qPrintable(e.fullText()));
+        }
+        QCOMPARE(c.count("TBLHesap"), rows);
+        LedgerService(c.db()).post(row);
+        QCOMPARE(c.db().monthTotalsOff(), QList<int>());
+        // The desk that restored forgets its statements itself: no error at all.
+        CompanyBackup::restoreServer(c.db().dialect(), conn, file);
+        c.db().forgetPreparedStatements();
+        LedgerService(c.db()).post(row);
+        QCOMPARE(c.db().monthTotalsOff(), QList<int>());
         // The restored company takes new rows and keeps comparing the Turkish way.
         c.addCustomer("3", "ırmak");
         QCOMPARE(column(c.db(), "SELECT CariKod FROM TBLCari WHERE CariUnv = 'IRMAK'"), QStringList { "3" });
@@ -530,6 +557,9 @@ private slots:
         for (const TableComparison& t : CompanyCopy::compare(from, to))
             QVERIFY2(t.matches() && t.sourceRows == t.targetRows, qPrintable(t.table));
         QVERIFY(to.scalar("SELECT COUNT(*) FROM TBLHesap").toLongLong() >= 300);
+        // The report's month sums made on the server as the rows arrived.
+        QVERIFY(to.scalar("SELECT COUNT(*) FROM \"TBLHesapAy\"").toLongLong() > 0);
+        QCOMPARE(to.monthTotalsOff(), QList<int>());
         // New rows continue after the copied keys.
         const qint64 last = to.scalar("SELECT MAX(Id) FROM TBLHesap").toLongLong();
         QVERIFY(to.insert("TBLHesap", { { "CariKod", "X" } }) > last);

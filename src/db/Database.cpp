@@ -418,6 +418,18 @@ void Database::fillMonthTotals()
         OpenProgress::report(what, last - first + 1, last - first + 1);
 }
 
+void Database::forgetPreparedStatements()
+{
+    m_rowChanges.clear();
+    m_serverChange.reset();
+    if (m_dialect->isServer() && isOpen() && m_depth == 0) {
+        QSqlQuery q(connection());
+        q.exec(QStringLiteral("DEALLOCATE ALL"));
+    }
+    m_serverStatements.clear();
+    forgetTransactionState();
+}
+
 QList<int> Database::monthTotalsOff()
 {
     using Sums = QPair<qint64, qint64>;
@@ -820,6 +832,16 @@ void Database::run(QSqlQuery& q, const QString& sql, const QString& direct)
             throw AppError(LostMessage, engineError(q.lastError(), direct.isEmpty() ? sql : direct).detail());
         }
         AppError e = engineError(q.lastError(), direct.isEmpty() ? sql : direct);
+        if (m_server && q.lastError().nativeErrorCode() == QLatin1String("0A000")
+            && q.lastError().databaseText().contains(QLatin1String("cached plan"))) {
+            // The company was loaded anew from a backup, at another desk or
+            // here: this connection's statements describe what is gone.
+            // Prepared again from now on; the action that met it is told.
+            m_serverStatements.clear();
+            throw AppError(QStringLiteral("Firma veri tabanı bu bağlantı açıldıktan sonra yedekten yeniden "
+                                          "yüklenmiş; bu işlemden hiçbir şey yazılmadı. İşlemi yeniden deneyin."),
+                e.detail());
+        }
         if (m_readOnly && q.lastError().nativeErrorCode().toInt() == 8) // the engine's query_only
             throw AppError(m_readOnlyReason, e.detail());
         throw e;

@@ -241,6 +241,10 @@ private:
     // TBLHesapAy made again from the ledger, a year at a time.
     void fillMonthTotals();
 public:
+    // The company was loaded anew on the server under this connection (a
+    // backup restored): the statements it prepared name tables and types
+    // that are gone. They are prepared again as they are next needed.
+    void forgetPreparedStatements();
     // The months (year * 100 + month, -1: no date) whose kept sums in
     // TBLHesapAy differ from the ledger's own rows: empty unless they were
     // changed outside the program. Reads the whole ledger.

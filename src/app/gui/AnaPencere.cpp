@@ -462,6 +462,7 @@ void AnaPencere::GeriYukle1Click()
         const QSqlDatabase connection = db.connection();
         runInBackground(this, QStringLiteral("Yedek geri yükleniyor..."),
             [&] { CompanyBackup::restoreServer(db.dialect(), connection, from); });
+        db.forgetPreparedStatements();
         GirisPenceresi::runAfterConnectSteps(this);
         refreshCommands();
         Messages::notice(this,

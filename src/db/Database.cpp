@@ -385,16 +385,24 @@ void Database::upgrade(int fromVersion)
     }
 }
 
+QString Database::monthSums(const QString& rows) const
+{
+    // The rows the account report counts: a title that is not blanks only
+    // (as the engine's triggers keep them).
+    return QStringLiteral("SELECT %1, COALESCE(SUM(Borc),0), COALESCE(SUM(Alacak),0) FROM TBLHesap "
+                          "WHERE (CariUnv IS NULL OR trim(CariUnv) <> '') AND (%2) GROUP BY 1")
+        .arg(m_dialect->monthKey(QStringLiteral("Tarih")), rows);
+}
+
 void Database::fillMonthTotals()
 {
     // The report's index holds every column summed, in date order: a year
     // is one range of it, read without the table.
     exec(QStringLiteral("DELETE FROM \"TBLHesapAy\""));
-    const QString fill = QStringLiteral("INSERT INTO \"TBLHesapAy\" (\"Ay\",\"Borc\",\"Alacak\") "
-                                        "SELECT %1, COALESCE(SUM(Borc),0), COALESCE(SUM(Alacak),0) FROM TBLHesap "
-                                        "WHERE (CariUnv IS NULL OR trim(CariUnv) <> '') AND %2 GROUP BY 1")
-                             .arg(m_dialect->monthKey(QStringLiteral("Tarih")));
-    exec(fill.arg(QStringLiteral("Tarih IS NULL")));
+    const auto fill = [this](const QString& rows) {
+        return QStringLiteral("INSERT INTO \"TBLHesapAy\" (\"Ay\",\"Borc\",\"Alacak\") ") + monthSums(rows);
+    };
+    exec(fill(QStringLiteral("Tarih IS NULL")));
     QSqlQuery q = exec(QStringLiteral("SELECT MIN(Tarih), MAX(Tarih) FROM TBLHesap"));
     if (!nextRow(q) || q.value(0).isNull())
         return;
@@ -402,7 +410,7 @@ void Database::fillMonthTotals()
     const QDate to = m_dialect->decodeDateTime(q.value(1)).date();
     q.finish();
     if (!from.isValid() || !to.isValid()) { // a date another program wrote in its own way
-        exec(fill.arg(QStringLiteral("Tarih IS NOT NULL")));
+        exec(fill(QStringLiteral("Tarih IS NOT NULL")));
         return;
     }
     const int first = from.year();
@@ -411,7 +419,7 @@ void Database::fillMonthTotals()
     for (int year = first; year <= last; ++year) {
         if (OpenProgress::listened())
             OpenProgress::report(what, year - first, last - first + 1);
-        exec(fill.arg(QStringLiteral("Tarih >= :pBas AND Tarih < :pBit")),
+        exec(fill(QStringLiteral("Tarih >= :pBas AND Tarih < :pBit")),
             { { "pBas", QDate(year, 1, 1).startOfDay() }, { "pBit", QDate(year + 1, 1, 1).startOfDay() } });
     }
     if (OpenProgress::listened())
@@ -442,10 +450,7 @@ QList<int> Database::monthTotalsOff()
         return out;
     };
     const QMap<int, Sums> kept = read(QStringLiteral("SELECT \"Ay\", \"Borc\", \"Alacak\" FROM \"TBLHesapAy\""));
-    const QMap<int, Sums> rows = read(QStringLiteral("SELECT %1, COALESCE(SUM(Borc),0), COALESCE(SUM(Alacak),0) "
-                                                     "FROM TBLHesap WHERE CariUnv IS NULL OR trim(CariUnv) <> '' "
-                                                     "GROUP BY 1")
-                                          .arg(m_dialect->monthKey(QStringLiteral("Tarih"))));
+    const QMap<int, Sums> rows = read(monthSums(QStringLiteral("1=1")));
     QList<int> off;
     for (auto it = kept.cbegin(); it != kept.cend(); ++it)
         if (rows.value(it.key(), { 0, 0 }) != it.value())

@@ -240,6 +240,8 @@ private:
     void upgrade(int fromVersion);
     // TBLHesapAy made again from the ledger, a year at a time.
     void fillMonthTotals();
+    // The ledger's month sums over `rows` (a condition), as TBLHesapAy keeps them.
+    QString monthSums(const QString& rows) const;
 public:
     // The company was loaded anew on the server under this connection (a
     // backup restored): the statements it prepared name tables and types
